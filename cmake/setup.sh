@@ -1,0 +1,25 @@
+# Shared by ./run and ./test: installs the Debian packages the build needs
+# (only those missing, so a warm run is quick) and builds into build/<type>.
+set -euo pipefail
+
+KELVANO_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
+                  libasound2-dev googletest libgtest-dev libgmock-dev dbus xvfb)
+
+kelvano_install() {
+  local missing=()
+  for p in "${KELVANO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+kelvano_build() {
+  local type="$1" dir="$2"
+  cmake -S "$KELVANO_SRC" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
