@@ -1,0 +1,275 @@
+#include "platform/IniFile.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <limits>
+
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// A name or value must stay on its own line.
+QString oneLine(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &path) : path_(path)
+{
+    load();
+}
+
+bool IniFile::parseInteger(const QString &text, int *value)
+{
+    const QString s = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
+        negative = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i >= s.size())
+        return false;
+    // Accumulate as a negative number so INT_MIN fits.
+    long long acc = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        acc = acc * 10 + (c - u'0');
+        if (acc > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
+            return false;
+    }
+    if (negative)
+        acc = -acc;
+    if (acc > std::numeric_limits<int>::max() || acc < std::numeric_limits<int>::min())
+        return false;
+    if (value)
+        *value = static_cast<int>(acc);
+    return true;
+}
+
+void IniFile::load()
+{
+    QFile f(path_);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly)) {
+        bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            bytes.clear();
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    parse(text);
+}
+
+void IniFile::parse(const QString &text)
+{
+    sections_.clear();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // A final line end does not start another line.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    sections_.push_back(Section{});  // lines before the first section
+    for (QString raw : lines) {
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        const QString t = raw.trimmed();
+        if (t.startsWith(QLatin1Char('['))) {
+            Section s;
+            int close = t.indexOf(QLatin1Char(']'));
+            s.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+            s.hasHeader = true;
+            s.header = raw;
+            sections_.push_back(std::move(s));
+            continue;
+        }
+        Line l;
+        l.raw = raw;
+        const int eq = raw.indexOf(QLatin1Char('='));
+        if (eq >= 0) {
+            l.key = raw.left(eq).trimmed();
+            l.value = raw.mid(eq + 1).trimmed();
+        }
+        sections_.back().lines.push_back(std::move(l));
+    }
+}
+
+int IniFile::findSection(const QString &section) const
+{
+    const QString name = section.trimmed();
+    for (size_t i = 0; i < sections_.size(); ++i)
+        if (sections_[i].hasHeader && sameName(sections_[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+const IniFile::Line *IniFile::findLine(const QString &section, const QString &key) const
+{
+    const int s = findSection(section);
+    const QString k = key.trimmed();
+    if (s < 0 || k.isEmpty())
+        return nullptr;
+    for (const Line &l : sections_[s].lines)
+        if (!l.key.isEmpty() && sameName(l.key, k))
+            return &l;
+    return nullptr;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
+{
+    const Line *l = findLine(section, key);
+    return l ? l->value : def;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int def) const
+{
+    const Line *l = findLine(section, key);
+    int v = def;
+    if (l && parseInteger(l->value, &v))
+        return v;
+    return def;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    const QString secName = oneLine(section).trimmed();
+    const QString k = oneLine(key).trimmed();
+    const QString v = oneLine(value);
+    if (k.isEmpty())
+        return;
+    Line line;
+    line.raw = k + QLatin1Char('=') + v;
+    line.key = k;
+    line.value = v.trimmed();
+
+    int s = findSection(secName);
+    if (s < 0) {
+        // A new section goes to the end, after one blank line.
+        const bool fileEmpty = sections_.size() == 1 && sections_[0].lines.empty();
+        if (!fileEmpty) {
+            Section &last = sections_.back();
+            const bool endsBlank = !last.lines.empty() && last.lines.back().raw.trimmed().isEmpty();
+            if (!endsBlank)
+                last.lines.push_back(Line{});
+        }
+        Section ns;
+        ns.name = secName;
+        ns.hasHeader = true;
+        ns.header = QLatin1Char('[') + secName + QLatin1Char(']');
+        ns.lines.push_back(std::move(line));
+        sections_.push_back(std::move(ns));
+        return;
+    }
+    std::vector<Line> &lines = sections_[s].lines;
+    for (Line &l : lines) {
+        if (!l.key.isEmpty() && sameName(l.key, k)) {
+            l = std::move(line);
+            return;
+        }
+    }
+    // After the last key line of the section (blank lines and the like
+    // before the next section stay where they are).
+    size_t pos = lines.size();
+    while (pos > 0 && lines[pos - 1].raw.trimmed().isEmpty())
+        --pos;
+    lines.insert(lines.begin() + static_cast<long>(pos), std::move(line));
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::eraseSection(const QString &section)
+{
+    int s;
+    while ((s = findSection(section)) >= 0)
+        sections_.erase(sections_.begin() + s);
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    return findSection(section) >= 0;
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const
+{
+    return findLine(section, key) != nullptr;
+}
+
+QStringList IniFile::readSection(const QString &section) const
+{
+    QStringList keys;
+    const int s = findSection(section);
+    if (s < 0)
+        return keys;
+    for (const Line &l : sections_[s].lines) {
+        if (l.key.isEmpty())
+            continue;
+        bool seen = false;
+        for (const QString &k : keys)
+            seen = seen || sameName(k, l.key);
+        if (!seen)
+            keys << l.key;
+    }
+    return keys;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    for (const Section &s : sections_) {
+        if (!s.hasHeader)
+            continue;
+        bool seen = false;
+        for (const QString &n : names)
+            seen = seen || sameName(n, s.name);
+        if (!seen)
+            names << s.name;
+    }
+    return names;
+}
+
+QString IniFile::text() const
+{
+    static const QString crlf = QStringLiteral("\r\n");
+    QString out;
+    for (const Section &s : sections_) {
+        if (s.hasHeader)
+            out += s.header + crlf;
+        for (const Line &l : s.lines)
+            out += l.raw + crlf;
+    }
+    return out;
+}
+
+bool IniFile::save()
+{
+    return WriteFileAtomically(path_, text().toUtf8());
+}

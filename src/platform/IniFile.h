@@ -1,0 +1,83 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// An ini file with the rules of the classic profile functions:
+//  - section and key names compare case-insensitively; when a name occurs
+//    twice, the first occurrence is the one read and written;
+//  - values are read trimmed of surrounding blanks; a key that is present
+//    with an empty value reads as the empty text, not as the default;
+//  - the order of sections, keys and any other lines (comments, lines
+//    without "=", text before the first section) is kept as found;
+//  - writing an existing key replaces its line in place; a new key goes after
+//    the last key of its section; a new section goes to the end of the file,
+//    after one blank line;
+//  - eraseSection removes the section with its header and all its lines
+//    (every section of that name, so no stale duplicate takes its place).
+//
+// Integers: the whole trimmed value must be an optional sign followed by
+// decimal digits and fit in a 32-bit int; anything else ("12abc", "0x1F",
+// "$1F", " 1 2", out of range, empty) reads as the default. Booleans read as
+// integer != 0 and are written "1" or "0".
+//
+// Text: read as UTF-8 (a leading byte-order mark is skipped); a file that is
+// not valid UTF-8 is read as Latin-1. Lines may end in LF or CRLF. The file
+// is written as UTF-8 with CRLF line ends, atomically: save() writes a new
+// file and renames it over the old one, so a failure leaves the old file as
+// it was. Line breaks inside written names or values become blanks.
+//
+// The file is loaded once when the object is constructed; a missing or
+// unreadable file gives an empty ini. Nothing is written before save().
+class IniFile {
+public:
+    explicit IniFile(const QString &path);
+
+    QString fileName() const { return path_; }
+
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    int readInteger(const QString &section, const QString &key, int def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+
+    void eraseSection(const QString &section);
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    // The key names of a section in file order (first occurrence of each).
+    QStringList readSection(const QString &section) const;
+    // The names of all sections in file order (first occurrence of each).
+    QStringList sections() const;
+
+    // Writes the whole file. False (and the old file untouched) on failure.
+    bool save();
+
+    // The text save() would write (CRLF line ends).
+    QString text() const;
+
+    // The integer rule above, for callers that parse ini-style numbers.
+    static bool parseInteger(const QString &text, int *value);
+
+private:
+    struct Line {
+        QString raw;   // the line as it stands in the file
+        QString key;   // trimmed key name; empty when not a key line
+        QString value; // trimmed value of a key line
+    };
+    struct Section {
+        QString name;       // empty for the lines before the first section
+        bool hasHeader = false;
+        QString header;     // raw header line
+        std::vector<Line> lines;
+    };
+
+    void load();
+    void parse(const QString &text);
+    int findSection(const QString &section) const;
+    const Line *findLine(const QString &section, const QString &key) const;
+
+    QString path_;
+    std::vector<Section> sections_;
+};

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QTemporaryDir>
+
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("Kelvano.ini")); }
+
+    void put(const QByteArray &bytes, const QString &p = QString())
+    {
+        QFile f(p.isEmpty() ? path() : p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray get(const QString &p = QString()) const
+    {
+        QFile f(p.isEmpty() ? path() : p);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray("<unreadable>");
+        return f.readAll();
+    }
+};
+
+TEST_F(IniFileTest, NamesAreCaseInsensitiveAndTheFirstMatchWins)
+{
+    put("[Sec]\r\nKey=one\r\nkey=two\r\n[SEC]\r\nKey=three\r\nOther=x\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("sec", "KEY", "d"), "one");
+    EXPECT_EQ(ini.readString(" sEc ", " key ", "d"), "one");
+    // The duplicate section is shadowed by the first one.
+    EXPECT_FALSE(ini.valueExists("sec", "Other"));
+    EXPECT_EQ(ini.readSection("SEC"), QStringList{"Key"});
+    EXPECT_EQ(ini.sections(), QStringList{"Sec"});
+
+    ini.writeString("SEC", "KEY", "new");
+    EXPECT_EQ(ini.readString("Sec", "Key", "d"), "new");
+    EXPECT_EQ(ini.text(), "[Sec]\r\nKEY=new\r\nkey=two\r\n[SEC]\r\nKey=three\r\nOther=x\r\n");
+}
+
+TEST_F(IniFileTest, ValuesAreTrimmedAndAnEmptyValueIsNotTheDefault)
+{
+    put("[S]\n  Key  =  spaced value  \nEmpty=\nNoEquals\n=orphan\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("S", "Key", "d"), "spaced value");
+    EXPECT_EQ(ini.readString("S", "Empty", "d"), "");
+    EXPECT_EQ(ini.readString("S", "NoEquals", "d"), "d");
+    EXPECT_EQ(ini.readString("S", "", "d"), "d");
+    EXPECT_EQ(ini.readString("Missing", "Key", "d"), "d");
+    EXPECT_EQ(ini.readSection("S"), (QStringList{"Key", "Empty"}));
+    EXPECT_TRUE(ini.valueExists("S", "Empty"));
+    EXPECT_FALSE(ini.valueExists("S", "NoEquals"));
+}
+
+TEST_F(IniFileTest, WritingKeepsOrderAndEverythingUnknown)
+{
+    put("; written by hand\n"
+        "[Configuration]\n"
+        "Hardware=3\n"
+        "; a comment\n"
+        "Unknown=keep me\n"
+        "\n"
+        "[Other]\n"
+        "X=1\n");
+    IniFile ini(path());
+    ini.writeInteger("configuration", "Hardware", 5);
+    ini.writeString("Configuration", "Port", "2");
+    ini.writeBool("New", "Flag", true);
+    EXPECT_EQ(ini.text(),
+              "; written by hand\r\n"
+              "[Configuration]\r\n"
+              "Hardware=5\r\n"
+              "; a comment\r\n"
+              "Unknown=keep me\r\n"
+              "Port=2\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "X=1\r\n"
+              "\r\n"
+              "[New]\r\n"
+              "Flag=1\r\n");
+}
+
+TEST_F(IniFileTest, AnErasedSectionWrittenAfreshGoesToTheEnd)
+{
+    put("[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n\r\n[C]\r\nc=3\r\n");
+    IniFile ini(path());
+    ini.eraseSection("b");
+    EXPECT_FALSE(ini.sectionExists("B"));
+    EXPECT_FALSE(ini.valueExists("B", "b"));
+    ini.writeInteger("B", "b", 4);
+    EXPECT_EQ(ini.sections(), (QStringList{"A", "C", "B"}));
+    EXPECT_EQ(ini.text(), "[A]\r\na=1\r\n\r\n[C]\r\nc=3\r\n\r\n[B]\r\nb=4\r\n");
+
+    // Erasing and rewriting every section, as the program does at exit, is
+    // stable from one run to the next.
+    auto rewriteAll = [&] {
+        for (const QString &s : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            ini.eraseSection(s);
+            ini.writeString(s, "k", s.toLower());
+        }
+    };
+    rewriteAll();
+    const QString once = ini.text();
+    rewriteAll();
+    EXPECT_EQ(ini.text(), once);
+    EXPECT_EQ(once, "[A]\r\nk=a\r\n\r\n[B]\r\nk=b\r\n\r\n[C]\r\nk=c\r\n");
+}
+
+TEST_F(IniFileTest, EraseRemovesEveryCopyOfADuplicatedSection)
+{
+    put("[A]\nx=1\n[B]\ny=2\n[a]\nx=old\n");
+    IniFile ini(path());
+    ini.eraseSection("A");
+    EXPECT_FALSE(ini.sectionExists("a"));
+    ini.writeInteger("A", "x", 9);
+    EXPECT_EQ(ini.readInteger("A", "x", 0), 9);
+    EXPECT_EQ(ini.text(), "[B]\r\ny=2\r\n\r\n[A]\r\nx=9\r\n");
+}
+
+struct IntCase {
+    const char *value;
+    int expected;
+};
+
+class IniIntegerRule : public IniFileTest, public ::testing::WithParamInterface<IntCase> {};
+
+TEST_P(IniIntegerRule, WholeTrimmedValueMustBeADecimalInteger)
+{
+    const IntCase c = GetParam();
+    put(QByteArray("[S]\nK=") + c.value + "\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readInteger("S", "K", -7), c.expected) << "value '" << c.value << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniIntegerRule,
+    ::testing::Values(IntCase{"12", 12}, IntCase{"+5", 5}, IntCase{"-3", -3}, IntCase{"  42  ", 42},
+                      IntCase{"007", 7}, IntCase{"-0", 0}, IntCase{"2147483647", 2147483647},
+                      IntCase{"-2147483648", -2147483647 - 1}, IntCase{"2147483648", -7},
+                      IntCase{"-2147483649", -7}, IntCase{"99999999999999999999999", -7},
+                      IntCase{"0x1F", -7}, IntCase{"$1F", -7}, IntCase{"12abc", -7}, IntCase{"1 2", -7},
+                      IntCase{"1.0", -7}, IntCase{"", -7}, IntCase{"+", -7}, IntCase{"-", -7},
+                      IntCase{"+-1", -7}, IntCase{"\xD9\xA3", -7} /* an Arabic-Indic three */));
+
+TEST_F(IniFileTest, BooleansReadAsNonZeroAndAreWrittenAsOneOrZero)
+{
+    put("[S]\na=1\nb=0\nc=2\nd=-1\ne=yes\nf=\n");
+    IniFile ini(path());
+    const struct {
+        const char *key;
+        bool def;
+        bool expected;
+    } table[] = {{"a", false, true},  {"b", true, false}, {"c", false, true}, {"d", false, true},
+                 {"e", true, true},   {"e", false, false}, {"f", true, true},  {"zz", true, true},
+                 {"zz", false, false}};
+    for (const auto &t : table)
+        EXPECT_EQ(ini.readBool("S", t.key, t.def), t.expected) << t.key << " default " << t.def;
+
+    ini.writeBool("S", "a", false);
+    ini.writeBool("S", "b", true);
+    EXPECT_TRUE(ini.text().startsWith("[S]\r\na=0\r\nb=1\r\n"));
+}
+
+TEST_F(IniFileTest, ReadsLfAndCrlfAndSavesCrlfOnly)
+{
+    put("[S]\nA=1\r\nB=2\n[T]\r\nC=3");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readInteger("S", "A", 0), 1);
+    EXPECT_EQ(ini.readInteger("S", "B", 0), 2);
+    EXPECT_EQ(ini.readInteger("T", "C", 0), 3);
+    ASSERT_TRUE(ini.save());
+    const QByteArray bytes = get();
+    EXPECT_EQ(bytes, "[S]\r\nA=1\r\nB=2\r\n[T]\r\nC=3\r\n");
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+}
+
+TEST_F(IniFileTest, TextIsUtf8WithLatin1Fallback)
+{
+    const struct {
+        QByteArray bytes;
+        QString expected;
+    } table[] = {
+        {"[S]\nName=Gr\xC3\xB6\xC3\x9F" "e\n", QStringLiteral("Gr\u00F6\u00DFe")},        // UTF-8
+        {"\xEF\xBB\xBF[S]\nName=Gr\xC3\xB6\xC3\x9F" "e\n", QStringLiteral("Gr\u00F6\u00DFe")}, // BOM
+        {"[S]\nName=Gr\xF6\xDF" "e\n", QStringLiteral("Gr\u00F6\u00DFe")},                // Latin-1
+    };
+    for (const auto &t : table) {
+        put(t.bytes);
+        IniFile ini(path());
+        EXPECT_EQ(ini.readString("S", "Name", "d"), t.expected);
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(get(), QByteArray("[S]\r\nName=Gr\xC3\xB6\xC3\x9F" "e\r\n"));
+    }
+}
+
+TEST_F(IniFileTest, MissingOrUnreadableFileGivesAnEmptyIni)
+{
+    IniFile missing(path());
+    EXPECT_TRUE(missing.sections().isEmpty());
+    EXPECT_EQ(missing.readInteger("S", "K", 5), 5);
+    missing.writeInteger("S", "K", 6);
+    ASSERT_TRUE(missing.save());
+    EXPECT_EQ(get(), "[S]\r\nK=6\r\n");
+
+    IniFile directory(dir.path());  // a folder cannot be read as a file
+    EXPECT_TRUE(directory.sections().isEmpty());
+    EXPECT_EQ(directory.readString("S", "K", "d"), "d");
+}
+
+TEST_F(IniFileTest, FailedSaveReturnsFalseAndLeavesTheOldFile)
+{
+    // The target is a folder.
+    const QString folder = dir.filePath("folder.ini");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    put("keep", folder + "/inside.txt");
+    IniFile onFolder(folder);
+    onFolder.writeInteger("S", "K", 1);
+    EXPECT_FALSE(onFolder.save());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(get(folder + "/inside.txt"), "keep");
+
+    // The target's folder is read-only (root ignores that, so only check
+    // when the permission really holds).
+    const QString sub = dir.filePath("ro");
+    ASSERT_TRUE(QDir().mkdir(sub));
+    const QString target = sub + "/Kelvano.ini";
+    put("[S]\r\nK=old\r\n", target);
+    IniFile ini(target);
+    ini.writeString("S", "K", "new");
+    ini.writeString("T", "Other", "x");
+    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(ini.save());
+        EXPECT_EQ(get(target), "[S]\r\nK=old\r\n");
+        EXPECT_EQ(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{"Kelvano.ini"});
+    }
+    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(ini.save());
+    EXPECT_EQ(get(target), "[S]\r\nK=new\r\n\r\n[T]\r\nOther=x\r\n");
+}
+
+TEST_F(IniFileTest, LineBreaksInWrittenTextStayOnOneLine)
+{
+    IniFile ini(path());
+    ini.writeString("S", "K", "a\r\nb\nc");
+    ini.writeString("S\n[Evil]", "L\r\nM", "1");
+    ASSERT_TRUE(ini.save());
+    IniFile back(path());
+    EXPECT_EQ(back.readString("S", "K", "d"), "a  b c");
+    EXPECT_FALSE(back.sectionExists("Evil"));
+    EXPECT_EQ(back.sections().size(), 2);
+}
+
+TEST_F(IniFileTest, GarbageNeverCrashesAndReadsBackWhatWasWritten)
+{
+    std::mt19937 rng(20240607);
+    const QByteArray seed = "[Configuration]\r\nHardware=3\r\nPort=1\r\n\r\n[Presets]\r\nList=1,2,\r\n"
+                            "Station01=M*098.500 Name\r\n[WinPos]\r\nX=-5\r\n";
+    const QByteArray specials = "[]=\r\n\t ;+-0123456789\xC3\xB6\xFF\x80";
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray bytes;
+        if (round % 2 == 0) {
+            bytes = seed;
+            const int edits = 1 + static_cast<int>(rng() % 8);
+            for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+                const int pos = static_cast<int>(rng() % bytes.size());
+                const char c = (rng() % 2) ? specials[static_cast<int>(rng() % specials.size())]
+                                           : static_cast<char>(rng() % 256);
+                switch (rng() % 3) {
+                case 0: bytes[pos] = c; break;
+                case 1: bytes.insert(pos, c); break;
+                default: bytes.remove(pos, 1 + static_cast<int>(rng() % 5)); break;
+                }
+            }
+        } else {
+            const int len = static_cast<int>(rng() % 200);
+            for (int i = 0; i < len; ++i)
+                bytes += (rng() % 3 == 0) ? specials[static_cast<int>(rng() % specials.size())]
+                                          : static_cast<char>(rng() % 256);
+        }
+        put(bytes);
+        IniFile ini(path());
+        for (const QString &s : ini.sections()) {
+            for (const QString &k : ini.readSection(s)) {
+                ini.readString(s, k, QString());
+                ini.readInteger(s, k, 0);
+                ini.readBool(s, k, false);
+            }
+        }
+        ini.eraseSection("Presets");
+        ini.writeInteger("Configuration", "Hardware", round);
+        ini.writeString("Fresh", "Value", "v");
+        ASSERT_TRUE(ini.save());
+        IniFile back(path());
+        ASSERT_EQ(back.readInteger("Configuration", "Hardware", -1), round) << bytes.toHex().constData();
+        ASSERT_EQ(back.readString("Fresh", "Value", QString()), "v");
+        ASSERT_FALSE(back.sectionExists("Presets"));
+        ASSERT_EQ(back.text(), ini.text());
+    }
+}
+
+} // namespace
