@@ -29,4 +29,8 @@ public:
     virtual void out(uint16_t port, uint8_t value) = 0;
     // A protocol delay of ms milliseconds.
     virtual void wait(int ms) = 0;
+    // The program is about to drive a card of model (a tModel value) at
+    // base. Real hardware asks for access to the card's ports; the emulated
+    // bus plugs the matching card emulator in. Nothing is read or written.
+    virtual void cardSelected(int /*model*/, uint16_t /*base*/) {}
 };

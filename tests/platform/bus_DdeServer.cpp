@@ -1,0 +1,628 @@
+// The DDE server on a real session bus (ctest runs this under
+// dbus-run-session). Clients use their own bus connection, as another program
+// would, or the dbus-send command.
+#include <QtTest>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include "platform/DdeServer.h"
+
+namespace {
+
+const QString kService = QStringLiteral("kelvano-bus.test");
+const QString kBusName = QStringLiteral("org.kelvano.dde.kelvano_bus_test");
+const QString kPath = QStringLiteral("/org/kelvano/dde/Kelvano");
+const QString kIface = QStringLiteral("org.kelvano.dde.Conversation1");
+
+// Sends fd 2 into a temporary file while it lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        ::dup2(file_.handle(), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        QFile f(file_.fileName());
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLocal8Bit(f.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+// Receives ItemChanged from the bus.
+class SignalSink : public QObject {
+    Q_OBJECT
+public slots:
+    void onItemChanged(const QString &item, const QString &text) { emit received(item, text); }
+signals:
+    void received(const QString &item, const QString &text);
+};
+
+struct ProcessResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// One member of an introspected interface, e.g. "method Poke in(s item,s text) out()".
+QStringList interfaceMembers(const QString &xml, const QString &interfaceName)
+{
+    QStringList members;
+    QXmlStreamReader r(xml);
+    bool inIface = false;
+    QString kind, name;
+    QStringList ins, outs;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            const auto a = r.attributes();
+            if (r.name() == u"interface") {
+                inIface = a.value(QStringLiteral("name")) == interfaceName;
+            } else if (inIface && (r.name() == u"method" || r.name() == u"signal")) {
+                kind = r.name().toString();
+                name = a.value(QStringLiteral("name")).toString();
+                ins.clear();
+                outs.clear();
+            } else if (inIface && r.name() == u"arg" && !kind.isEmpty()) {
+                QString dir = a.value(QStringLiteral("direction")).toString();
+                if (dir.isEmpty())
+                    dir = kind == u"signal" ? QStringLiteral("out") : QStringLiteral("in");
+                const QString arg = a.value(QStringLiteral("type")).toString() + QLatin1Char(' ') + a.value(QStringLiteral("name")).toString();
+                (dir == u"in" ? ins : outs) << arg.trimmed();
+            }
+        } else if (r.isEndElement()) {
+            if (r.name() == u"interface") {
+                inIface = false;
+            } else if (inIface && (r.name() == u"method" || r.name() == u"signal")) {
+                members << QStringLiteral("%1 %2 in(%3) out(%4)").arg(kind, name, ins.join(u','), outs.join(u','));
+                kind.clear();
+            }
+        }
+    }
+    members.sort();
+    return members;
+}
+
+} // namespace
+
+class BusDdeServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void requestReturnsTheItemText();
+    void pokeStoresTheTextThenRunsTheHandler();
+    void replyWaitsForTheHandler();
+    void itemNamesMatchCaseInsensitively();
+    void unknownItemIsABusError_data();
+    void unknownItemIsABusError();
+    void pokeLineSplitting_data();
+    void pokeLineSplitting();
+    void executeHandsOverTheLines_data();
+    void executeHandsOverTheLines();
+    void itemChangedOnlyOnRealChange();
+    void setLinesAndSetTextNotify();
+    void busyPokeKeepsTextAndRunsNothing();
+    void busyMacroStillReachesTheHandler();
+    void dbusSendAsAUserWould();
+    void dbusSendUnknownItem();
+    void nameTakenByAnotherConnection();
+    void pathTakenOnTheSameConnection();
+    void noSessionBus();
+    void stopGivesTheNameUp();
+    void interfaceMatchesTheXmlFile();
+    void defaultNamesComeFromTheExecutable();
+
+private:
+    QDBusMessage call(const QString &method, const QVariantList &args);
+    ProcessResult dbusSend(const QStringList &args);
+
+    std::unique_ptr<DdeServerConv> conv_;
+    DdeServerItem *frequency_ = nullptr;
+    DdeServerItem *mute_ = nullptr;
+    QDBusConnection client_{QString()};
+    int clientNo_ = 0;
+};
+
+void BusDdeServer::init()
+{
+    conv_ = std::make_unique<DdeServerConv>(kService);
+    frequency_ = conv_->addItem(QStringLiteral("Frequency"));
+    mute_ = conv_->addItem(QStringLiteral("Mute"));
+    frequency_->setText(QStringLiteral("98.5"));
+    mute_->setText(QStringLiteral("OFF"));
+    QVERIFY(conv_->start());
+    client_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                            QStringLiteral("client%1").arg(++clientNo_));
+    QVERIFY(client_.isConnected());
+}
+
+void BusDdeServer::cleanup()
+{
+    const QString name = client_.name();
+    client_ = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(name);
+    conv_.reset();
+}
+
+// A call from the client connection; the event loop keeps running so the
+// server (in this same thread) can answer.
+QDBusMessage BusDdeServer::call(const QString &method, const QVariantList &args)
+{
+    QDBusMessage msg = QDBusMessage::createMethodCall(kBusName, kPath, kIface, method);
+    msg.setArguments(args);
+    QDBusPendingCall pending = client_.asyncCall(msg, 10000);
+    if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 15000))
+        return QDBusMessage();
+    return pending.reply();
+}
+
+ProcessResult BusDdeServer::dbusSend(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("dbus-send"), QStringList{QStringLiteral("--session"),
+                                                     QStringLiteral("--dest=") + kBusName}
+                                             + args);
+    ProcessResult res;
+    if (!p.waitForStarted(10000))
+        return res;
+    // Not waitForFinished: the server answers from this thread's event loop.
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000)) {
+        p.kill();
+        p.waitForFinished();
+        return res;
+    }
+    res.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    res.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    res.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return res;
+}
+
+void BusDdeServer::requestReturnsTheItemText()
+{
+    frequency_->setLines({QStringLiteral("first"), QStringLiteral("second")});
+    const QDBusMessage reply = call(QStringLiteral("Request"), {QStringLiteral("Frequency")});
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(reply.arguments().value(0).toString(), QStringLiteral("first\nsecond"));
+
+    const QDBusMessage empty = call(QStringLiteral("Request"), {QStringLiteral("Mute")});
+    mute_->setText(QString());
+    QCOMPARE(call(QStringLiteral("Request"), {QStringLiteral("Mute")}).arguments().value(0).toString(), QString());
+    QCOMPARE(empty.arguments().value(0).toString(), QStringLiteral("OFF"));
+}
+
+void BusDdeServer::pokeStoresTheTextThenRunsTheHandler()
+{
+    QStringList seen;
+    frequency_->OnPokeData = [&](DdeServerItem *item) {
+        seen << item->text();
+        item->setText(QStringLiteral("echo:") + item->text());
+    };
+    QDBusInterface iface(kBusName, kPath, kIface, client_);
+    QVERIFY(iface.isValid());
+    QDBusPendingCall pending = iface.asyncCall(QStringLiteral("Poke"), QStringLiteral("Frequency"),
+                                               QStringLiteral("fm98.5"));
+    QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 15000));
+    QVERIFY(!pending.isError());
+    QCOMPARE(seen, QStringList{QStringLiteral("fm98.5")});
+    // A client that waited for the reply sees the settled text.
+    QCOMPARE(call(QStringLiteral("Request"), {QStringLiteral("Frequency")}).arguments().value(0).toString(),
+             QStringLiteral("echo:fm98.5"));
+    QCOMPARE(mute_->text(), QStringLiteral("OFF"));
+}
+
+void BusDdeServer::replyWaitsForTheHandler()
+{
+    // The handler keeps the event loop running (as a scan does) and a second
+    // client's request is answered inside it; the poke's own reply comes only
+    // when the handler returns.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+    QDBusPendingCall outer = QDBusPendingCall::fromError(QDBusError());
+    bool nestedAnswered = false;
+    bool outerFinishedInside = true;
+    mute_->OnPokeData = [&](DdeServerItem *item) {
+        QDBusMessage msg = QDBusMessage::createMethodCall(kBusName, kPath, kIface, QStringLiteral("Request"));
+        msg << QStringLiteral("mute");
+        QDBusPendingCall nested = other.asyncCall(msg, 10000);
+        nestedAnswered = QTest::qWaitFor([&] { return nested.isFinished(); }, 15000)
+                         && nested.reply().arguments().value(0).toString() == QStringLiteral("ON");
+        QTest::qWait(50);
+        outerFinishedInside = outer.isFinished();
+        item->setText(QStringLiteral("DONE"));
+    };
+    QDBusMessage msg = QDBusMessage::createMethodCall(kBusName, kPath, kIface, QStringLiteral("Poke"));
+    msg << QStringLiteral("Mute") << QStringLiteral("ON");
+    outer = client_.asyncCall(msg, 20000);
+    QVERIFY(QTest::qWaitFor([&] { return outer.isFinished(); }, 20000));
+    QVERIFY(!outer.isError());
+    QVERIFY(nestedAnswered);
+    QVERIFY(!outerFinishedInside);
+    QCOMPARE(mute_->text(), QStringLiteral("DONE"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+}
+
+void BusDdeServer::itemNamesMatchCaseInsensitively()
+{
+    SignalSink sink;
+    QSignalSpy spy(&sink, &SignalSink::received);
+    QVERIFY(client_.connect(kBusName, kPath, kIface, QStringLiteral("ItemChanged"), &sink,
+                            SLOT(onItemChanged(QString, QString))));
+    int pokes = 0;
+    frequency_->OnPokeData = [&](DdeServerItem *) { ++pokes; };
+
+    for (const QString &spelling : {QStringLiteral("frequency"), QStringLiteral("FREQUENCY"),
+                                    QStringLiteral("fReQuEnCy")}) {
+        QCOMPARE(call(QStringLiteral("Request"), {spelling}).arguments().value(0).toString(),
+                 frequency_->text());
+    }
+    const QDBusMessage reply = call(QStringLiteral("Poke"), {QStringLiteral("fREQUENCY"), QStringLiteral("87.5")});
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(pokes, 1);
+    QCOMPARE(frequency_->text(), QStringLiteral("87.5"));
+    QTRY_COMPARE(spy.count(), 1);
+    // The signal carries the item's own spelling.
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Frequency"));
+    QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("87.5"));
+    QCOMPARE(conv_->addItem(QStringLiteral("MUTE")), mute_);
+}
+
+void BusDdeServer::unknownItemIsABusError_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("request") << "Request" << QVariantList{QStringLiteral("Nope")} << "Unknown item: Nope";
+    QTest::newRow("poke") << "Poke" << QVariantList{QStringLiteral("Recorder"), QStringLiteral("ON")}
+                          << "Unknown item: Recorder";
+    QTest::newRow("empty name") << "Request" << QVariantList{QString()} << "Unknown item: ";
+    QTest::newRow("prefix only") << "Request" << QVariantList{QStringLiteral("Freq")} << "Unknown item: Freq";
+}
+
+void BusDdeServer::unknownItemIsABusError()
+{
+    QFETCH(QString, method);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, message);
+    QStringList before;
+    for (DdeServerItem *item : conv_->items())
+        before << item->text();
+    const QDBusMessage reply = call(method, args);
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(reply.errorName(), QStringLiteral("org.kelvano.dde.Error.UnknownItem"));
+    QCOMPARE(reply.errorMessage(), message);
+    QStringList after;
+    for (DdeServerItem *item : conv_->items())
+        after << item->text();
+    QCOMPARE(after, before);
+    QCOMPARE(conv_->items().size(), 2);
+}
+
+void BusDdeServer::pokeLineSplitting_data()
+{
+    QTest::addColumn<QString>("poked");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("one line") << "98.5" << QStringList{"98.5"};
+    QTest::newRow("CR LF") << "a\r\nb" << QStringList{"a", "b"};
+    QTest::newRow("LF") << "a\nb" << QStringList{"a", "b"};
+    QTest::newRow("CR") << "a\rb" << QStringList{"a", "b"};
+    QTest::newRow("mixed") << "a\r\nb\nc\rd" << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("trailing CR LF") << "a\r\n" << QStringList{"a"};
+    QTest::newRow("trailing LF") << "a\n" << QStringList{"a"};
+    QTest::newRow("trailing CR") << "a\r" << QStringList{"a"};
+    QTest::newRow("only one trailing break dropped") << "a\n\n" << QStringList{"a", ""};
+    QTest::newRow("LF CR is two breaks") << "a\n\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("CR CR LF") << "a\r\r\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("lone break") << "\r\n" << QStringList{""};
+    QTest::newRow("blanks kept") << "  x  \n" << QStringList{"  x  "};
+}
+
+void BusDdeServer::pokeLineSplitting()
+{
+    QFETCH(QString, poked);
+    QFETCH(QStringList, lines);
+    frequency_->setText(QStringLiteral("something else"));
+    const QDBusMessage reply = call(QStringLiteral("Poke"), {QStringLiteral("Frequency"), poked});
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(frequency_->lines(), lines);
+    QCOMPARE(call(QStringLiteral("Request"), {QStringLiteral("Frequency")}).arguments().value(0).toString(),
+             lines.join(QLatin1Char('\n')));
+}
+
+void BusDdeServer::executeHandsOverTheLines_data()
+{
+    QTest::addColumn<QString>("macro");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("three lines LF") << "TUNE:FM98.5\nWAIT:0:00:05\nMUTE:ON"
+                                    << QStringList{"TUNE:FM98.5", "WAIT:0:00:05", "MUTE:ON"};
+    QTest::newRow("CR LF with trailing") << "MUTE:ON\r\nSLEEP:5\r\n" << QStringList{"MUTE:ON", "SLEEP:5"};
+    QTest::newRow("CR") << "A\rB\r" << QStringList{"A", "B"};
+    QTest::newRow("empty line kept") << "A\n\nB" << QStringList{"A", "", "B"};
+    QTest::newRow("empty macro") << "" << QStringList{};
+}
+
+void BusDdeServer::executeHandsOverTheLines()
+{
+    QFETCH(QString, macro);
+    QFETCH(QStringList, lines);
+    QList<QStringList> calls;
+    conv_->OnExecuteMacro = [&](const QStringList &l) {
+        calls << l;
+        mute_->setText(QStringLiteral("macro done"));
+    };
+    const QDBusMessage reply = call(QStringLiteral("Execute"), {macro});
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(reply.arguments().size(), 0);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.at(0), lines);
+    QCOMPARE(mute_->text(), QStringLiteral("macro done"));
+}
+
+void BusDdeServer::itemChangedOnlyOnRealChange()
+{
+    SignalSink sink;
+    QSignalSpy spy(&sink, &SignalSink::received);
+    QVERIFY(client_.connect(kBusName, kPath, kIface, QStringLiteral("ItemChanged"), &sink,
+                            SLOT(onItemChanged(QString, QString))));
+    QSignalSpy local(conv_.get(), &DdeServerConv::itemChanged);
+    // A round trip makes sure the match rule is in place.
+    call(QStringLiteral("Request"), {QStringLiteral("Mute")});
+
+    QCOMPARE(call(QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")}).type(),
+             QDBusMessage::ReplyMessage);
+    // The same text again, also with a trailing break: no change, no signal.
+    call(QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
+    call(QStringLiteral("Poke"), {QStringLiteral("mute"), QStringLiteral("ON\r\n")});
+    mute_->setLines({QStringLiteral("ON")});
+    frequency_->setText(QStringLiteral("100"));
+    call(QStringLiteral("Request"), {QStringLiteral("Mute")});
+    QTRY_COMPARE(spy.count(), 2);
+    QTest::qWait(50);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0), (QList<QVariant>{QStringLiteral("Mute"), QStringLiteral("ON")}));
+    QCOMPARE(spy.at(1), (QList<QVariant>{QStringLiteral("Frequency"), QStringLiteral("100")}));
+    QCOMPARE(local.count(), 2);
+}
+
+void BusDdeServer::setLinesAndSetTextNotify()
+{
+    QSignalSpy itemSpy(frequency_, &DdeServerItem::changed);
+    QSignalSpy convSpy(conv_.get(), &DdeServerConv::itemChanged);
+    frequency_->setLines({QStringLiteral("=== Stored stations: 1 ==="), QStringLiteral("> FM 098.500 MHz")});
+    QCOMPARE(frequency_->text(), QStringLiteral("=== Stored stations: 1 ===\n> FM 098.500 MHz"));
+    // The same text given as one text: no change.
+    frequency_->setText(QStringLiteral("=== Stored stations: 1 ===\r\n> FM 098.500 MHz\r\n"));
+    QCOMPARE(frequency_->lines().size(), 2);
+    frequency_->setText(QString());
+    QCOMPARE(frequency_->lines(), QStringList{});
+    QCOMPARE(itemSpy.count(), 2);
+    QCOMPARE(convSpy.count(), 2);
+    QCOMPARE(convSpy.at(1), (QList<QVariant>{QStringLiteral("Frequency"), QString()}));
+}
+
+void BusDdeServer::busyPokeKeepsTextAndRunsNothing()
+{
+    bool busy = true;
+    conv_->Busy = [&] { return busy; };
+    int handled = 0;
+    mute_->OnPokeData = [&](DdeServerItem *item) {
+        ++handled;
+        item->setText(QStringLiteral("ON"));
+    };
+    SignalSink sink;
+    QSignalSpy spy(&sink, &SignalSink::received);
+    QVERIFY(client_.connect(kBusName, kPath, kIface, QStringLiteral("ItemChanged"), &sink,
+                            SLOT(onItemChanged(QString, QString))));
+    call(QStringLiteral("Request"), {QStringLiteral("Mute")});
+
+    const QDBusMessage reply = call(QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("toggle")});
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(handled, 0);
+    QCOMPARE(mute_->text(), QStringLiteral("toggle"));
+    // Reading works while busy.
+    QCOMPARE(call(QStringLiteral("Request"), {QStringLiteral("MUTE")}).arguments().value(0).toString(),
+             QStringLiteral("toggle"));
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("toggle"));
+    // An unknown item is still an error while busy.
+    QCOMPARE(call(QStringLiteral("Poke"), {QStringLiteral("Nope"), QString()}).type(), QDBusMessage::ErrorMessage);
+
+    busy = false;
+    call(QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("toggle")});
+    QCOMPARE(handled, 1);
+    QCOMPARE(mute_->text(), QStringLiteral("ON"));
+}
+
+void BusDdeServer::busyMacroStillReachesTheHandler()
+{
+    conv_->Busy = [] { return true; };
+    QStringList got;
+    conv_->OnExecuteMacro = [&](const QStringList &lines) { got = lines; };
+    const QDBusMessage reply = call(QStringLiteral("Execute"), {QStringLiteral("WAIT:5\nMUTE:ON")});
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(got, (QStringList{QStringLiteral("WAIT:5"), QStringLiteral("MUTE:ON")}));
+}
+
+void BusDdeServer::dbusSendAsAUserWould()
+{
+    QStringList pokedSeen;
+    frequency_->OnPokeData = [&](DdeServerItem *item) { pokedSeen << item->text(); };
+    QStringList macro;
+    conv_->OnExecuteMacro = [&](const QStringList &lines) { macro = lines; };
+
+    ProcessResult r = dbusSend({QStringLiteral("--print-reply"), kPath, kIface + QStringLiteral(".Poke"),
+                                QStringLiteral("string:Frequency"), QStringLiteral("string:fm98.5")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(pokedSeen, QStringList{QStringLiteral("fm98.5")});
+
+    r = dbusSend({QStringLiteral("--print-reply=literal"), kPath, kIface + QStringLiteral(".Request"),
+                  QStringLiteral("string:frequency")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("fm98.5"));
+
+    // An empty poke.
+    r = dbusSend({QStringLiteral("--print-reply"), kPath, kIface + QStringLiteral(".Poke"),
+                  QStringLiteral("string:Frequency"), QStringLiteral("string:")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(frequency_->text(), QString());
+    QCOMPARE(pokedSeen.size(), 2);
+
+    r = dbusSend({QStringLiteral("--print-reply"), kPath, kIface + QStringLiteral(".Execute"),
+                  QStringLiteral("string:TUNE:FM98.5\nWAIT:0:00:05\nMUTE:ON")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(macro, (QStringList{QStringLiteral("TUNE:FM98.5"), QStringLiteral("WAIT:0:00:05"),
+                                 QStringLiteral("MUTE:ON")}));
+
+    // Without waiting for the reply, as for a poke that opens a dialog.
+    r = dbusSend({kPath, kIface + QStringLiteral(".Poke"), QStringLiteral("string:Mute"),
+                  QStringLiteral("string:ON")});
+    QCOMPARE(r.exitCode, 0);
+    QTRY_COMPARE(mute_->text(), QStringLiteral("ON"));
+}
+
+void BusDdeServer::dbusSendUnknownItem()
+{
+    const ProcessResult r = dbusSend({QStringLiteral("--print-reply"), kPath, kIface + QStringLiteral(".Request"),
+                                      QStringLiteral("string:Topicz")});
+    QVERIFY(r.exitCode > 0);
+    QVERIFY2(r.err.contains(QStringLiteral("org.kelvano.dde.Error.UnknownItem")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Unknown item: Topicz")), qPrintable(r.err));
+}
+
+void BusDdeServer::nameTakenByAnotherConnection()
+{
+    QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
+    QVERIFY(second.isConnected());
+    {
+        DdeServerConv other(kService);
+        other.addItem(QStringLiteral("Frequency"))->setText(QStringLiteral("IMPOSTOR"));
+        StderrCapture capture;
+        QVERIFY(!other.start(second));
+        const QString err = capture.text();
+        QCOMPARE(err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(err.endsWith(QLatin1Char('\n')), qPrintable(err));
+        QVERIFY2(err.contains(kBusName), qPrintable(err));
+        QVERIFY(!other.isRunning());
+        // The object was not left behind on the second connection.
+        QVERIFY(!second.objectRegisteredAt(kPath));
+    }
+    QCOMPARE(second.interface()->serviceOwner(kBusName).value(), QDBusConnection::sessionBus().baseService());
+    QCOMPARE(call(QStringLiteral("Request"), {QStringLiteral("Frequency")}).arguments().value(0).toString(),
+             QStringLiteral("98.5"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+}
+
+void BusDdeServer::pathTakenOnTheSameConnection()
+{
+    DdeServerConv other(kService);
+    StderrCapture capture;
+    QVERIFY(!other.start());
+    const QString err = capture.text();
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    QVERIFY(!other.isRunning());
+    QVERIFY(conv_->isRunning());
+}
+
+void BusDdeServer::noSessionBus()
+{
+    const QString name = QStringLiteral("nobus");
+    QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/kelvano-no-bus"), name);
+    QVERIFY(!none.isConnected());
+    DdeServerConv lonely(QStringLiteral("kelvano-lonely"));
+    DdeServerItem *item = lonely.addItem(QStringLiteral("Mute"));
+    StderrCapture capture;
+    QVERIFY(!lonely.start(none));
+    const QString err = capture.text();
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(err.contains(QStringLiteral("session bus")), qPrintable(err));
+    // It still works as a plain object.
+    int handled = 0;
+    item->OnPokeData = [&](DdeServerItem *) { ++handled; };
+    QVERIFY(lonely.poke(QStringLiteral("MUTE"), QStringLiteral("ON\n")));
+    QCOMPARE(handled, 1);
+    QCOMPARE(lonely.request(QStringLiteral("mute")).value_or(QStringLiteral("?")), QStringLiteral("ON"));
+    QVERIFY(!lonely.request(QStringLiteral("nope")).has_value());
+    QVERIFY(!lonely.poke(QStringLiteral("nope"), QString()));
+    QDBusConnection::disconnectFromBus(name);
+}
+
+void BusDdeServer::stopGivesTheNameUp()
+{
+    conv_->stop();
+    QVERIFY(!conv_->isRunning());
+    QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kBusName).value());
+    const QDBusMessage gone = call(QStringLiteral("Request"), {QStringLiteral("Frequency")});
+    QCOMPARE(gone.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(gone.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"));
+
+    DdeServerConv next(kService);
+    next.addItem(QStringLiteral("Frequency"))->setText(QStringLiteral("next"));
+    QVERIFY(next.start());
+    QCOMPARE(call(QStringLiteral("Request"), {QStringLiteral("Frequency")}).arguments().value(0).toString(),
+             QStringLiteral("next"));
+}
+
+void BusDdeServer::interfaceMatchesTheXmlFile()
+{
+    const QString xmlPath = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+                            + QStringLiteral("/../../src/platform/org.kelvano.dde.Conversation1.xml");
+    QFile file(xmlPath);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(xmlPath));
+    const QStringList documented = interfaceMembers(QString::fromUtf8(file.readAll()), kIface);
+
+    const QDBusMessage msg = QDBusMessage::createMethodCall(kBusName, kPath,
+                                                            QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                            QStringLiteral("Introspect"));
+    QDBusPendingCall pending = client_.asyncCall(msg, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 15000));
+    const QStringList live = interfaceMembers(pending.reply().arguments().value(0).toString(), kIface);
+
+    QCOMPARE(live, documented);
+    QCOMPARE(live.size(), 4);
+    QVERIFY(live.contains(QStringLiteral("method Request in(s item) out(s)")));
+    QVERIFY(live.contains(QStringLiteral("signal ItemChanged in() out(s item,s text)")));
+}
+
+void BusDdeServer::defaultNamesComeFromTheExecutable()
+{
+    DdeServerConv conv;
+    QCOMPARE(conv.topic(), QStringLiteral("Kelvano"));
+    QCOMPARE(conv.objectPath(), kPath);
+    QCOMPARE(conv.service(), QStringLiteral("platform_bus_DdeServer"));
+    QCOMPARE(conv.busName(), QStringLiteral("org.kelvano.dde.platform_bus_DdeServer"));
+}
+
+QTEST_GUILESS_MAIN(BusDdeServer)
+#include "bus_DdeServer.moc"

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "platform/Clock.h"
+#include "platform/EmulatedPortBus.h"
+#include "platform/PortLog.h"
+#include "platform/RealPortIO.h"
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name_(name)
+    {
+        if (const char *old = std::getenv(name)) {
+            had_ = true;
+            old_ = old;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+}  // namespace
+
+TEST(PortLog, WritesEveryAccessInLowerCaseHex)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ports.log");
+    FakeClock clock;
+    auto bus = std::make_unique<EmulatedPortBus>(clock);
+    EmulatedPortBus &inner = *bus;
+    {
+        PortLog log(std::move(bus), path.toStdString());
+        ASSERT_TRUE(log.isOpen());
+        log.out(0x30C, 0xC8);
+        log.out(0x30C, 0x0A);
+        log.wait(375);
+        for (int i = 0; i < 50000; ++i)
+            log.in(0x30C);
+        log.in(0x30D);
+        log.in(0x30C);
+        log.out(0x350, 0xFF);
+        for (int i = 0; i < 3; ++i)
+            log.in(0x350);
+    }
+    EXPECT_EQ(readFile(path), QByteArray("out 30c c8\n"
+                                         "out 30c a\n"
+                                         "wait 375\n"
+                                         "in 30c *50000\n"
+                                         "in 30d\n"
+                                         "in 30c\n"
+                                         "out 350 ff\n"
+                                         "in 350 *3\n"));
+    EXPECT_EQ(clock.nowMs(), 375);
+    (void)inner;
+}
+
+TEST(PortLog, AppendsToAnExistingTraceAndPassesAccessOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ports.log");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier\n");
+    }
+    FakeClock clock;
+    auto bus = std::make_unique<EmulatedPortBus>(clock);
+    EmulatedPortBus *inner = bus.get();
+    PortLog log(std::move(bus), path.toStdString());
+    inner->setLogging(true);
+    log.cardSelected(mGemtekRC, 0x34C);
+    EXPECT_NE(inner->cardAt(0x34C), nullptr);
+    EXPECT_TRUE(log.probeAccess());
+    EXPECT_TRUE(log.grant(0x34C, 8));
+    log.out(0x34C, 0x20);
+    EXPECT_EQ(log.in(0x34C), 0xFF);
+    EXPECT_EQ(inner->events().size(), 2u);
+    log.flush();
+    EXPECT_EQ(readFile(path), QByteArray("earlier\nout 34c 20\nin 34c\n"));
+}
+
+TEST(PortLog, RefusedAccessStillThrows)
+{
+    QTemporaryDir dir;
+    FakeClock clock;
+    PortLog log(std::make_unique<DenyingPortIO>(clock), dir.filePath("x.log").toStdString());
+    EXPECT_THROW(log.out(0x30C, 1), PortAccessDenied);
+    EXPECT_THROW(log.in(0x30C), PortAccessDenied);
+}
+
+TEST(PortLog, UnopenableFileWritesNothing)
+{
+    FakeClock clock;
+    PortLog log(std::make_unique<EmulatedPortBus>(clock), "/nonexistent-dir/ports.log");
+    EXPECT_FALSE(log.isOpen());
+    log.out(0x30C, 1);
+    EXPECT_EQ(log.in(0x30C), 0xFF);
+    log.wait(5);
+    EXPECT_EQ(clock.nowMs(), 5);
+}
+
+TEST(PortIOFactory, EnvironmentChoosesBusAndTrace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.log");
+    FakeClock clock;
+    {
+        ScopedEnv ports("KELVANO_PORTS", "emulated");
+        ScopedEnv log("KELVANO_PORT_LOG", nullptr);
+        ScopedEnv st("KELVANO_STATIONS", "99.9s");
+        auto io = makePortIO(clock);
+        auto *bus = dynamic_cast<EmulatedPortBus *>(io.get());
+        ASSERT_NE(bus, nullptr);
+        EXPECT_EQ(bus->stations().at(99900000), StationKind::Stereo);
+        EXPECT_TRUE(portsEmulatedByEnvironment());
+    }
+    {
+        ScopedEnv ports("KELVANO_PORTS", nullptr);
+        ScopedEnv log("KELVANO_PORT_LOG", nullptr);
+        auto io = makePortIO(clock);
+        EXPECT_NE(dynamic_cast<RealPortIO *>(io.get()), nullptr);
+        EXPECT_FALSE(portsEmulatedByEnvironment());
+    }
+    {
+        ScopedEnv ports("KELVANO_PORTS", "emulated");
+        ScopedEnv log("KELVANO_PORT_LOG", path.toUtf8().constData());
+        auto io = makePortIO(clock);
+        auto *traced = dynamic_cast<PortLog *>(io.get());
+        ASSERT_NE(traced, nullptr);
+        EXPECT_NE(dynamic_cast<EmulatedPortBus *>(&traced->inner()), nullptr);
+        io->wait(125);
+    }
+    EXPECT_EQ(readFile(path), QByteArray("wait 125\n"));
+    {
+        ScopedEnv log("KELVANO_PORT_LOG", nullptr);
+        auto bus = std::make_unique<EmulatedPortBus>(clock);
+        PortIO *raw = bus.get();
+        EXPECT_EQ(withPortLogFromEnvironment(std::move(bus)).get(), raw);
+    }
+}
