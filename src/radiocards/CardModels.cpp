@@ -1,6 +1,7 @@
 #include "radiocards/CardModels.h"
 
-#include <QLocale>
+#include "platform/RegionalSettings.h"
+
 #include <cmath>
 
 #include "platform/SerialPort.h"
@@ -106,7 +107,7 @@ QString FormatFrequency(double Freq, double Min, double Max)
         f = Max;
     // Qt's fixed-point conversion rounds the decimal expansion half up
     // (87.0625 gives 87.063); digits stay ASCII, only the separator follows
-    // the locale.
+    // regional settings.
     QString text = QString::number(f, 'f', 3);
     QString sign;
     if (text.startsWith(QLatin1Char('-'))) {
@@ -120,7 +121,7 @@ QString FormatFrequency(double Freq, double Min, double Max)
         text.prepend(QLatin1Char('0'));
         ++point;
     }
-    text.replace(point, 1, QLocale().decimalPoint());
+    text.replace(point, 1, regional().decimalSeparator);
     return sign + text;
 }
 

@@ -59,7 +59,7 @@ constexpr double kAMMax = 1.73;
 const tDevCaps &DevCapsCatalogue();
 
 double SnapFrequency(double Freq, double Step, double Min, double Max);
-// "000.000" with the locale's decimal separator (QLocale()).
+// "000.000" with the regional decimal separator.
 QString FormatFrequency(double Freq, double Min, double Max);
 QString BandUnitLetter(tBand Band);
 tBand BandFromUnitLetter(const QString &Text);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+
+#include "platform/RegionalSettings.h"
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -151,16 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- FormatFrequency ----
 
-class FormatFrequencyTest : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = QLocale(); }
-    void TearDown() override { QLocale::setDefault(saved_); }
-    QLocale saved_;
-};
-
-TEST_F(FormatFrequencyTest, PointLocale)
+TEST(FormatFrequencyTest, PointLocale)
 {
-    QLocale::setDefault(QLocale::c());
+    ScopedRegional point(RegionalSettings::fromLocale(QLocale::c()));
     struct Case {
         double f, min, max;
         const char *text;
@@ -182,21 +177,22 @@ TEST_F(FormatFrequencyTest, PointLocale)
         EXPECT_EQ(FormatFrequency(c.f, c.min, c.max).toStdString(), c.text) << c.f;
 }
 
-TEST_F(FormatFrequencyTest, CommaLocaleChangesOnlyTheSeparator)
+TEST(FormatFrequencyTest, CommaLocaleChangesOnlyTheSeparator)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ScopedRegional comma(RegionalSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany)));
     EXPECT_EQ(FormatFrequency(87.5, 87.0, 108.0), QStringLiteral("087,500"));
     EXPECT_EQ(FormatFrequency(0.531, 0.52, 1.73), QStringLiteral("000,531"));
     EXPECT_EQ(FormatFrequency(1234.5, 0.0, 5000.0), QStringLiteral("1234,500"));  // no grouping
 }
 
-TEST_F(FormatFrequencyTest, NativeDigitLocaleStillWritesAsciiDigits)
+TEST(FormatFrequencyTest, NativeDigitLocaleStillWritesAsciiDigits)
 {
-    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    ScopedRegional native(RegionalSettings::fromLocale(arabic));
     const QString text = FormatFrequency(87.5, 87.0, 108.0);
     EXPECT_EQ(text.left(3), QStringLiteral("087"));
     EXPECT_EQ(text.right(3), QStringLiteral("500"));
-    EXPECT_EQ(text.mid(3, text.size() - 6), QLocale().decimalPoint());
+    EXPECT_EQ(text.mid(3, text.size() - 6), arabic.decimalPoint().left(1));
 }
 
 // ---- Band letters ----
