@@ -1,0 +1,317 @@
+#include "main/PresetsFile.h"
+#include "platform/RegionalSettings.h"
+
+#include "main/TextFileTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cmath>
+
+using namespace textfiletest;
+
+namespace {
+
+class PresetsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+    QString Path(const QString &Name = QStringLiteral("list.kvp")) const { return Dir.filePath(Name); }
+    int Load(const QByteArray &Bytes, tPresetsP &Table)
+    {
+        EXPECT_TRUE(WriteBytes(Path(), Bytes));
+        return LoadPresets(Path(), Table);
+    }
+    // A table with something in it, to see that a refused file leaves it alone.
+    static tPresetsP Sentinel()
+    {
+        tPresetsP T;
+        ClearPresets(T);
+        StorePreset(T[3], QStringLiteral("Kept"), 101.1, bFM, true);
+        T[3].Current = true;
+        return T;
+    }
+
+    QTemporaryDir Dir;
+    ScopedRegional Dot{RegionalSettings::make(QLatin1Char('.'), QLatin1Char(':'))};
+};
+
+struct ValidCase {
+    const char *Label;
+    char Decimal;
+    const char *Line;
+    int N;
+    double Frequency;
+    tBand Band;
+    bool Stereo;
+    const char *Name;
+};
+
+const ValidCase kValid[] = {
+    {"comma_forced_stereo", ',', "007.098,500.FS.Radio", 7, 98.5, bFM, true, "Radio"},
+    {"dot_forced_stereo", '.', "007.098.500.FS.Radio", 7, 98.5, bFM, true, "Radio"},
+    {"padded_am", '.', "100.000.531.AM.Medium wave                              ", 100, 0.531, bAM,
+     false, "Medium wave"},
+    {"fm_no_name", '.', "001.087.500.FM.", 1, 87.5, bFM, false, ""},
+    {"fm_short_no_dot", '.', "001.087.500.FM", 1, 87.5, bFM, false, ""},
+    {"unchecked_columns", ',', "042x107,900yFMzJazz", 42, 107.9, bFM, false, "Jazz"},
+    {"long_name_cut", '.', "005.090.000.FM.1234567890123456789012345678901234567890XYZ", 5, 90.0, bFM,
+     false, "1234567890123456789012345678901234567890"},
+    {"inner_blanks_kept", '.', "010.091.200.FM.Two  Words   ", 10, 91.2, bFM, false, "Two  Words"},
+};
+
+class PresetsValidLine : public PresetsFileTest, public ::testing::WithParamInterface<ValidCase> {};
+
+TEST_P(PresetsValidLine, LoadsTheLineIntoItsSlot)
+{
+    const ValidCase &C = GetParam();
+    ScopedRegional R(RegionalSettings::make(QLatin1Char(C.Decimal), QLatin1Char(':')));
+    tPresetsP Table = Sentinel();
+    ASSERT_EQ(0, Load(QByteArray(C.Line) + "\r\n", Table));
+    for (int I = 0; I <= kPresetCount; ++I) {
+        if (I == C.N)
+            continue;
+        EXPECT_FALSE(Table[I].Stored) << I;
+        EXPECT_EQ(0.0, Table[I].Frequency) << I;
+        EXPECT_FALSE(Table[I].Current) << I;  // the old table is replaced whole
+    }
+    const tPreset &P = Table[C.N];
+    EXPECT_TRUE(P.Stored);
+    EXPECT_FALSE(P.Current);
+    EXPECT_DOUBLE_EQ(C.Frequency, P.Frequency);
+    EXPECT_EQ(C.Band, P.Band);
+    EXPECT_EQ(C.Stereo, P.Stereo);
+    EXPECT_EQ(QString::fromUtf8(C.Name), P.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PresetsValidLine, ::testing::ValuesIn(kValid),
+                         [](const auto &I) { return std::string(I.param.Label); });
+
+struct InvalidCase {
+    const char *Label;
+    char Decimal;
+    const char *Bytes;
+};
+
+const InvalidCase kInvalid[] = {
+    {"empty_file", '.', ""},
+    {"blank_line_only", '.', "\r\n"},
+    {"trailing_blank_line", '.', "001.087.500.FM.A\r\n\r\n"},
+    {"blank_line_between", '.', "001.087.500.FM.A\r\n\r\n002.088.500.FM.B\r\n"},
+    {"number_zero", '.', "000.087.500.FM.A\r\n"},
+    {"number_101", '.', "101.087.500.FM.A\r\n"},
+    {"number_letters", '.', "abc.087.500.FM.A\r\n"},
+    {"number_blank", '.', " 07.087.500.FM.A\r\n"},
+    {"comma_under_dot", '.', "007.098,500.FM.A\r\n"},
+    {"dot_under_comma", ',', "007.098.500.FM.A\r\n"},
+    {"frequency_nan", '.', "007.nan    .FM.A\r\n"},
+    {"frequency_inf", '.', "007.inf    .FM.A\r\n"},
+    {"frequency_blank", '.', "007.       .FM.A\r\n"},
+    {"frequency_huge_exponent", '.', "007.1e99999.FM.A\r\n"},
+    {"band_lower_case", '.', "007.098.500.fm.A\r\n"},
+    {"band_unknown", '.', "007.098.500.XX.A\r\n"},
+    {"band_missing", '.', "007.098.500\r\n"},
+    {"short_line", '.', "00\r\n"},
+    {"second_line_bad", '.', "001.087.500.FM.A\r\n002.088.500.FX.B\r\n"},
+    {"binary", '.', "\x01\x02\xff\xfe\r\n"},
+};
+
+class PresetsInvalidFile : public PresetsFileTest, public ::testing::WithParamInterface<InvalidCase> {};
+
+TEST_P(PresetsInvalidFile, IsRefusedAndTheTableKept)
+{
+    const InvalidCase &C = GetParam();
+    ScopedRegional R(RegionalSettings::make(QLatin1Char(C.Decimal), QLatin1Char(':')));
+    tPresetsP Table = Sentinel();
+    EXPECT_EQ(1, Load(QByteArray(C.Bytes), Table));
+    EXPECT_TRUE(Table == Sentinel());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PresetsInvalidFile, ::testing::ValuesIn(kInvalid),
+                         [](const auto &I) { return std::string(I.param.Label); });
+
+TEST_F(PresetsFileTest, UnreadableFileGivesTwoAndKeepsTheTable)
+{
+    tPresetsP Table = Sentinel();
+    EXPECT_EQ(2, LoadPresets(Path(QStringLiteral("missing.kvp")), Table));
+    EXPECT_EQ(2, LoadPresets(Dir.path(), Table));  // a folder cannot be read as a file
+    EXPECT_TRUE(Table == Sentinel());
+}
+
+TEST_F(PresetsFileTest, FirstOfTwoEqualNumbersOrFrequenciesWins)
+{
+    tPresetsP Table;
+    ASSERT_EQ(0, Load("005.090.000.FM.First\r\n"
+                      "005.091.000.FM.SameNumber\r\n"
+                      "006.090.000.FM.SameFrequency\r\n"
+                      "007.090.0001FM.RoundsToTheSame\r\n"
+                      "008.092.000.FM.Other\r\n",
+                      Table));
+    EXPECT_EQ(QStringLiteral("First"), Table[5].Name);
+    EXPECT_DOUBLE_EQ(90.0, Table[5].Frequency);
+    EXPECT_FALSE(Table[6].Stored);
+    EXPECT_FALSE(Table[7].Stored);
+    EXPECT_EQ(QStringLiteral("Other"), Table[8].Name);
+}
+
+TEST_F(PresetsFileTest, ZeroFrequencyIsNotTakenWhileOtherSlotsAreEmpty)
+{
+    tPresetsP Table;
+    ASSERT_EQ(0, Load("001.000.000.FM.Zero\r\n002.090.000.FM.B\r\n", Table));
+    EXPECT_FALSE(Table[1].Stored);
+    EXPECT_TRUE(Table[2].Stored);
+}
+
+TEST_F(PresetsFileTest, ReadingStopsAfterTheHundredthStoredPreset)
+{
+    QByteArray Bytes;
+    for (int N = 100; N >= 1; --N)  // not in number order
+        Bytes += PresetLine(N, [&] {
+                     tPreset P;
+                     StorePreset(P, QStringLiteral("S%1").arg(N), 87.0 + N * 0.1, bFM, false);
+                     return P;
+                 }()).toUtf8() +
+                 "\r\n";
+    tPresetsP Table;
+    ASSERT_EQ(0, Load(Bytes + "this line is never examined\r\n", Table));
+    for (int N = 1; N <= 100; ++N)
+        EXPECT_TRUE(Table[N].Stored) << N;
+    // With a repeat among the hundred lines the garbage after them is read.
+    const qsizetype LastLine = Bytes.lastIndexOf("001.");
+    const QByteArray Repeat = Bytes.left(LastLine) + Bytes.left(57);  // preset 100 again instead of 1
+    tPresetsP Other = Sentinel();
+    EXPECT_EQ(1, Load(Repeat + "this line is examined\r\n", Other));
+    EXPECT_TRUE(Other == Sentinel());
+}
+
+TEST_F(PresetsFileTest, LineFeedEndsAndMissingFinalLineEndAreAccepted)
+{
+    tPresetsP Table;
+    ASSERT_EQ(0, Load("001.087.500.FM.A\n002.088.500.AM.B", Table));
+    EXPECT_EQ(QStringLiteral("A"), Table[1].Name);
+    EXPECT_EQ(bAM, Table[2].Band);
+}
+
+TEST_F(PresetsFileTest, TextThatIsNotUtf8IsReadAsLatin1)
+{
+    tPresetsP Table;
+    ASSERT_EQ(0, Load("001.087.500.FM.Caf\xe9\r\n", Table));
+    EXPECT_EQ(QStringLiteral("Caf\u00e9"), Table[1].Name);
+    ASSERT_EQ(0, Load("001.087.500.FM.Caf\xc3\xa9\r\n", Table));
+    EXPECT_EQ(QStringLiteral("Caf\u00e9"), Table[1].Name);
+}
+
+TEST(PresetLineTest, HasTheFixedColumns)
+{
+    ScopedRegional R(RegionalSettings::make(QLatin1Char(','), QLatin1Char(':')));
+    tPreset P;
+    StorePreset(P, QStringLiteral("Radio"), 98.5, bFM, true);
+    const QString Line = PresetLine(7, P);
+    EXPECT_EQ(55, Line.size());
+    EXPECT_EQ(QStringLiteral("007.098,500.FS.Radio") + QString(35, QLatin1Char(' ')), Line);
+    StorePreset(P, QStringLiteral("AM station"), 0.531, bAM, true);
+    EXPECT_TRUE(PresetLine(100, P).startsWith(QStringLiteral("100.000,531.AM.AM station ")));
+    P.Name = QString(45, QLatin1Char('x'));
+    EXPECT_EQ(55, PresetLine(1, P).size());
+}
+
+TEST_F(PresetsFileTest, WriterEmitsStoredPresetsInNumberOrder)
+{
+    tPresetsP Table;
+    ClearPresets(Table);
+    StorePreset(Table[50], QStringLiteral("Fifty"), 95.0, bFM, false);
+    StorePreset(Table[2], QStringLiteral("Two"), 0.999, bAM, false);
+    ASSERT_TRUE(SavePresets(Path(), Table));
+    const QByteArray Expected = QByteArray("002.000.999.AM.Two") + QByteArray(37, ' ') + "\r\n" +
+                                "050.095.000.FM.Fifty" + QByteArray(35, ' ') + "\r\n";
+    EXPECT_EQ(Expected, ReadBytes(Path()));
+}
+
+TEST_F(PresetsFileTest, RoundTripIsByteIdenticalWithEitherSeparator)
+{
+    for (const char Decimal : {'.', ','}) {
+        ScopedRegional R(RegionalSettings::make(QLatin1Char(Decimal), QLatin1Char(':')));
+        const QString Sep{QLatin1Char(Decimal)};
+        QByteArray Original;
+        const char *Names[] = {"Alpha", "", "Caf\xc3\xa9 \xe2\x82\xac", "1234567890123456789012345678901234567890"};
+        const char *Bands[] = {"FM", "FS", "AM", "FM"};
+        const char *Freqs[] = {"087#500", "108#000", "001#620", "099#999"};
+        const int Numbers[] = {1, 9, 55, 100};
+        for (int I = 0; I < 4; ++I) {
+            const QString Line = QStringLiteral("%1.%2.%3.%4")
+                                     .arg(Numbers[I], 3, 10, QLatin1Char('0'))
+                                     .arg(QString::fromLatin1(Freqs[I]).replace(QLatin1Char('#'), Sep))
+                                     .arg(QLatin1String(Bands[I]))
+                                     .arg(QString::fromUtf8(Names[I]).leftJustified(40));
+            Original += Line.toUtf8() + "\r\n";
+        }
+        tPresetsP Table;
+        ASSERT_EQ(0, Load(Original, Table)) << Original.toStdString();
+        const QString Copy = Path(QStringLiteral("copy.kvp"));
+        ASSERT_TRUE(SavePresets(Copy, Table));
+        EXPECT_EQ(Original, ReadBytes(Copy)) << Decimal;
+        tPresetsP Again;
+        ASSERT_EQ(0, LoadPresets(Copy, Again));
+        EXPECT_TRUE(Again == Table);
+    }
+}
+
+TEST_F(PresetsFileTest, FailedWriteKeepsThePreviousFile)
+{
+    const QByteArray Old = "001.087.500.FM.Old" + QByteArray(37, ' ') + "\r\n";
+    ASSERT_TRUE(WriteBytes(Path(), Old));
+    tPresetsP Table;
+    ClearPresets(Table);
+    for (int N = 1; N <= 100; ++N)
+        StorePreset(Table[N], QStringLiteral("New"), 87.0 + N * 0.1, bFM, false);
+    {
+        FileSizeLimit Limit(200);  // the new file needs 5700 bytes
+        EXPECT_FALSE(SavePresets(Path(), Table));
+    }
+    EXPECT_EQ(Old, ReadBytes(Path()));
+    EXPECT_EQ(QStringList{QStringLiteral("list.kvp")}, QDir(Dir.path()).entryList(QDir::Files));
+    EXPECT_FALSE(SavePresets(Dir.filePath(QStringLiteral("no/such/folder/x.kvp")), Table));
+}
+
+TEST(PresetsMessages, KeepTheirTexts)
+{
+    EXPECT_STREQ("Presets write error", kPresetsWriteError);
+    EXPECT_STREQ("The presets files is corrupt", kPresetsCorrupt);
+    EXPECT_STREQ("Read error or disk not ready", kPresetsReadError);
+}
+
+TEST_F(PresetsFileTest, FuzzedInputsNeverCrashAndRefusalKeepsTheTable)
+{
+    QByteArray Valid;
+    for (int N = 1; N <= 12; ++N)
+        Valid += QStringLiteral("%1.%2.%3.Station %4")
+                     .arg(N * 7 % 100 + 1, 3, 10, QLatin1Char('0'))
+                     .arg(QString::number(88.0 + N, 'f', 3).rightJustified(7, QLatin1Char('0')))
+                     .arg(N % 3 == 0 ? QStringLiteral("AM") : (N % 2 ? QStringLiteral("FS") : QStringLiteral("FM")))
+                     .arg(N)
+                     .toUtf8() +
+                 "\r\n";
+    Mutator M(0x6b7670);
+    int Loaded = 0;
+    for (int I = 0; I < 2000; ++I) {
+        const QByteArray Input = I % 5 == 0 ? M.RandomBytes(200) : M.Mutate(Valid);
+        tPresetsP Table = Sentinel();
+        const int Result = Load(Input, Table);
+        ASSERT_TRUE(Result == 0 || Result == 1) << I;
+        if (Result != 0) {
+            ASSERT_TRUE(Table == Sentinel()) << I;
+            continue;
+        }
+        ++Loaded;
+        for (int N = 1; N <= kPresetCount; ++N) {
+            ASSERT_LE(Table[N].Name.size(), kPresetNameMax);
+            ASSERT_TRUE(std::isfinite(Table[N].Frequency));
+            if (Table[N].Band == bAM) {
+                ASSERT_FALSE(Table[N].Stereo);
+            }
+        }
+    }
+    EXPECT_GT(Loaded, 0);
+}
+
+}  // namespace
