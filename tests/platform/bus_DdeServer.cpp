@@ -14,7 +14,9 @@
 #include <QXmlStreamReader>
 
 #include <cstdio>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/DdeServer.h"
@@ -230,16 +232,35 @@ void BusDdeServer::pokeStoresTheTextThenRunsTheHandler()
         seen << item->text();
         item->setText(QStringLiteral("echo:") + item->text());
     };
-    QDBusInterface iface(kBusName, kPath, kIface, client_);
-    QVERIFY(iface.isValid());
-    QDBusPendingCall pending = iface.asyncCall(QStringLiteral("Poke"), QStringLiteral("Frequency"),
-                                               QStringLiteral("fm98.5"));
-    QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 15000));
-    QVERIFY(!pending.isError());
+    QStringList macro;
+    conv_->OnExecuteMacro = [&](const QStringList &lines) { macro = lines; };
+
+    // A plain blocking client, as another program would write it. It runs in
+    // its own thread, since the server answers from this one.
+    struct Results {
+        bool valid = false;
+        QDBusMessage poke, request, execute;
+    } res;
+    std::atomic<bool> done{false};
+    const QDBusConnection client = client_;
+    std::thread worker([&] {
+        QDBusInterface iface(kBusName, kPath, kIface, client);
+        res.valid = iface.isValid();
+        res.poke = iface.call(QStringLiteral("Poke"), QStringLiteral("Frequency"), QStringLiteral("fm98.5"));
+        res.request = iface.call(QStringLiteral("Request"), QStringLiteral("Frequency"));
+        res.execute = iface.call(QStringLiteral("Execute"), QStringLiteral("MUTE:ON\r\nTUNE:FM98.5\r\n"));
+        done = true;
+    });
+    const bool finished = QTest::qWaitFor([&] { return done.load(); }, 30000);
+    worker.join();
+    QVERIFY(finished);
+    QVERIFY(res.valid);
+    QCOMPARE(res.poke.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(seen, QStringList{QStringLiteral("fm98.5")});
     // A client that waited for the reply sees the settled text.
-    QCOMPARE(call(QStringLiteral("Request"), {QStringLiteral("Frequency")}).arguments().value(0).toString(),
-             QStringLiteral("echo:fm98.5"));
+    QCOMPARE(res.request.arguments().value(0).toString(), QStringLiteral("echo:fm98.5"));
+    QCOMPARE(res.execute.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(macro, (QStringList{QStringLiteral("MUTE:ON"), QStringLiteral("TUNE:FM98.5")}));
     QCOMPARE(mute_->text(), QStringLiteral("OFF"));
 }
 
@@ -506,7 +527,7 @@ void BusDdeServer::dbusSendAsAUserWould()
                                  QStringLiteral("MUTE:ON")}));
 
     // Without waiting for the reply, as for a poke that opens a dialog.
-    r = dbusSend({kPath, kIface + QStringLiteral(".Poke"), QStringLiteral("string:Mute"),
+    r = dbusSend({QStringLiteral("--type=method_call"), kPath, kIface + QStringLiteral(".Poke"), QStringLiteral("string:Mute"),
                   QStringLiteral("string:ON")});
     QCOMPARE(r.exitCode, 0);
     QTRY_COMPARE(mute_->text(), QStringLiteral("ON"));
