@@ -1,0 +1,113 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "remote/MacroLanguage.h"
+
+class QLabel;
+class QPushButton;
+
+// Answers of the warning dialog; -1 while it is open and unanswered.
+enum tWarningAnswer : int { wrStop = 0, wrContinue = 1, wrIgnoreAll = 2 };
+
+// Reaction settings BadCommandLine and BadDDEMacro; any other value is
+// treated as bpIgnore.
+enum tBadCommandPolicy : int { bpIgnore = 0, bpPurge = 1, bpWarning = 2 };
+tBadCommandPolicy BadCommandPolicy(uint8_t Setting);
+
+// What one warning shows. Every text is shown as plain text.
+struct tWarningContent {
+    QString ErrType;   // "CMD" or "DDE"
+    QString Where;     // the source
+    QString Command;   // "The command was " + the command
+    QString ErrMsg;    // the error text
+    bool StopEnabled = true;
+};
+
+// The warning about a failed remote command: Stop, Continue or Ignore all.
+class tdWarning : public QDialog {
+    Q_OBJECT
+public:
+    explicit tdWarning(QWidget *Owner = nullptr);
+
+    void SetContent(const tWarningContent &Content);
+
+    int Answer = -1;
+
+    QLabel *ErrType = nullptr;
+    QLabel *Where = nullptr;
+    QLabel *Command = nullptr;
+    QLabel *ErrMsg = nullptr;
+    QPushButton *btStop = nullptr;
+    QPushButton *btContinue = nullptr;
+    QPushButton *btIgnoreAll = nullptr;
+
+    void btStopClick();
+    void btContinueClick();
+    void btIgnoreAllClick();
+
+    // Longest text put into a label; the rest would lie beyond the window.
+    static constexpr int kMaxShownText = 256;
+
+public slots:
+    // Closing without an answer (close box, Escape) answers wrContinue.
+    void done(int r) override;
+};
+
+// Shows a warning and returns its answer (wrStop, wrContinue or
+// wrIgnoreAll). Tests answer through their own implementation.
+class tWarningPrompt {
+public:
+    virtual ~tWarningPrompt() = default;
+    virtual int Ask(QWidget *Owner, const tWarningContent &Content) = 0;
+};
+
+// The real one: a modal tdWarning owned by Owner.
+class tDialogWarningPrompt : public tWarningPrompt {
+public:
+    int Ask(QWidget *Owner, const tWarningContent &Content) override;
+};
+
+// The reporters of failed remote commands with their answer memories, the
+// "DDE" activity label, and the DDE macro runner with its policy.
+class tRemoteErrors {
+public:
+    // Prompt nullptr: the real dialog.
+    explicit tRemoteErrors(tRemoteHost &Host, tWarningPrompt *Prompt = nullptr);
+
+    // With DDEActivityOn: the "DDE" label shown / hidden, then the pending
+    // events processed so that it is drawn at once. Otherwise nothing.
+    void ShowDDEActivity();
+    void HideDDEActivity();
+
+    // A failed poke: the item's text becomes Message; with DDEWarnings, and
+    // unless the pokes were ignored for good, the warning (without Stop)
+    // about LastCommandText.
+    void ReportPokeError(const QString &Item, const QString &Message);
+    // A failed DDE macro line, Command as received.
+    void ReportMacroError(const QString &Message, const QString &Command);
+    // A failed command-line command, Command as held in the list.
+    void ReportCommandLineError(const QString &Message, const QString &Command);
+
+    // Runs the lines of a DDE macro (KelvanoExecuteMacro): CONFIGURE and WAIT
+    // lines are refused, the others executed; failures follow BadDDEMacro.
+    void ExecuteMacro(const QStringList &Lines, tMacroInterpreter &Interpreter);
+
+    // Answer memories (0 at start), and the last poked text, trimmed and
+    // upper-cased (each poke handler stores it before it parses).
+    int PokeAnswer = 0;
+    int MacroAnswer = 0;
+    int CommandLineAnswer = 0;
+    QString LastCommandText;
+
+    tRemoteHost &Host() const { return host_; }
+
+private:
+    // Busy set around the prompt and restored afterwards.
+    int ask(const tWarningContent &Content);
+
+    tRemoteHost &host_;
+    tWarningPrompt *prompt_;
+    tDialogWarningPrompt dialogPrompt_;
+};
