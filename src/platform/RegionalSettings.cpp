@@ -110,6 +110,8 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
     RegionalSettings r;
     const QString dp = locale.decimalPoint();
     r.decimalSeparator = dp.isEmpty() ? QLatin1Char('.') : dp.at(0);
+    const QString group = locale.groupSeparator();
+    r.thousandSeparator = group.isEmpty() ? QLatin1Char(',') : group.at(0);
     r.shortTimeFormat = withoutTimeZone(locale.timeFormat(QLocale::ShortFormat));
     r.longTimeFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
     if (r.shortTimeFormat.isEmpty())
@@ -126,6 +128,7 @@ RegionalSettings RegionalSettings::make(QChar decimal, QChar time, bool twelveHo
 {
     RegionalSettings r;
     r.decimalSeparator = decimal;
+    r.thousandSeparator = decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
     r.timeSeparator = time;
     const QString sep = time.isLetter() ? QLatin1Char('\'') + QString(time) + QLatin1Char('\'')
                                         : QString(time);

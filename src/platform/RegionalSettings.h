@@ -12,6 +12,7 @@
 // AP/ap/A/a, quoted literals); they never hold a time-zone token.
 struct RegionalSettings {
     QChar decimalSeparator = QLatin1Char('.');
+    QChar thousandSeparator = QLatin1Char(',');
     QChar timeSeparator = QLatin1Char(':');
     QString shortTimeFormat = QStringLiteral("HH:mm");
     QString longTimeFormat = QStringLiteral("HH:mm:ss");

@@ -96,16 +96,18 @@ TEST(RegionalSettings, FromLocaleDropsTimeZonesAndFindsSeparators)
         QLocale::Language language;
         QLocale::Territory territory;
         QChar decimal;
+        QChar thousands;
     } table[] = {
-        {QLocale::German, QLocale::Germany, ','},
-        {QLocale::English, QLocale::UnitedStates, '.'},
-        {QLocale::Finnish, QLocale::Finland, ','},
-        {QLocale::C, QLocale::AnyTerritory, '.'},
+        {QLocale::German, QLocale::Germany, ',', '.'},
+        {QLocale::English, QLocale::UnitedStates, '.', ','},
+        {QLocale::Finnish, QLocale::Finland, ',', QChar(0x00A0)},
+        {QLocale::C, QLocale::AnyTerritory, '.', ','},
     };
     for (const auto &t : table) {
         const QLocale locale(t.language, t.territory);
         const RegionalSettings r = RegionalSettings::fromLocale(locale);
         EXPECT_EQ(r.decimalSeparator, t.decimal) << locale.name().toStdString();
+        EXPECT_EQ(r.thousandSeparator, t.thousands) << locale.name().toStdString();
         EXPECT_FALSE(r.longTimeFormat.contains('t')) << r.longTimeFormat.toStdString();
         // What the long format writes, the parser reads back.
         const QTime time(17, 4, 9);

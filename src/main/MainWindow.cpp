@@ -1,0 +1,226 @@
+#include "main/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "main/DdeItems.h"
+#include "main/MainDialogs.h"
+#include "platform/Beep.h"
+#include "platform/Clock.h"
+#include "platform/Edition.h"
+#include "platform/EmulatedPortBus.h"
+#include "platform/MessageBoxes.h"
+#include "radiocards/RadioCard.h"
+
+namespace {
+tdMain *theMainWindow = nullptr;
+}
+
+tdMain *dMain() { return theMainWindow; }
+
+tdMain::tdMain(const MainServices &services, QWidget *parent)
+    : QMainWindow(parent), services_(services)
+{
+    setObjectName(QStringLiteral("dMain"));
+    setWindowTitle(QStringLiteral("Kelvano"));
+
+    if (services_.card) {
+        card_ = services_.card;
+    } else {
+        PortIO *ports = services_.ports;
+        if (!ports) {
+            ownPorts_ = std::make_unique<DenyingPortIO>(clock());
+            ports = ownPorts_.get();
+        }
+        ownCard_ = std::make_unique<TRadioCard>(*ports, nullptr, clock());
+        card_ = ownCard_.get();
+    }
+    if (services_.dialogs) {
+        dialogs_ = services_.dialogs;
+    } else {
+        ownDialogs_ = std::make_unique<QtMainDialogs>();
+        dialogs_ = ownDialogs_.get();
+    }
+    if (services_.dde) {
+        dde_ = services_.dde;
+    } else {
+        ownDde_ = std::make_unique<MemoryDdeItems>();
+        dde_ = ownDde_.get();
+    }
+    for (int i = 0; i <= kPresetCount; ++i)
+        ::ClearPreset(PresetTable[i]);
+
+    buildPanel();
+    buildMenus();
+    resize(697, sizeHint().height());
+    DesignWidth = width();
+
+    if (!theMainWindow)
+        theMainWindow = this;
+}
+
+tdMain::~tdMain()
+{
+    if (theMainWindow == this)
+        theMainWindow = nullptr;
+}
+
+Clock &tdMain::clock() const { return services_.clock ? *services_.clock : defaultClock(); }
+MessageBoxes &tdMain::boxes() const { return services_.boxes ? *services_.boxes : messageBoxes(); }
+
+bool tdMain::cardMustMuteOnExit() const
+{
+    const int m = CardModel;
+    return m >= 0 && m < kModelCount && DevCapsCatalogue()[m].MustMuteOnExit;
+}
+
+void tdMain::AppException() { systemBeep(); }
+
+void tdMain::File_Exit()
+{
+    StopScanRequest = true;
+    close();
+}
+
+void tdMain::closeEvent(QCloseEvent *e)
+{
+    bool canClose = true;
+    inCloseQuery_ = true;
+    FormCloseQuery(canClose);
+    inCloseQuery_ = false;
+    if (canClose)
+        e->accept();
+    else
+        e->ignore();
+}
+
+void tdMain::FormCloseQuery(bool &CanClose)
+{
+    if (quitting_) {  // the program is already ending (e.g. the session ended meanwhile)
+        CanClose = true;
+        return;
+    }
+    WindowX = pos().x();
+    WindowY = pos().y();
+    ResizeHandlerAttached = false;
+
+    if (EndingSession) {
+        endSessionClose();
+        CanClose = true;
+        return;
+    }
+
+    auto leavePlaying = [&] {
+        CloseSequence();
+        CanClose = true;
+        SaveAndQuit();
+    };
+    auto switchOff = [&] {
+        CloseSequence();
+        CloseCard();
+        CanClose = true;
+        SaveAndQuit();
+    };
+
+    if (ShutDown == 1) {
+        leavePlaying();
+        return;
+    }
+    if (ShutDown != 2) {
+        switchOff();
+        return;
+    }
+
+    Busy = true;
+    SetTrayMenuAttached(false);
+    const bool wasHidden = FormHidden;
+    const bool hideHere = HideMainForm && !wasHidden;
+    if (hideHere)
+        HideMainWindow();
+    const ExitAnswer answer = services_.askExit ? services_.askExit(this, cardMustMuteOnExit())
+                                                : tdExit::Ask(this, cardMustMuteOnExit());
+    if (quitting_) {  // the session ended while the question was open
+        CanClose = true;
+        return;
+    }
+    switch (answer) {
+    case ExitAnswer::Yes:
+        leavePlaying();
+        break;
+    case ExitAnswer::No:
+        switchOff();
+        break;
+    case ExitAnswer::NotExit:
+        // Also the dialog's close box: nothing is lost and the program goes on.
+        SetTrayMenuAttached(true);
+        if (hideHere)
+            ShowMainWindow();
+        Busy = false;
+        ResizeHandlerAttached = true;
+        CanClose = false;
+        break;
+    }
+}
+
+void tdMain::endSessionClose()
+{
+    // The session ends: no question, the card is switched off whatever
+    // ShutDown says, the temporary recording goes without asking, and the
+    // settings are still written in full.
+    if (hasRecording())
+        StopRecordingTimers();
+    DetachMixerChangeHandler();
+    if (hasRecording()) {
+        StopRecorderWhenIdle();
+        DetachRecordHandler();
+    }
+    CloseCard();
+    if (hasRecording())
+        DeleteQuickRecording();
+    SaveAndQuit();
+}
+
+void tdMain::CloseSequence()
+{
+    if (!hasRecording())
+        return;
+    StopRecordingTimers();
+    StopRecorderWhenIdle();
+    if (!QuickWaveName.isEmpty()) {
+        if (SaveQuickRecording)
+            FinishQuickRecording();
+        DeleteQuickRecording();
+    }
+    if (RecordingProgram > 0) {
+        StopRecordingTimers();
+        FinishProgramRecording();
+    }
+}
+
+void tdMain::SaveAndQuit()
+{
+    if (quitting_)
+        return;
+    quitting_ = true;
+    if (hasRecording())
+        RestoreRecordingLines();
+    SaveSettings();
+    TerminateApplication();
+}
+
+void tdMain::TerminateApplication() { QCoreApplication::exit(0); }
+
+void tdMain::HideMenuIcons() { MenuIconsHidden = true; }
+void tdMain::ShowMenuIcons() { MenuIconsHidden = false; }
+
+void tdMain::HideMainWindow()
+{
+    hide();
+    FormHidden = true;
+}
+
+void tdMain::ShowMainWindow()
+{
+    show();
+    FormHidden = false;
+}

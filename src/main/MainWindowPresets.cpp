@@ -1,0 +1,591 @@
+// Presets in the main window: selecting, storing, renaming and clearing
+// presets, the ten buttons and their rows, the MEM and CLR modes and the
+// three preset menus.
+//
+// The three menus (tray "f" items, Stations "m" items, the display popup's
+// "p" items) always hold the same presets in the same order; every change
+// goes through insertPresetItems / removePresetItemsAt / clearPresetMenus so
+// the k-th item of each belongs to the same preset.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "controls/LedSpeedButton.h"
+#include "main/ColorNames.h"
+#include "main/DdeItems.h"
+#include "main/MainDialogs.h"
+#include "main/MainWindow.h"
+#include "main/TextHelpers.h"
+#include "main/TuningText.h"
+#include "platform/Beep.h"
+#include "platform/MessageBoxes.h"
+#include "radiocards/RadioCard.h"
+
+namespace {
+const char kMenuLetters[3] = {'f', 'm', 'p'};
+}
+
+bool tdMain::presetTunable(const tPreset &p) const
+{
+    if (!cardHasBand(p.Band))
+        return false;
+    return p.Frequency >= bandMin(p.Band) && p.Frequency <= bandMax(p.Band);
+}
+
+// ---- Selecting ----
+
+void tdMain::SelectPreset(int n, bool Tune)
+{
+    // 1. The number is checked before anything else, whatever its size.
+    if (!IsPresetNumber(n)) {
+        PublishPreset(0);
+        return;
+    }
+    // 2.
+    CancelDirectEntry();
+    const tPreset &p = PresetTable[n];
+    // 3.
+    PublishPreset(p.Stored ? n : 0);
+    // 4. A preset the card cannot tune as it is: the lower end of a band.
+    if (p.Band == bFM && !card_->HasFM()) {
+        TuneTo(bAM, false, card_->AMMin());
+        return;
+    }
+    if (p.Band == bFM && (p.Frequency < card_->FMMin() || p.Frequency > card_->FMMax())) {
+        TuneTo(bFM, false, card_->FMMin());
+        return;
+    }
+    if (p.Band == bAM && !card_->HasAM()) {
+        TuneTo(bFM, false, card_->FMMin());
+        return;
+    }
+    if (p.Band == bAM && (p.Frequency < card_->AMMin() || p.Frequency > card_->AMMax())) {
+        TuneTo(bAM, false, card_->AMMin());
+        return;
+    }
+    // 5.
+    const int previous = CurrentPreset;
+    releasePreviousPreset(n);
+    // 6.
+    SetCurrentPreset(n);
+    PresetTable[n].Current = true;
+    // 7.
+    if (PresetRow != PresetRowOf(n) || (previous != 0 && PresetRowOf(previous) != PresetRowOf(n))) {
+        PresetRow = static_cast<uint8_t>(PresetRowOf(n));
+        ShowPresetRow(PresetRow);
+    }
+    // 8.
+    tunePreset(n, Tune);
+    // 9.
+    Station->setText(p.Name);
+    const QString text = StationText(p.Name, card_->Band(), card_->Frequency());
+    StationNum->setText(QString::number(n));
+    // 10.
+    uncheckPresetMenus();
+    checkPresetItems(n);
+    // 11.
+    const int column = PresetColumnOf(n);
+    setLed(btRadio(column), PresetLedColor(n));
+    setButtonHint(column, text, true);
+    // 12.
+    setWindowTitle(CaptionText(text));
+    SetTrayHint(text);
+}
+
+void tdMain::releasePreviousPreset(int n)
+{
+    const int p = CurrentPreset;
+    if (p == 0 || p > kPresetCount)
+        return;
+    PresetTable[p].Current = false;
+    if (PresetRowOf(p) == PresetRowOf(n))
+        setLed(btRadio(PresetColumnOf(p)), PresetDimColor(p));
+}
+
+void tdMain::tunePreset(int n, bool Tune)
+{
+    const tPreset &p = PresetTable[n];
+    // 1.
+    if (p.Band != card_->Band())
+        ApplyBandScale(p.Band);
+    // 2.
+    const double f = SnapFrequency(p.Frequency, stepUnit(p.Band), bandMin(p.Band), bandMax(p.Band));
+    // 3.
+    if (Tune) {
+        card_->Tune(p.Stereo, p.Band, f);
+        if (card_->StereoSwitchable()) {
+            // The stereo toggle's steps, with StereoOn already the preset's.
+            StereoOn = p.Stereo;
+            PublishStereo(StereoOn);
+            PublishStereo(StereoOn);
+            card_->SetStereo(StereoOn);
+            card_->Tune(StereoOn, p.Band, f);
+            UpdateStereoDisplay();
+        } else {
+            StereoOn = false;
+            PublishStereo(false);
+        }
+        PublishFrequency(f, p.Band);
+        PublishBand(p.Band);
+    }
+    // 4.
+    setBandButtons(p.Band);
+    showSliderFrequency();
+    // 5.
+    if (Tune)
+        ShowTunedState();
+    // 6.
+    UpdateRangeControls();
+    ShowFrequencyDigits();
+    Station->setText(QString());
+    StationNum->setText(QStringLiteral("??"));
+    setMemoryItemsEnabled();
+}
+
+// ---- Storing, renaming, clearing ----
+
+void tdMain::StorePreset(int n, const QString &Name, bool Stereo)
+{
+    if (!IsPresetNumber(n))
+        return;
+    // 1.
+    QString name = Name.trimmed();
+    bool stereo = Stereo;
+    if (name.isEmpty()) {
+        QString asked = PresetTable[n].Name;
+        bool askedStereo = PresetTable[n].Stereo;
+        if (!dialogs_->AskName(this, card_->Band(), asked, askedStereo))
+            return;
+        name = asked.trimmed();
+        stereo = askedStereo;
+    }
+    // 2.
+    const bool wasStored = PresetTable[n].Stored;
+    // 3.
+    tPreset &p = PresetTable[n];
+    ::StorePreset(p, name, card_->Frequency(), card_->Band(), stereo);
+    p.Current = true;
+    // 4.
+    if (wasStored) {
+        setPresetItemsCaption(n, p.Name);
+    } else {
+        bool higher = false;
+        for (int i = n + 1; i <= kPresetCount && !higher; ++i)
+            higher = PresetTable[i].Stored;
+        if (higher) {
+            clearPresetMenus();
+            for (int i = 1; i <= kPresetCount; ++i)
+                if (PresetTable[i].Stored)
+                    AddPresetMenuItems(i);
+        } else {
+            AddPresetMenuItems(n);
+        }
+    }
+    // 5.
+    BuildPresetsListItem();
+    // 6.
+    SelectPreset(n, true);
+}
+
+void tdMain::RenamePreset(int n)
+{
+    if (!IsPresetNumber(n))
+        return;
+    tPreset &p = PresetTable[n];
+    QString name = p.Name;
+    bool stereo = p.Stereo;
+    if (!dialogs_->AskName(this, p.Band, name, stereo))
+        return;
+    p.Name = PresetName(name);
+    p.Stereo = p.Band == bFM ? stereo : false;
+    const int column = PresetColumnOf(n);
+    TLedSpeedButton *b = btRadio(column);
+    if (n == CurrentPreset) {
+        setButtonHint(column, StationText(p.Name, p.Band, p.Frequency), true);
+        Station->setText(p.Name);
+    } else {
+        setButtonHint(column, b->property("Hint").toString(), true);
+    }
+    setPresetItemsCaption(n, p.Name);
+}
+
+void tdMain::ClearPreset(int n)
+{
+    if (!IsPresetNumber(n))
+        return;
+    // 1. The Current flag is left to the match refresh below.
+    tPreset &p = PresetTable[n];
+    const bool current = p.Current;
+    ::ClearPreset(p);
+    p.Current = current;
+    // 2. The column's button on the shown row, whatever preset it shows.
+    const int column = PresetColumnOf(n);
+    setButtonHint(column, QString(), false);
+    setLed(btRadio(column), ColorFromIndex(DimColorIndex(LedToColorIndex(ColorFavNotAssButton))));
+    // 3.
+    if (n == CurrentPreset) {
+        TuneTo(card_->Band(), false, 0);
+        SetCurrentPreset(0);
+    }
+    // 4.
+    BuildPresetsListItem();
+    // 5.
+    const int index = presetItemIndex(n);
+    if (index >= 0)
+        removePresetItemsAt(index);
+}
+
+void tdMain::ClearAllPresets()
+{
+    if (Scanning)
+        return;
+    for (int i = 1; i <= kPresetCount; ++i) {
+        const bool current = PresetTable[i].Current;
+        ::ClearPreset(PresetTable[i]);
+        PresetTable[i].Current = current;
+    }
+    const QColor dim = ColorFromIndex(DimColorIndex(LedToColorIndex(ColorFavNotAssButton)));
+    for (int c = 1; c <= kPresetsPerRow; ++c) {
+        setButtonHint(c, QString(), false);
+        setLed(btRadio(c), dim);
+    }
+    clearPresetMenus();
+    BuildPresetsListItem();
+    TuneTo(card_->Band(), false, 0);
+    SetCurrentPreset(0);
+}
+
+bool tdMain::IsStationStored() const
+{
+    for (int i = 1; i <= kPresetCount; ++i) {
+        const tPreset &p = PresetTable[i];
+        if (p.Stored && p.Frequency == card_->Frequency() && p.Band == card_->Band())
+            return true;
+    }
+    return false;
+}
+
+void tdMain::SetCurrentPreset(int n)
+{
+    CurrentPreset = static_cast<uint8_t>(IsPresetNumber(n) ? n : 0);
+    for (const char *name : {"msClear", "tmClear"})
+        if (QAction *a = action(name))
+            a->setEnabled(CurrentPreset != 0);
+}
+
+// ---- Buttons and rows ----
+
+QColor tdMain::PresetLedColor(int n) const
+{
+    const tPreset &p = PresetTable[IsPresetNumber(n) ? n : 0];
+    const uint8_t led = !p.Stored ? ColorFavNotAssButton : p.Band == bFM ? ColorFavAssButtonFM : ColorFavAssButtonAM;
+    return ColorFromIndex(LedToColorIndex(led));
+}
+
+QColor tdMain::PresetDimColor(int n) const
+{
+    const tPreset &p = PresetTable[IsPresetNumber(n) ? n : 0];
+    const uint8_t led = !p.Stored ? ColorFavNotAssButton : p.Band == bFM ? ColorFavAssButtonFM : ColorFavAssButtonAM;
+    return ColorFromIndex(DimColorIndex(LedToColorIndex(led)));
+}
+
+void tdMain::setButtonHint(int Column, const QString &Text, bool Show)
+{
+    TLedSpeedButton *b = btRadio(Column);
+    b->setProperty("Hint", Text);
+    b->setProperty("ShowHint", Show);
+    b->setToolTip(Show ? Text : QString());
+}
+
+void tdMain::ShowPresetRow(int r)
+{
+    if (r < 1 || r > kPresetsPerRow)
+        return;
+    for (int c = 1; c <= kPresetsPerRow; ++c) {
+        const int n = PresetOfButton(r, c);
+        const tPreset &p = PresetTable[n];
+        TLedSpeedButton *b = btRadio(c);
+        b->setLedCaption(TwoDigits(n));
+        setLed(b, PresetDimColor(n));
+        setButtonHint(c, StationText(p.Name, p.Band, p.Frequency), p.Stored);
+    }
+    if (CurrentPreset != 0 && PresetRowOf(CurrentPreset) == r)
+        setLed(btRadio(PresetColumnOf(CurrentPreset)), PresetLedColor(CurrentPreset));
+}
+
+void tdMain::btRadioClick(int Column)
+{
+    if (Scanning || Column < 1 || Column > kPresetsPerRow)
+        return;
+    const int n = PresetOfButton(PresetRow, Column);
+    if (!cardHasBand(PresetTable[n].Band))
+        return;
+    if (ClrArmed) {
+        ClearPreset(n);
+        ClrArmed = false;
+        UpdateClrDisplay();
+    } else if (MemArmed) {
+        StorePreset(n, QString(), StereoOn);
+        MemArmed = false;
+        UpdateMemDisplay();
+    } else if (PresetTable[n].Stored) {
+        SelectPreset(n, true);
+    }
+}
+
+void tdMain::btNextPrevTopClick()
+{
+    if (PresetRow <= 1)
+        return;
+    --PresetRow;
+    ShowPresetRow(PresetRow);
+}
+
+void tdMain::btNextPrevBottomClick()
+{
+    if (PresetRow >= kPresetsPerRow)
+        return;
+    ++PresetRow;
+    ShowPresetRow(PresetRow);
+}
+
+// ---- Modes and menu handlers ----
+
+int tdMain::popupPreset() const { return PresetOfButton(PresetRow, PopupColumn); }
+
+void tdMain::btMenuPopup(int Column)
+{
+    PopupColumn = qBound(1, Column, kPresetsPerRow);
+    const bool stored = PresetTable[popupPreset()].Stored;
+    for (const char *name : {"pmClear", "pmRename", "pmProperty"})
+        if (QAction *a = action(name))
+            a->setEnabled(stored);
+    if (QAction *a = action("pmMemory"))
+        a->setEnabled(!IsStationStored());
+    if (QAction *a = action("pmClearAll"))
+        a->setEnabled(true);
+}
+
+void tdMain::Popup_Memory()
+{
+    if (Scanning)
+        return;
+    StorePreset(popupPreset(), QString(), StereoOn);
+}
+
+void tdMain::Popup_Rename()
+{
+    if (Scanning)
+        return;
+    RenamePreset(popupPreset());
+}
+
+void tdMain::Popup_Clear()
+{
+    if (Scanning)
+        return;
+    ClearPreset(popupPreset());
+}
+
+void tdMain::ShowProperty()
+{
+    if (Scanning)
+        return;
+    dialogs_->PresetProperty(this, PresetTable[popupPreset()]);
+}
+
+void tdMain::Stations_ClearAll()
+{
+    if (Scanning)
+        return;
+    systemBeep();
+    struct BusyScope {
+        bool &busy;
+        explicit BusyScope(bool &b) : busy(b) { busy = true; }
+        ~BusyScope() { busy = false; }
+    } scope(Busy);
+    if (boxes().confirm(this, QStringLiteral("Kelvano"),
+                        QStringLiteral("Are you sure that you want clear all presets?")) == QMessageBox::Yes)
+        ClearAllPresets();
+}
+
+void tdMain::Stations_Memory()
+{
+    if (Scanning || ClrArmed || IsStationStored())
+        return;
+    MemArmed = !MemArmed;
+    UpdateMemDisplay();
+}
+
+void tdMain::btClrClick()
+{
+    if (Scanning || MemArmed)
+        return;
+    ClrArmed = !ClrArmed;
+    UpdateClrDisplay();
+}
+
+void tdMain::Stations_Rename()
+{
+    if (Scanning || CurrentPreset == 0)
+        return;
+    RenamePreset(CurrentPreset);
+}
+
+void tdMain::Stations_Clear()
+{
+    if (Scanning || CurrentPreset == 0)
+        return;
+    ClearPreset(CurrentPreset);
+}
+
+void tdMain::FavMenu(QAction *Item)
+{
+    if (!Item)
+        return;
+    const QString digits = Item->objectName().mid(1, 2);
+    bool ok = false;
+    int n = digits.toInt(&ok);
+    if (!ok || digits.size() != 2)
+        return;
+    if (n == 0)
+        n = 100;
+    uncheckPresetMenus();
+    Item->setChecked(true);
+    SelectPreset(n, true);
+}
+
+// ---- The preset menus ----
+
+static QList<QMenu *> presetMenusOf(QMenu *tm, QMenu *ms, QMenu *pm) { return {tm, ms, pm}; }
+
+void tdMain::uncheckPresetMenus()
+{
+    for (QMenu *m : presetMenusOf(tmPresets, msPresets, Presets))
+        for (QAction *a : m->actions())
+            a->setChecked(false);
+}
+
+void tdMain::checkPresetItems(int n)
+{
+    const int index = presetItemIndex(n);
+    if (index < 0)
+        return;
+    for (QMenu *m : presetMenusOf(tmPresets, msPresets, Presets)) {
+        const QList<QAction *> items = m->actions();
+        if (index < items.size())
+            items[index]->setChecked(true);
+    }
+}
+
+int tdMain::presetItemIndex(int n) const
+{
+    const QString digits = TwoDigits(n);
+    const QList<QAction *> items = tmPresets->actions();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->objectName().mid(1, 2) == digits)
+            return i;
+    return -1;
+}
+
+void tdMain::insertPresetItems(int n, int Index)
+{
+    const tPreset &p = PresetTable[n];
+    const QString caption = PresetMenuPrefix(p, ShowPresetFB) + p.Name;
+    const QList<QMenu *> menus = presetMenusOf(tmPresets, msPresets, Presets);
+    for (int k = 0; k < 3; ++k) {
+        QMenu *m = menus[k];
+        auto *a = new QAction(caption, m);
+        a->setObjectName(QLatin1Char(kMenuLetters[k]) + TwoDigits(n));
+        a->setCheckable(true);
+        a->setChecked(false);
+        a->setProperty("ImageIndex", p.Stereo ? 1 : 0);
+        connect(a, &QAction::triggered, this, [this, a] { FavMenu(a); });
+        const QList<QAction *> items = m->actions();
+        m->insertAction(Index >= 0 && Index < items.size() ? items[Index] : nullptr, a);
+    }
+}
+
+void tdMain::AddPresetMenuItems(int n)
+{
+    if (IsPresetNumber(n))
+        insertPresetItems(n, -1);
+}
+
+void tdMain::removePresetItemsAt(int Index)
+{
+    for (QMenu *m : presetMenusOf(tmPresets, msPresets, Presets)) {
+        const QList<QAction *> items = m->actions();
+        if (Index >= 0 && Index < items.size()) {
+            m->removeAction(items[Index]);
+            delete items[Index];
+        }
+    }
+}
+
+void tdMain::clearPresetMenus()
+{
+    for (QMenu *m : presetMenusOf(tmPresets, msPresets, Presets)) {
+        const QList<QAction *> items = m->actions();
+        for (QAction *a : items) {
+            m->removeAction(a);
+            delete a;
+        }
+    }
+}
+
+void tdMain::setPresetItemsCaption(int n, const QString &Caption)
+{
+    const int index = presetItemIndex(n);
+    if (index < 0)
+        return;
+    for (QMenu *m : presetMenusOf(tmPresets, msPresets, Presets)) {
+        const QList<QAction *> items = m->actions();
+        if (index < items.size()) {
+            items[index]->setText(Caption);
+            items[index]->setProperty("ImageIndex", PresetTable[n].Stereo ? 1 : 0);
+        }
+    }
+}
+
+void tdMain::RebuildPresetMenus()
+{
+    clearPresetMenus();
+    for (int i = 1; i <= kPresetCount; ++i)
+        if (PresetTable[i].Stored)
+            AddPresetMenuItems(i);
+    EnablePresetMenuItems();
+}
+
+void tdMain::EnablePresetMenuItems()
+{
+    for (int i = 1; i <= kPresetCount; ++i) {
+        const tPreset &p = PresetTable[i];
+        if (!p.Stored)
+            continue;
+        const int index = presetItemIndex(i);
+        if (index < 0)
+            continue;
+        bool enabled;
+        if (p.Band == bAM)
+            enabled = card_->HasAM();
+        else
+            enabled = JapaneseFM ? InJapaneseFMRange(p.Frequency) : InFMRange(p.Frequency);
+        for (QMenu *m : presetMenusOf(tmPresets, msPresets, Presets)) {
+            const QList<QAction *> items = m->actions();
+            if (index < items.size())
+                items[index]->setEnabled(enabled);
+        }
+    }
+}
+
+void tdMain::RefreshPresetMenuCaptions()
+{
+    for (int i = 1; i <= kPresetCount; ++i) {
+        const tPreset &p = PresetTable[i];
+        if (p.Stored)
+            setPresetItemsCaption(i, PresetMenuPrefix(p, ShowPresetFB) + p.Name);
+    }
+}

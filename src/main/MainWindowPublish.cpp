@@ -1,0 +1,39 @@
+// The main window's side of the DDE items: the publishers that write the
+// radio's state into the item texts.
+#include "main/DdeItems.h"
+#include "main/MainWindow.h"
+#include "main/TuningText.h"
+#include "radiocards/RadioCard.h"
+
+// ---- Publishers ----
+
+void tdMain::PublishFrequency(double Frequency, tBand Band)
+{
+    if (Band == bAM || Band == bFM)
+        dde_->SetItemText(QStringLiteral("Frequency"), DdeFrequencyText(Band, Frequency));
+}
+
+void tdMain::PublishFrequency(double Frequency) { PublishFrequency(Frequency, card_->Band()); }
+
+void tdMain::PublishBand(tBand Band)
+{
+    if (Band == bAM)
+        dde_->SetItemText(QStringLiteral("Band"), QStringLiteral("AM"));
+    else if (Band == bFM)
+        dde_->SetItemText(QStringLiteral("Band"), QStringLiteral("FM"));
+}
+
+void tdMain::PublishStereo(bool On)
+{
+    dde_->SetItemText(QStringLiteral("Stereo"), On ? QStringLiteral("ON") : QStringLiteral("OFF"));
+}
+
+void tdMain::PublishPreset(int Preset)
+{
+    dde_->SetItemText(QStringLiteral("Preset"), Preset == 0 ? QStringLiteral("?") : QString::number(Preset));
+}
+
+void tdMain::BuildPresetsListItem()
+{
+    dde_->SetItemText(QStringLiteral("PresetsList"), PresetsListText(PresetTable, CurrentPreset));
+}

@@ -1,0 +1,504 @@
+// The tuning path of the main window: TuneTo and the panel parts it keeps
+// up to date (digits, scale, sliders, band buttons, range controls), and the
+// handlers that feed it.
+//
+// Handlers of sliders and buttons are detached with QSignalBlocker while the
+// program moves them. A blocker restores the state it found, so when a caller
+// (the scan) keeps a slider detached for longer, a tuning step inside does
+// not attach it again.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <algorithm>
+
+#include "controls/Display.h"
+#include "controls/LedSpeedButton.h"
+#include "main/ColorNames.h"
+#include "main/MainDialogs.h"
+#include "main/MainWindow.h"
+#include "main/SpinButton.h"
+#include "main/TextHelpers.h"
+#include "main/TuningText.h"
+#include "radiocards/RadioCard.h"
+
+// ---- Card helpers ----
+
+bool tdMain::cardHasBand(tBand Band) const
+{
+    return Band == bAM ? card_->HasAM() : Band == bFM ? card_->HasFM() : false;
+}
+
+double tdMain::stepUnit(tBand Band) const { return Band == bAM ? card_->AMStep() : card_->FMStep(); }
+double tdMain::bandMin(tBand Band) const { return Band == bAM ? card_->AMMin() : card_->FMMin(); }
+double tdMain::bandMax(tBand Band) const { return Band == bAM ? card_->AMMax() : card_->FMMax(); }
+
+// ---- TuneTo ----
+
+int tdMain::TuneTo(tBand Band, bool SkipPresetMatch, double Frequency)
+{
+    TRadioCard &card = *card_;
+    // 1. A band the card lacks: nothing at all.
+    if (!cardHasBand(Band))
+        return 0;
+    // 2.
+    CancelDirectEntry();
+    // 3.
+    if (card.Band() != Band)
+        ApplyBandScale(Band);
+    // 4.
+    double f;
+    if (Frequency > 0) {
+        f = SnapFrequency(Frequency, stepUnit(Band), bandMin(Band), bandMax(Band));
+        card.Tune(StereoOn, Band, f);
+        PublishFrequency(f, Band);
+        PublishBand(Band);
+    } else {
+        card.SetBand(Band);
+        f = SnapFrequency(card.Frequency(), stepUnit(Band), bandMin(Band), bandMax(Band));
+    }
+    // 5.
+    const QString t = FrequencyKey(f);
+    // 6. Every stored preset on this frequency is selected in turn. Only
+    // presets of the band being tuned, and only ones that can be tuned as
+    // they are, take part: selecting any other would tune again from here.
+    int status = 0;
+    if (!SkipPresetMatch) {
+        for (int i = 1; i <= kPresetCount; ++i) {
+            const tPreset &p = PresetTable[i];
+            if (p.Stored && p.Band == Band && presetTunable(p) && FrequencyKey(p.Frequency) == t) {
+                SelectPreset(i, false);
+                status = ShowTunedState();
+            }
+        }
+    }
+    // 7.
+    setBandButtons(Band);
+    // 8.
+    showSliderFrequency();
+    // 9.
+    if (!SkipPresetMatch)
+        status = ShowTunedState();
+    // 10.
+    UpdateRangeControls();
+    ShowFrequencyDigits();
+    // 11.
+    Station->setText(QString());
+    StationNum->setText(QStringLiteral("??"));
+    // 12.
+    RefreshPresetMatch();
+    // 13.
+    setMemoryItemsEnabled();
+    return status;
+}
+
+void tdMain::setBandButtons(tBand Band)
+{
+    const QSignalBlocker fm(btFM);
+    const QSignalBlocker am(btAM);
+    btFM->setChecked(Band == bFM);
+    btAM->setChecked(Band == bAM);
+}
+
+void tdMain::showSliderFrequency()
+{
+    const QSignalBlocker block(sFrequency);
+    sFrequency->setValue(RoundToInt(card_->Frequency() * 1000.0));
+    sFrequency->setToolTip(FrequencyText(card_->Band(), card_->Frequency()));
+}
+
+void tdMain::setMemoryItemsEnabled()
+{
+    const bool free = !IsStationStored();
+    for (const char *name : {"msMemory", "tmMemory", "pmMemory"})
+        if (QAction *a = action(name))
+            a->setEnabled(free);
+}
+
+void tdMain::RefreshPresetMatch()
+{
+    // 1.
+    uncheckPresetMenus();
+    // 2.
+    if (CurrentPreset != 0 && CurrentPreset <= kPresetCount) {
+        PresetTable[CurrentPreset].Current = false;
+        setLed(btRadio(PresetColumnOf(CurrentPreset)), PresetDimColor(CurrentPreset));
+    }
+    // 3.
+    QString text = FrequencyText(card_->Band(), card_->Frequency());
+    CurrentPreset = 0;
+    // 4.
+    for (int i = 1; i <= kPresetCount; ++i) {
+        tPreset &p = PresetTable[i];
+        if (!p.Stored || p.Band != card_->Band() || FrequencyKey(p.Frequency) != FrequencyKey(card_->Frequency()))
+            continue;
+        p.Current = true;
+        CurrentPreset = static_cast<uint8_t>(i);
+        PresetRow = static_cast<uint8_t>(PresetRowOf(i));
+        Station->setText(p.Name);
+        StationNum->setText(QString::number(i));
+        ShowPresetRow(PresetRow);
+        const int column = PresetColumnOf(i);
+        TLedSpeedButton *b = btRadio(column);
+        b->setLedCaption(TwoDigits(i));
+        setLed(b, PresetLedColor(i));
+        if (!p.Name.isEmpty())
+            text = p.Name + QStringLiteral(" (") + text + QLatin1Char(')');
+        SetTrayHint(text);
+        setButtonHint(column, text, true);
+        setWindowTitle(CaptionText(text));
+        checkPresetItems(i);
+        return;
+    }
+    // 5.
+    setWindowTitle(CaptionText(text));
+    SetTrayHint(text);
+    SetCurrentPreset(0);
+    Station->setText(QString());
+    StationNum->setText(QStringLiteral("??"));
+}
+
+// ---- Band scale, sliders, buttons ----
+
+void tdMain::ApplyBandScale(tBand Band)
+{
+    // 1.
+    setBandButtons(Band);
+    const bool fm = Band == bFM;
+    for (QWidget *w : std::initializer_list<QWidget *>{LScan, btScanPrev, btScanNext}) {
+        w->setVisible(fm);
+        w->setEnabled(fm);
+    }
+    // 2.
+    AM_FM->setText(fm ? QStringLiteral("FM") : QStringLiteral("AM"));
+    HZ->setText(fm ? QStringLiteral("MHz") : QStringLiteral("kHz"));
+    // 3.
+    const tScaleLabel *labels = nullptr;
+    const int shown = BandScaleLabels(Band, card_->JapaneseFM(), &labels);
+    for (int i = 0; i < 12; ++i) {
+        QLabel *l = scale_[i];
+        if (i < shown) {
+            l->setText(QLatin1String(labels[i].Text));
+            l->move(ScaleX(labels[i].DesignX, DesignWidth), 0);
+            l->setVisible(true);
+        } else {
+            l->setVisible(false);
+        }
+    }
+    // 4.
+    const QSignalBlocker bf(sFrequency);
+    const QSignalBlocker bs(sStep);
+    sFrequency->setMinimum(0);
+    const double unit = stepUnit(Band);
+    if (!fm) {
+        Step->setText(StepText(bAM, AMStep));
+        sStep->setMaximum(RoundToInt(0.05 / unit));
+        sStep->setValue(RoundToInt(AMStep / unit));
+        sFrequency->setMaximum(RoundToInt(card_->AMMax() * 1000.0));
+        sFrequency->setMinimum(RoundToInt(card_->AMMin() * 1000.0));
+        sFrequency->setSingleStep(sStep->maximum());
+        sFrequency->setPageStep(sStep->maximum());
+    } else {
+        Step->setText(StepText(bFM, FMStep));
+        sStep->setMaximum(RoundToInt(1.0 / unit));
+        sStep->setValue(RoundToInt(FMStep / unit));
+        sFrequency->setMaximum(RoundToInt(card_->FMMax() * 1000.0));
+        sFrequency->setMinimum(RoundToInt(card_->FMMin() * 1000.0));
+        sFrequency->setSingleStep(1000);
+        sFrequency->setPageStep(1000);
+    }
+}
+
+void tdMain::UpdateTuningSliders()
+{
+    const tBand band = card_->Band();
+    const QSignalBlocker bf(sFrequency);
+    const QSignalBlocker bs(sStep);
+    sFrequency->setMinimum(0);
+    sFrequency->setMaximum(RoundToInt(card_->BandMax() * 1000.0));
+    sFrequency->setMinimum(RoundToInt(card_->BandMin() * 1000.0));
+    const double unit = stepUnit(band);
+    if (band == bFM) {
+        sFrequency->setSingleStep(1000);
+        sFrequency->setPageStep(1000);
+        sStep->setMaximum(RoundToInt(1.0 / unit));
+        sStep->setValue(RoundToInt(FMStep / unit));
+        Step->setText(StepText(bFM, FMStep));
+    } else {
+        sStep->setMaximum(RoundToInt(0.05 / unit));
+        sFrequency->setSingleStep(sStep->maximum());
+        sFrequency->setPageStep(sStep->maximum());
+        sStep->setValue(RoundToInt(AMStep / unit));
+        Step->setText(StepText(bAM, AMStep));
+    }
+}
+
+void tdMain::UpdateBandButtons()
+{
+    btAM->setEnabled(card_->HasAM());
+    btFM->setEnabled(card_->HasFM());
+    setBandButtons(card_->Band());
+}
+
+void tdMain::UpdateStepMenus()
+{
+    const bool canShrink = sStep->value() > sStep->minimum();
+    const bool canGrow = sStep->value() < sStep->maximum();
+    for (const char *name : {"msStepMinus", "tsmStepMinus"})
+        if (QAction *a = action(name))
+            a->setEnabled(canShrink);
+    for (const char *name : {"msStepPlus", "tsmStepPlus"})
+        if (QAction *a = action(name))
+            a->setEnabled(canGrow);
+}
+
+void tdMain::UpdateRangeControls()
+{
+    const double f = card_->Frequency();
+    const bool left = card_->BandMin() < f;
+    const bool right = card_->BandMax() > f;
+    btTunePrev->setEnabled(left);
+    btScanPrev->setEnabled(left);
+    btTuneNext->setEnabled(right);
+    btScanNext->setEnabled(right);
+    for (const char *name : {"msTuneLeft", "tsmTuneLeft", "msScanLeft", "tsmScanLeft"})
+        if (QAction *a = action(name))
+            a->setEnabled(left);
+    for (const char *name : {"msTuneRight", "tsmTuneRight", "msScanRight", "tsmScanRight"})
+        if (QAction *a = action(name))
+            a->setEnabled(right);
+    const bool up = card_->Volume() < card_->VolumeMax();
+    const bool down = card_->Volume() > 0;
+    for (const char *name : {"msVolumeUp", "tsmVolumeUp"})
+        if (QAction *a = action(name))
+            a->setEnabled(up);
+    for (const char *name : {"msVolumeDown", "tsmVolumeDown"})
+        if (QAction *a = action(name))
+            a->setEnabled(down);
+}
+
+void tdMain::ShowFrequencyDigits()
+{
+    const tDigitText d = FrequencyDigits(card_->Frequency(), card_->BandMin(), card_->BandMax());
+    Point->setVisible(d.Point);
+    for (int i = 0; i < 6; ++i)
+        digits_[i]->setDigit(static_cast<unsigned char>(d.Digits[i].toLatin1()));
+}
+
+void tdMain::CancelDirectEntry()
+{
+    DirectEntryDigits.clear();
+    DirectEntryActive = false;
+    const QColor lit = ColorFromIndex(Foreground);
+    for (TDisplay *d : digits_)
+        d->setOnColor(lit);
+    ShowFrequencyDigits();
+}
+
+void tdMain::setTunedLabel(int Status)
+{
+    const uint8_t lit = LedToColorIndex(ColorText);
+    QString text;
+    uint8_t colour = lit;
+    switch (Status) {
+    case 0:
+        text = QStringLiteral("?????");
+        colour = DimColorIndex(lit);
+        break;
+    case 1:
+        text = QStringLiteral("Tuned");
+        break;
+    case 2:
+        text = QStringLiteral("Stereo");
+        break;
+    case 3:
+        text = QStringLiteral("Mono");
+        break;
+    default:
+        return;
+    }
+    Tuned->setText(text);
+    QPalette pal = Tuned->palette();
+    pal.setColor(QPalette::WindowText, ColorFromIndex(colour));
+    Tuned->setPalette(pal);
+}
+
+int tdMain::ShowTunedState()
+{
+    const int status = card_->GetSignal();
+    setTunedLabel(status);
+    return status;
+}
+
+// ---- Handlers ----
+
+void tdMain::sFrequencyChange(int Value)
+{
+    TuneTo(card_->Band(), sFrequency->isSliderDown(), Value / 1000.0);
+}
+
+void tdMain::EndSliding() { ShowTunedState(); }
+
+void tdMain::sStepChange(int Value)
+{
+    if (Scanning)
+        return;
+    if (card_->Band() == bFM) {
+        FMStep = Value * card_->FMStep();
+        Step->setText(StepText(bFM, FMStep));
+    } else {
+        AMStep = Value * card_->AMStep();
+        Step->setText(StepText(bAM, AMStep));
+    }
+    UpdateStepMenus();
+}
+
+namespace {
+// The step of the card's band moved by one unit, the slider following.
+void moveStep(double &StepValue, double Unit, int Direction, QSlider *Slider, QLabel *Label, tBand Band)
+{
+    StepValue += Direction * Unit;
+    {
+        const QSignalBlocker block(Slider);
+        Slider->setValue(RoundToInt(StepValue / Unit));
+    }
+    Label->setText(StepText(Band, StepValue));
+}
+}  // namespace
+
+void tdMain::Actions_StepDec()
+{
+    if (Scanning || sStep->value() >= sStep->maximum())
+        return;
+    const tBand band = card_->Band();
+    moveStep(band == bFM ? FMStep : AMStep, stepUnit(band), +1, sStep, Step, band);
+    UpdateStepMenus();
+}
+
+void tdMain::Actions_StepInc()
+{
+    if (Scanning || sStep->value() <= sStep->minimum())
+        return;
+    const tBand band = card_->Band();
+    moveStep(band == bFM ? FMStep : AMStep, stepUnit(band), -1, sStep, Step, band);
+    UpdateStepMenus();
+}
+
+void tdMain::Actions_TunePrev()
+{
+    if (Scanning)
+        return;
+    const tBand band = card_->Band();
+    const double step = band == bFM ? FMStep : AMStep;
+    TuneTo(band, false, std::max(card_->Frequency() - step, bandMin(band)));
+}
+
+void tdMain::Actions_TuneNext()
+{
+    if (Scanning)
+        return;
+    const tBand band = card_->Band();
+    const double step = band == bFM ? FMStep : AMStep;
+    TuneTo(band, false, std::min(card_->Frequency() + step, bandMax(band)));
+}
+
+void tdMain::btFMClick()
+{
+    // The click has already toggled the button; put it back where nothing
+    // is tuned.
+    if (Scanning || !cardHasBand(bFM)) {
+        setBandButtons(card_->Band());
+        return;
+    }
+    TuneTo(bFM, false, -1);
+}
+
+void tdMain::btAMClick()
+{
+    if (Scanning || !cardHasBand(bAM)) {
+        setBandButtons(card_->Band());
+        return;
+    }
+    TuneTo(bAM, false, -1);
+}
+
+namespace {
+// The main window's state while one of its dialogs is open: busy, the tray
+// offering its reduced menu, and the window hidden when so configured. All
+// is put back however the dialog ends.
+class DialogScope {
+public:
+    explicit DialogScope(tdMain &w) : w_(w)
+    {
+        w_.Busy = true;
+        w_.SetTrayPopup(TrayPopup::Alt);
+        hid_ = w_.HideMainForm && !w_.FormHidden;
+        if (hid_)
+            w_.HideMainWindow();
+    }
+    ~DialogScope()
+    {
+        if (hid_)
+            w_.ShowMainWindow();
+        w_.SetTrayPopup(TrayPopup::Normal);
+        w_.Busy = false;
+    }
+    DialogScope(const DialogScope &) = delete;
+    DialogScope &operator=(const DialogScope &) = delete;
+
+private:
+    tdMain &w_;
+    bool hid_ = false;
+};
+}  // namespace
+
+void tdMain::Actions_Jump()
+{
+    if (Scanning)
+        return;
+    DialogScope scope(*this);
+    tBand band = card_->Band();
+    double frequency = card_->Frequency();
+    if (dialogs_->JumpTo(this, *card_, band, frequency))
+        TuneTo(band, false, frequency);
+}
+
+void tdMain::Actions_Stereo()
+{
+    if (!card_->StereoSwitchable()) {
+        UpdateStereoDisplay();  // undo the check a menu click made
+        return;
+    }
+    StereoOn = !StereoOn;
+    PublishStereo(StereoOn);
+    card_->SetStereo(StereoOn);
+    card_->Tune(StereoOn, card_->Band(), card_->Frequency());
+    UpdateStereoDisplay();
+}
+
+void tdMain::setLed(TLedSpeedButton *b, const QColor &c)
+{
+    if (b)
+        b->setLedColor(c);
+}
+
+void tdMain::UpdateStereoDisplay()
+{
+    for (const char *name : {"msStereo", "tsmStereo"})
+        if (QAction *a = action(name))
+            a->setChecked(StereoOn);
+    setLed(btStr, StereoOn ? LedLitColor(ColorGenericButton) : LedUnlitColor(ColorGenericButton));
+    btStr->setToolTip(StereoOn ? QStringLiteral("ON") : QStringLiteral("OFF"));
+}
+
+void tdMain::UpdateMemDisplay()
+{
+    setLed(btMem, MemArmed ? LedLitColor(ColorGenericButton) : LedUnlitColor(ColorGenericButton));
+}
+
+void tdMain::UpdateClrDisplay()
+{
+    setLed(btClr, ClrArmed ? LedLitColor(ColorGenericButton) : LedUnlitColor(ColorGenericButton));
+}

@@ -1,0 +1,93 @@
+// The program's run: kept apart from the start-up decisions so that those
+// can be tested without the port backends.
+#include <cstdio>
+
+#include "main/GiveIODialog.h"
+#include "main/KelvanoApplication.h"
+#include "main/Startup.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PortLog.h"
+#include "platform/RealPortIO.h"
+#include "platform/SingleInstance.h"
+
+int ProbePortsExitCode()
+{
+    // Always the real ports, whatever KELVANO_PORTS says: the question is
+    // whether this process may touch the card's ports.
+    try {
+        RealPortIO io(defaultClock());
+        return io.probeAccess() ? 0 : 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+int RunKelvano(int &argc, char **argv)
+{
+    // One instance of any edition: a second start ends here, silently.
+    SingleInstance instance;
+    if (!instance.acquired())
+        return 0;
+
+    setGiveIOPresent(false);
+    KelvanoApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kelvano"));
+    app.installSessionEndSignals();
+
+    // The system check cannot fail here: this system takes the part of
+    // Windows NT, so only the port-driver probe remains.
+    std::unique_ptr<PortIO> ports = makePortIO(defaultClock());
+    const QString ini = iniFilePath();
+    if (ProbeGiveIO(*ports, ini) == PortDriverVerdict::ShowGiveIOAndEnd) {
+        if (!app.sessionEndRequested())
+            tdGiveIO::Show();
+        return 0;
+    }
+
+    MainServices services;
+    services.ports = ports.get();
+    services.clock = &defaultClock();
+    services.boxes = &messageBoxes();
+    services.iniPath = ini;
+    services.options = ReadStartOptions(QCoreApplication::arguments().mid(1));
+
+    std::unique_ptr<tdMain> window;
+    app.setFailurePolicy(KelvanoApplication::FailurePolicy::Defer);
+    QString failure;
+    const CreationOutcome outcome = RunGuarded(
+        [&] {
+            window = std::make_unique<tdMain>(services);
+            app.rethrowDeferredFailure();
+            if (services.options.noMenuIcons || ReadHideIconsSetting(ini))
+                window->HideMenuIcons();
+            window->ShowMainWindow();
+            app.rethrowDeferredFailure();
+        },
+        &failure);
+    switch (outcome) {
+    case CreationOutcome::Created:
+        break;
+    case CreationOutcome::PortAccessRefused:
+        // Ends without writing anything.
+        window.reset();
+        if (!app.sessionEndRequested())
+            tdGiveIO::Show();
+        return 0;
+    case CreationOutcome::Failed:
+        window.reset();
+        std::fprintf(stderr, "Kelvano: %s\n", failure.toLocal8Bit().constData());
+        return 1;
+    }
+
+    if (app.sessionEndRequested())
+        return 0;  // ended before the window was complete: nothing is written
+    app.setMainWindow(window.get());
+    app.setFailurePolicy(KelvanoApplication::FailurePolicy::Beep);
+    const int rc = app.exec();
+    // Freed only here, never inside a handler that may still be on the stack.
+    app.setMainWindow(nullptr);
+    window.reset();
+    return rc;
+}

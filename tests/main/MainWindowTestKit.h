@@ -1,0 +1,190 @@
+#pragma once
+// A main window on the emulated port bus with scripted dialogs, recorded
+// message boxes and an in-memory DDE item table, for the widget tests.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "controls/Display.h"
+#include "controls/LedSpeedButton.h"
+#include "main/DdeItems.h"
+#include "main/MainDialogs.h"
+#include "main/MainWindow.h"
+#include "platform/Clock.h"
+#include "platform/EmulatedPortBus.h"
+#include "platform/MessageBoxes.h"
+#include "radiocards/RadioCard.h"
+#include "radiocards/support_PtyRadio.h"
+#include "platform/SerialPort.h"
+
+// Dialogs answered from the test.
+class ScriptedDialogs : public IMainDialogs {
+public:
+    // Jump-to: the answer and what was seen while it was open.
+    bool jumpOk = false;
+    tBand jumpBand = bFM;
+    double jumpFrequency = 0;
+    int jumpCalls = 0;
+    bool busyWhileOpen = false;
+    bool hiddenWhileOpen = false;
+    TrayPopup trayWhileOpen = TrayPopup::Normal;
+    tBand jumpOfferedBand = bFM;
+    double jumpOfferedFrequency = 0;
+    bool throwInJump = false;
+
+    // Name prompt: the answer; what it was given.
+    bool askOk = true;
+    QString askName;
+    bool askStereo = false;
+    int askCalls = 0;
+    tBand askedBand = bFM;
+    QString askedName;
+    bool askedStereo = false;
+
+    int propertyCalls = 0;
+    tPreset propertyPreset;
+
+    tdMain *window = nullptr;
+
+    bool JumpTo(QWidget *, const TRadioCard &, tBand &Band, double &Frequency) override
+    {
+        ++jumpCalls;
+        jumpOfferedBand = Band;
+        jumpOfferedFrequency = Frequency;
+        if (window) {
+            busyWhileOpen = window->Busy;
+            hiddenWhileOpen = window->FormHidden;
+            trayWhileOpen = window->TrayPopupMenu;
+        }
+        if (throwInJump)
+            throw std::runtime_error("dialog failed");
+        if (!jumpOk)
+            return false;
+        Band = jumpBand;
+        Frequency = jumpFrequency;
+        return true;
+    }
+    bool AskName(QWidget *, tBand Band, QString &Name, bool &Stereo) override
+    {
+        ++askCalls;
+        askedBand = Band;
+        askedName = Name;
+        askedStereo = Stereo;
+        if (!askOk)
+            return false;
+        Name = askName;
+        Stereo = askStereo;
+        return true;
+    }
+    void PresetProperty(QWidget *, const tPreset &Preset) override
+    {
+        ++propertyCalls;
+        propertyPreset = Preset;
+    }
+};
+
+// The default ISA port of a model.
+inline uint16_t defaultPortOf(tModel m)
+{
+    const tDevCap &c = DevCapsCatalogue()[m];
+    return static_cast<uint16_t>(c.Ports[c.DefaultPort]);
+}
+
+struct MainRig {
+    FakeClock clock;
+    EmulatedPortBus bus{clock};
+    std::unique_ptr<PtyRadio> pty;
+    std::unique_ptr<TRadioCard> card;
+    MemoryDdeItems dde;
+    ScriptedDialogs dialogs;
+    RecordingMessageBoxes boxes;
+    std::unique_ptr<tdMain> w;
+    CardEmulator *emulator = nullptr;
+
+    // An ISA model on the bus, or a serial radio on an emulated COM port
+    // (comPort > 0); open() then opens the card and builds the window.
+    explicit MainRig(tModel model = mRadioTrack, bool japanese = false, int comPort = 0,
+                     StationTable stations = defaultStations())
+    {
+        bus.setStations(stations);
+        if (comPort > 0) {
+            pty = std::make_unique<PtyRadio>(comPort);
+            pty->attach(clock);
+        }
+        card = std::make_unique<TRadioCard>(bus, std::make_unique<TermiosSerialPort>(), clock);
+        card->SetModel(model);
+        if (comPort > 0) {
+            card->SetPort(comPort);
+        } else {
+            card->SetPort(DevCapsCatalogue()[model].DefaultPort);
+            emulator = bus.plug(model, defaultPortOf(model));
+        }
+        card->SetJapaneseFM(japanese);
+    }
+    void open()
+    {
+        card->Open();
+        MainServices s;
+        s.ports = &bus;
+        s.clock = &clock;
+        s.boxes = &boxes;
+        s.card = card.get();
+        s.dialogs = &dialogs;
+        s.dde = &dde;
+        w = std::make_unique<tdMain>(s);
+        dialogs.window = w.get();
+        w->JapaneseFM = card->JapaneseFM();
+        w->FMStep = card->FMStep();
+        w->AMStep = card->AMStep();
+        w->UpdateTuningSliders();
+        w->UpdateBandButtons();
+        w->ApplyBandScale(card->Band());
+    }
+
+    static StationTable defaultStations()
+    {
+        StationTable t;
+        t.add(98250000, false);
+        t.add(100000000, true);
+        return t;
+    }
+
+    template <class T> T *find(const QString &name) const { return w->findChild<T *>(name); }
+    QString digits() const
+    {
+        QString s;
+        for (int i = 1; i <= 6; ++i)
+            s += QChar(find<TDisplay>(QStringLiteral("Dig%1").arg(i))->Digit());
+        return s;
+    }
+    bool pointLit() const { return !find<QLabel>(QStringLiteral("Point"))->isHidden(); }
+    QString label(const char *name) const { return find<QLabel>(QLatin1String(name))->text(); }
+    QAction *action(const QString &name) const { return find<QAction>(name); }
+    TLedSpeedButton *button(int column) const
+    {
+        return find<TLedSpeedButton>(QStringLiteral("btRadio%1").arg(column, 2, 10, QLatin1Char('0')));
+    }
+    QString item(const char *name) const { return dde.ItemText(QLatin1String(name)); }
+    // Object names of the items of a preset menu, in order.
+    QStringList menuNames(const char *menu) const
+    {
+        QStringList names;
+        for (QAction *a : find<QMenu>(QLatin1String(menu))->actions())
+            names << a->objectName();
+        return names;
+    }
+    void storeFM(int n, double f, const QString &name = QString(), bool stereo = false)
+    {
+        ::StorePreset(w->PresetTable[n], name, f, bFM, stereo);
+    }
+    void storeAM(int n, double f, const QString &name = QString())
+    {
+        ::StorePreset(w->PresetTable[n], name, f, bAM, false);
+    }
+};

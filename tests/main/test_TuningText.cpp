@@ -1,0 +1,196 @@
+// Texts of the tuning display: digit cells, frequency texts of the caption,
+// hints and DDE items, preset menu prefixes and the presets list.
+#include <gtest/gtest.h>
+
+#include "main/Presets.h"
+#include "main/TuningText.h"
+#include "platform/RegionalSettings.h"
+
+namespace {
+
+RegionalSettings withSeparator(char c) { return RegionalSettings::make(QLatin1Char(c), QLatin1Char(':')); }
+
+struct DigitCase {
+    double f;
+    tBand band;
+    const char *digits;
+    bool point;
+};
+
+class DigitText : public ::testing::TestWithParam<DigitCase> {};
+
+TEST_P(DigitText, LeadingZerosBlankOnlyFromTheLeft)
+{
+    const DigitCase &c = GetParam();
+    const double lo = c.band == bAM ? kAMMin : kFMMin;
+    const double hi = c.band == bAM ? kAMMax : kFMMax;
+    for (char sep : {'.', ','}) {
+        ScopedRegional r(withSeparator(sep));
+        const tDigitText d = FrequencyDigits(c.f, lo, hi);
+        EXPECT_EQ(d.Digits.toStdString(), c.digits) << c.f << " sep " << sep;
+        EXPECT_EQ(d.Point, c.point) << c.f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DigitText,
+                         ::testing::Values(DigitCase{87.5, bFM, " 87500", true},
+                                           DigitCase{100.0, bFM, "100000", true},
+                                           DigitCase{100.05, bFM, "100050", true},
+                                           DigitCase{108.0, bFM, "108000", true},
+                                           DigitCase{0.531, bAM, "   531", false},
+                                           DigitCase{1.53, bAM, "  1530", true},
+                                           DigitCase{1.0, bAM, "  1000", true},
+                                           // clamped into the band first
+                                           DigitCase{120.0, bFM, "108000", true},
+                                           DigitCase{0.1, bAM, "   520", false},
+                                           DigitCase{0.0, bFM, " 87000", true}));
+
+TEST(DigitText, JapaneseBandLimitsClamp)
+{
+    ScopedRegional r(withSeparator('.'));
+    EXPECT_EQ(FrequencyDigits(95.0, kJapaneseFMMin, kJapaneseFMMax).Digits, QString(" 91000"));
+    EXPECT_EQ(FrequencyDigits(60.0, kJapaneseFMMin, kJapaneseFMMax).Digits, QString(" 76000"));
+}
+
+struct TextCase {
+    tBand band;
+    double f;
+    const char *dot;     // with "." as decimal separator
+    const char *comma;   // with ","
+};
+
+TEST(FrequencyText, HintCaptionAndTrayForm)
+{
+    const TextCase cases[] = {
+        {bFM, 87.5, "87.5 MHz", "87,5 MHz"},     {bFM, 100.0, "100 MHz", "100 MHz"},
+        {bFM, 98.25, "98.25 MHz", "98,25 MHz"},  {bFM, 87.0, "87 MHz", "87 MHz"},
+        {bFM, 101.3125, "101.313 MHz", "101,313 MHz"},
+        {bAM, 0.531, "531 kHz", "531 kHz"},      {bAM, 1.73, "1730 kHz", "1730 kHz"},
+    };
+    for (const TextCase &c : cases) {
+        {
+            ScopedRegional r(withSeparator('.'));
+            EXPECT_EQ(FrequencyText(c.band, c.f).toStdString(), c.dot);
+        }
+        {
+            ScopedRegional r(withSeparator(','));
+            EXPECT_EQ(FrequencyText(c.band, c.f).toStdString(), c.comma);
+        }
+    }
+}
+
+TEST(FrequencyText, CaptionWithAndWithoutName)
+{
+    ScopedRegional r(withSeparator('.'));
+    EXPECT_EQ(CaptionText(StationText(QString(), bFM, 98.25)), QString("Kelvano - 98.25 MHz"));
+    EXPECT_EQ(CaptionText(StationText("Radio One", bFM, 100.0)), QString("Kelvano - Radio One (100 MHz)"));
+    EXPECT_EQ(StationText("Talk", bAM, 0.693), QString("Talk (693 kHz)"));
+}
+
+TEST(FrequencyText, DdeItemKeepsMegahertzOnAM)
+{
+    const TextCase cases[] = {
+        {bAM, 0.531, "0.531", "0,531"}, {bAM, 1.6, "1.600", "1,600"}, {bFM, 87.5, "87.5", "87,5"},
+        {bFM, 100.0, "100", "100"},     {bFM, 87.0, "87", "87"},       {bFM, 98.25, "98.25", "98,25"},
+    };
+    for (const TextCase &c : cases) {
+        {
+            ScopedRegional r(withSeparator('.'));
+            EXPECT_EQ(DdeFrequencyText(c.band, c.f).toStdString(), c.dot);
+        }
+        {
+            ScopedRegional r(withSeparator(','));
+            EXPECT_EQ(DdeFrequencyText(c.band, c.f).toStdString(), c.comma);
+        }
+    }
+}
+
+TEST(FrequencyText, KeyIsZeroPaddedWithTheLocaleSeparator)
+{
+    ScopedRegional r(withSeparator(','));
+    EXPECT_EQ(FrequencyKey(87.5), QString("087,500"));
+    EXPECT_EQ(FrequencyKey(0.531), QString("000,531"));
+}
+
+TEST(PresetMenuPrefix, FrequencyAndBandOnlyWhenAsked)
+{
+    tPreset fm;
+    StorePreset(fm, "X", 98.5, bFM, false);
+    tPreset am;
+    StorePreset(am, "Y", 0.531, bAM, false);
+    tPreset am2;
+    StorePreset(am2, "Z", 1.6, bAM, false);
+    {
+        ScopedRegional r(withSeparator('.'));
+        EXPECT_EQ(PresetMenuPrefix(fm, true), QString("098.500 MHz FM "));
+        EXPECT_EQ(PresetMenuPrefix(am, true), QString("000,531 KHz AM "));
+        EXPECT_EQ(PresetMenuPrefix(am2, true), QString("001,600 KHz AM "));
+        EXPECT_EQ(PresetMenuPrefix(fm, false), QString());
+        EXPECT_EQ(PresetMenuPrefix(am, false), QString());
+    }
+    {
+        ScopedRegional r(withSeparator(','));
+        EXPECT_EQ(PresetMenuPrefix(fm, true), QString("098,500 MHz FM "));
+        EXPECT_EQ(PresetMenuPrefix(am, true), QString("000.531 KHz AM "));
+    }
+}
+
+TEST(StepText, KilohertzWithOneDecimalOnFM)
+{
+    ScopedRegional r(withSeparator('.'));
+    EXPECT_EQ(StepText(bFM, 0.025), QString("25.0"));
+    EXPECT_EQ(StepText(bFM, 0.0125), QString("12.5"));
+    EXPECT_EQ(StepText(bFM, 1.0), QString("1000.0"));
+    EXPECT_EQ(StepText(bAM, 0.001), QString("1"));
+    EXPECT_EQ(StepText(bAM, 0.009), QString("9"));
+    ScopedRegional c(withSeparator(','));
+    EXPECT_EQ(StepText(bFM, 0.05), QString("50,0"));
+}
+
+TEST(BandScale, LabelsAndPositionsPerBand)
+{
+    const tScaleLabel *l = nullptr;
+    ASSERT_EQ(BandScaleLabels(bAM, false, &l), 12);
+    EXPECT_STREQ(l[0].Text, "520");
+    EXPECT_STREQ(l[11].Text, "1730");
+    EXPECT_EQ(l[11].DesignX, 267);
+    ASSERT_EQ(BandScaleLabels(bFM, false, &l), 8);
+    EXPECT_STREQ(l[7].Text, "108");
+    EXPECT_EQ(l[7].DesignX, 269);
+    ASSERT_EQ(BandScaleLabels(bFM, true, &l), 6);
+    EXPECT_STREQ(l[5].Text, "91");
+    EXPECT_EQ(l[5].DesignX, 268);
+    // Japanese FM is a matter of FM only.
+    ASSERT_EQ(BandScaleLabels(bAM, true, &l), 12);
+}
+
+TEST(BandScale, PositionsFollowTheDesignWidth)
+{
+    EXPECT_EQ(ScaleX(269, 697), 269);
+    EXPECT_EQ(ScaleX(269, 1394), 538);
+    EXPECT_EQ(ScaleX(41, 800), 47);   // 47.06
+    EXPECT_EQ(ScaleX(267, 500), 192); // 191.53
+}
+
+TEST(RoundToInt, HalvesGoToEven)
+{
+    EXPECT_EQ(RoundToInt(87.5), 88);
+    EXPECT_EQ(RoundToInt(86.5), 86);
+    EXPECT_EQ(RoundToInt(-0.5), 0);
+    EXPECT_EQ(RoundToInt(1e300), std::numeric_limits<int>::max());
+    EXPECT_EQ(RoundToInt(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(PresetsList, HeaderAndOneLinePerStoredPreset)
+{
+    ScopedRegional r(withSeparator('.'));
+    tPresetsP table;
+    EXPECT_EQ(PresetsListText(table, 0), QString("=== Stored stations: none ==="));
+    StorePreset(table[3], "Radio One", 100.0, bFM, true);
+    StorePreset(table[100], "Talk", 0.531, bAM, false);
+    EXPECT_EQ(PresetsListText(table, 100), QString("=== Stored stations: 2 ===\n"
+                                                    "  FM 100.000 MHz (STR) - Radio One\n"
+                                                    "> AM 000,531 kHz (MON) - Talk"));
+}
+
+}  // namespace
