@@ -180,21 +180,7 @@ tdJumpTo::tdJumpTo(const tJumpToCard &Card, QWidget *owner) : tToolDialog(owner)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    btHelp_ = new QPushButton(QStringLiteral("Help"), this);
-    btHelp_->setObjectName(QStringLiteral("btHelp"));
-    btCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    btCancel_->setObjectName(QStringLiteral("btCancel"));
-    btOk_ = new QPushButton(QStringLiteral("Ok"), this);
-    btOk_->setObjectName(QStringLiteral("btOk"));
-    btHelp_->setAutoDefault(false);
-    btCancel_->setAutoDefault(false);
-    btOk_->setDefault(true);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btHelp_);
-    buttons->addStretch();
-    buttons->addWidget(btCancel_);
-    buttons->addWidget(btOk_);
+    QHBoxLayout *buttons = HelpCancelOkRow(QStringLiteral("Ok"), btHelp_, btCancel_, btOk_);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

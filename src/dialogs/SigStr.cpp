@@ -32,20 +32,7 @@ tdSigStr::tdSigStr(QWidget *owner) : tToolDialog(owner)
     row->addWidget(slider_, 1);
     row->addWidget(strong);
 
-    btHelp_ = new QPushButton(QStringLiteral("Help"), this);
-    btHelp_->setObjectName(QStringLiteral("btHelp"));
-    btCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    btCancel_->setObjectName(QStringLiteral("btCancel"));
-    btOk_ = new QPushButton(QStringLiteral("OK"), this);
-    btOk_->setObjectName(QStringLiteral("btOk"));
-    btHelp_->setAutoDefault(false);
-    btCancel_->setAutoDefault(false);
-    btOk_->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btHelp_);
-    buttons->addStretch();
-    buttons->addWidget(btCancel_);
-    buttons->addWidget(btOk_);
+    QHBoxLayout *buttons = HelpCancelOkRow(QStringLiteral("OK"), btHelp_, btCancel_, btOk_);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);

@@ -1,6 +1,8 @@
 #include "dialogs/ToolDialog.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScreen>
 
 tToolDialog::tToolDialog(QWidget *owner)
@@ -17,4 +19,24 @@ void tToolDialog::showEvent(QShowEvent *e)
         r.moveCenter(s->availableGeometry().center());
         move(r.topLeft());
     }
+}
+
+QHBoxLayout *tToolDialog::HelpCancelOkRow(const QString &okCaption, QPushButton *&help, QPushButton *&cancel,
+                                          QPushButton *&ok)
+{
+    help = new QPushButton(QStringLiteral("Help"), this);
+    help->setObjectName(QStringLiteral("btHelp"));
+    cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btCancel"));
+    ok = new QPushButton(okCaption, this);
+    ok->setObjectName(QStringLiteral("btOk"));
+    help->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    ok->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(help);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    return buttons;
 }

@@ -2,6 +2,9 @@
 #include <QDialog>
 #include <QString>
 
+class QHBoxLayout;
+class QPushButton;
+
 // Base of the small modal dialogs: shown centred on the screen, and a Help
 // button that only asks for a help topic (the owner decides how help is
 // shown; helpRequested carries the topic name).
@@ -15,4 +18,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // The "Help ... Cancel Ok" row at the foot of a dialog; Ok is the
+    // default button, its caption as the dialog's form has it.
+    QHBoxLayout *HelpCancelOkRow(const QString &okCaption, QPushButton *&help, QPushButton *&cancel,
+                                 QPushButton *&ok);
 };
