@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -7,26 +8,38 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QSize>
+#include <QTime>
 
 #include "main/ExitDialog.h"
 #include "main/Presets.h"
+#include "main/RadioPrograms.h"
+#include "main/Settings.h"
 #include "radiocards/CardModels.h"
 
 class Clock;
 class IDdeItems;
 class IMainDialogs;
+class IniFile;
 class MessageBoxes;
 class PortIO;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QFrame;
 class QSlider;
+class QTimer;
 class QToolButton;
+class TNetGradient;
 class TDisplay;
 class TLedSpeedButton;
 class TRadioCard;
 class tSpinButton;
+class DdeServerConv;     // remote
+class tMainRemote;       // remote
+class tWarningPrompt;    // remote
 
 // The command-line words that change how the program starts.
 struct StartOptions {
@@ -118,6 +131,274 @@ public:
     // The window width right after construction; the scale labels are
     // placed for it.
     int DesignWidth = 697;
+
+    // ---- panel ----
+    // Colours, flags, capability-driven controls, state indicators, the
+    // tuned check and the layouts.
+    // Settings and state shown on the panel.
+    uint8_t Background = 0;          // 16-colour index of the unlit segments
+    uint8_t ColorPanel = 0;          // 16-colour index of the display panel
+    uint8_t Style = 2;               // digit style 0..3 (larger: left alone)
+    uint8_t ColorFlag = 0;           // LED colour index of the flags
+    bool MuteOn = false;
+    bool AlarmOn = false;
+    int AlarmHour = 6;
+    int AlarmMinute = 30;
+    uint8_t AlarmPreset = 0;
+    bool SleepOn = false;
+    int SleepMinutes = 0;
+    bool ProgrammingOn = false;
+    bool CheckIfTuned = false;
+    int CheckIfTunedSec = 2;         // 0..60; 0 never fires
+    int CheckIfTunedST = 3;          // 0..3
+    int DisplayType = 0;             // the layout, 0..7
+    bool MenuHidden = false;         // selects the templates without menu bar
+    bool AlwaysOnTop = false;
+    // The capability record the appliers use; the configured model's one
+    // when empty (tests put a made-up record here).
+    std::optional<tDevCap> CapabilityOverride;
+    // The screen size the layout 0 fit test uses; the primary screen's when
+    // invalid.
+    QSize LayoutScreenSize;
+    // The time of day for the sleep hint; QTime::currentTime() when empty.
+    std::function<QTime()> TimeOfDay;
+    // The threshold dialog: gives true on OK with the chosen value in
+    // Strenght. Empty: the program's own dialog.
+    std::function<bool(QWidget *Owner, int &Strenght)> SignalStrenghtDialog;
+
+    // Flags, colours and capabilities.
+    bool DrawFlag(const QString &Name, QLabel *Image, const QColor &PanelColour, const QColor &FlagColour);
+    void ApplyDisplayColours();
+    void ApplyButtonColours();
+    void ApplyCardCapabilities();
+    void ApplySignalCapability();
+    tDevCap CurrentCapabilities() const;
+
+    // State indicators.
+    void UpdateMuteDisplay();
+    void UpdateAlarmDisplay();
+    void UpdateSleepDisplay();
+    void UpdateProgDisplay();
+    void UpdateProgrammingDisplay() { UpdateProgDisplay(); }
+    // (UpdateStereoDisplay, UpdateMemDisplay, UpdateClrDisplay: above.)
+    void SetSignalThreshold(int v);
+    void Options_SetSignalStrenght();
+    // The tuned check: arms the Test timer from the settings; its handler.
+    void ArmTunedCheck();
+    void TestTimer();
+
+    // Layouts.
+    void ApplyLayout();
+    void ApplyAlwaysOnTop();
+    void FormResize();
+    void Display_Complete();
+    void Display_Minimal();
+    void Display_MinTuner();
+    void Display_MinPresets();
+    void Display_MinVolBtn();
+    void Display_MinVolBtnPre();
+    void Display_MinVol();
+    void Display_CompleteWRec();
+    void Display_AlwaysOnTop();
+    // The next layout (double click on the display, cmChangeStyle) and the
+    // previous one (Shift + left press on the display).
+    void Display_Cycle();
+    void Display_CyclePrevious();
+    // Runs the Display handler of layout n (nothing for an unknown n).
+    void SelectLayout(int n);
+    // The client size of the current layout (the central widget's size).
+    QSize LayoutClientSize() const { return layoutClientSize_; }
+
+    // Parts of the panel.
+    QWidget *Panel = nullptr;        // the 300 x 69 display panel
+    QLabel *icMusicOn = nullptr;
+    QLabel *icAlarmOn = nullptr;
+    QLabel *icSleepOn = nullptr;
+    QLabel *icProgOn = nullptr;
+    QLabel *icScan = nullptr;
+    QLabel *DDEActivity = nullptr;
+    QLabel *HHMMSS = nullptr;
+    TNetGradient *Sep = nullptr;
+    QLabel *Cover = nullptr;
+    QGroupBox *gpTuner = nullptr;
+    QGroupBox *gpVolume = nullptr;
+    QGroupBox *gpRecorder = nullptr;
+    QWidget *Meter = nullptr;
+    QSlider *sVolume = nullptr;
+    QSlider *rVolume = nullptr;
+    QToolButton *btMixer = nullptr;
+    QToolButton *btRecord = nullptr;
+    QToolButton *btArchive = nullptr;
+    QLabel *VcDisabled = nullptr;
+    QLabel *RcDisabled = nullptr;
+    TLedSpeedButton *btMute = nullptr;
+    TLedSpeedButton *btAlarm = nullptr;
+    TLedSpeedButton *btSleep = nullptr;
+    TLedSpeedButton *btProg = nullptr;
+    TLedSpeedButton *OnOff = nullptr;
+    QMenu *msDisplay = nullptr;
+    QMenu *tmDisplay = nullptr;
+    QTimer *Test = nullptr;          // the tuned check
+    // The window and tray icon pictures: playing, and muted.
+    QIcon imgMuteOn;
+    QIcon imgMuteOff;
+    // The tray icon's picture (the tray takes it when it exists).
+    QIcon TrayIcon;
+    virtual void SetTrayIcon(const QIcon &Icon) { TrayIcon = Icon; }
+    // ---- end panel ----
+
+    // ---- create ----
+    // Creation from the settings file, the settings dialog's re-application
+    // and the settings written back at exit.
+    // Every key of the settings file. Where the window keeps a member of its
+    // own for a key (ShutDown, CardModel, the colours, DisplayType, ...),
+    // that member is the live value: CollectSettings() copies the members,
+    // the window's edges and the card's volume, band and frequency into this
+    // block before it is written or handed to the settings dialog.
+    tSettings Settings;
+    tRadioProgs RadioProgramTable;
+    bool RadioProgramsInvalid = false;
+    QString TempDir;               // the temporary recording folder
+    int TrayDoubleClickMs = 400;   // the tray icon's double-click time
+    // The settings dialog: edits Block (a copy of the window's settings) and
+    // gives true on OK. Empty: the program has no settings dialog yet; the
+    // first run then keeps the default card at its default port and
+    // Options_Settings does nothing.
+    std::function<bool(QWidget *Owner, tSettings &Block)> SettingsDialog;
+    // The tip of the day for the tip file: gives its "show on start" box
+    // after it closed. Empty: no tip is shown and TipOfTheDay stays as it is.
+    std::function<bool(QWidget *Owner, const QString &TipFile)> TipDialog;
+
+    // Reads Ini (kept open until the program ends) and applies it: the card
+    // set up, opened and tuned, the presets and radio programs restored, the
+    // panel built in its layout. False when the first-run settings were
+    // cancelled: the program then ends and nothing is written.
+    bool initialise(IniFile &Ini);
+    IniFile *SettingsFile() const { return ini_; }
+    // True once initialise() completed; only then is the file written at exit.
+    bool Initialised() const { return initialised_; }
+    bool FirstRunSetup();
+    bool HasConfigureSwitch() const;
+    bool HasNoMenuIconsSwitch() const;
+    void EnsureTempDir();
+    void InitRecorder();
+    void InitUserInterface();
+    void TuneLastStation();
+    void TuneBandStart();
+    void InitVolumeSlider();
+    void InitRecorderSlider();
+    void ShowTipOfTheDay();
+    void StartCommandLineMacros();
+    void PublishStartTexts();
+    void Options_Settings();
+    void ApplyDoubleClickTime();
+    // The window's state into Settings (see above).
+    void CollectSettings();
+    // The tip file beside the program's files.
+    QString TipFileName() const;
+    // Result of the last write of the settings file (false: the old file was
+    // kept).
+    bool LastSaveOk = false;
+    // ---- end create ----
+
+    // ---- remote ----
+    // The DDE conversation "Kelvano" with its items, the macro commands and
+    // the command-line runner (src/remote/MainWindowDde*.cpp).
+    // Creates the conversation and its items (their texts so far are kept)
+    // and, with OnSessionBus, offers it on the session bus; without a bus or
+    // with the name taken the program runs on without it (one line on
+    // stderr). Prompt: the warning dialog's stand-in (tests), nullptr the
+    // real dialog.
+    void InitDdeServer(bool OnSessionBus = true, tWarningPrompt *Prompt = nullptr);
+    // Starts the command-line runner on the program parameters (the program
+    // name excluded); \CONFIGURE is left to the start-up.
+    void StartCommandLine(const QStringList &Params);
+    // nullptr before InitDdeServer.
+    DdeServerConv *DdeConversation() const;
+    tMainRemote *Remote() const { return remote_.get(); }
+
+    // Poke handlers, one per pokeable item.
+    void WriteFrequency();
+    void WriteBand();
+    void WriteStereo();
+    void WritePreset();
+    void WriteMute();
+    void WriteVolume();
+    void WriteHideMenu();
+    void WriteHideForm();
+    void WritePosXY();
+    void WriteLayout();
+    void WriteOnTop();
+    void WriteDspDigitsST();
+    void WriteDspDigitsFG();
+    void WriteDspDigitsBG();
+    void WriteDspPanel();
+    void WriteScnStereo();
+    void WriteScnMono();
+    void WriteScnPanel();
+    void WriteScnText();
+    void WriteScnAxis();
+    void WriteDspText();
+    void WriteDspFlags();
+    void WriteBtnGeneric();
+    void WriteBtnPresetFM();
+    void WriteBtnPresetAM();
+    void WriteBtnPresetNA();
+    void DoScan();
+    void DoOff();
+    void DoClear();
+    void DoMemory();
+    void DoAlarm();
+    void DoSleep();
+    void WriteStrenght();
+    void WriteRecorder();
+    // The conversation's macro event.
+    void KelvanoExecuteMacro(const QStringList &Lines);
+    // One macro command; ErrorText gets its error text (see tMacroInterpreter).
+    void ExecuteCommand(const QString &Text, QString &ErrorText);
+    // The program end of OFF: replies first, the recordings finished, the
+    // settings written once, then the event loop ends.
+    void QuitProgram(bool MuteCard);
+    void ShowDDEActivity();
+    void HideDDEActivity();
+    bool IsValidLayout(int n) const;
+    bool QuickRecordingOn = false;   // the quick recording runs (btRecord down)
+
+    // Publishers of the remaining items (Frequency, Band, Stereo, Preset and
+    // PresetsList: above).
+    void PublishMute(bool On);
+    void PublishRecorder(bool On);
+    void PublishVolume(int Percent);
+    void PublishHideForm(bool Hidden);
+    void PublishHideMenu(bool Hidden);
+    void PublishPosXY(int Left, int Top);
+    void PublishLayout(int Layout);
+    void PublishOnTop(bool On);
+    void PublishDspDigitsST(uint8_t Style);
+    void PublishDspDigitsFG(uint8_t Color);
+    void PublishDspDigitsBG(uint8_t Color);
+    void PublishDspPanel(uint8_t Color);
+    void PublishScnStereo(uint8_t Color);
+    void PublishScnMono(uint8_t Color);
+    void PublishScnPanel(uint8_t Color);
+    void PublishScnText(uint8_t Color);
+    void PublishScnAxis(uint8_t Color);
+    void PublishDspText(uint8_t Led);
+    void PublishDspFlags(uint8_t Led);
+    void PublishBtnGeneric(uint8_t Led);
+    void PublishBtnPresetFM(uint8_t Led);
+    void PublishBtnPresetAM(uint8_t Led);
+    void PublishBtnPresetNA(uint8_t Led);
+    void PublishScan(const QString &Direction);
+    void PublishAlarm(bool On, int Hour, int Minute, int Preset);
+    void PublishSleep(bool On, int Minutes);
+    void PublishStrenght(int Threshold);
+    // The card volume as a rounded percentage of VolumeMax (0 without one).
+    int VolumePercent() const;
+    // The read-only texts.
+    void BuildHardwareInfo();
+    void BuildRadioProgramsItem();
+    // ---- end remote ----
 
     // Tray icon: its hint and the popup it offers.
     QString TrayHint;
@@ -268,6 +549,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // ---- panel ----
+    void resizeEvent(QResizeEvent *e) override;
+    // ---- end panel ----
 
     // Steps of the shutdown owned by parts of the program that come later.
     virtual void StopRecordingTimers() {}       // radio-program and recorder retry timers
@@ -277,14 +561,39 @@ protected:
     virtual void FinishQuickRecording() {}      // offers to keep it (SaveQuickRecording)
     virtual void DeleteQuickRecording() {}      // the temporary recording file
     virtual void FinishProgramRecording() {}    // the radio-program wave file
-    virtual void CloseCard() {}
+    virtual void CloseCard();                    // the card switched off (create)
     virtual void RestoreRecordingLines() {}
-    virtual void SaveSettings() {}
+    virtual void SaveSettings();                 // the settings file rewritten (create)
     virtual void SetTrayMenuAttached(bool /*attached*/) {}
     // Ends the application's event loop (QCoreApplication::exit(0)).
     virtual void TerminateApplication();
 
 private:
+    // ---- panel ----
+    void buildDisplayPanel(QWidget *Root);
+    void buildLedButtons(QWidget *Root);
+    void buildVolumeAndRecorder(QWidget *Root);
+    void buildDisplayMenus();
+    void checkDisplayItems();
+    void setActionChecked(const char *Name, bool On);
+    void setActionsChecked(const char *Item, bool On);  // "ms" + Item and "tsm" + Item
+    void setActionsCaption(const char *Item, const QString &Caption);
+    QSize layoutClientSize_;
+    bool inApplyLayout_ = false;
+    // ---- end panel ----
+    // ---- create ----
+    void readGeneralIntoWindow();     // Settings -> the window's own members
+    void setUpCard();                 // creation step 5
+    void applySettingsBlock(const tSettings &Dialog, bool FirstRun);
+    void retuneCurrent();
+    void publishColourItems();
+    IniFile *ini_ = nullptr;
+    bool initialised_ = false;
+    bool cancelled_ = false;
+    // ---- end create ----
+    // ---- remote ----
+    std::shared_ptr<tMainRemote> remote_;
+    // ---- end remote ----
     void endSessionClose();
 
     // Construction of the panel and the menus.

@@ -36,14 +36,16 @@ QToolButton *namedButton(QWidget *parent, const char *name, const QString &text,
     return b;
 }
 
-TLedSpeedButton *ledButton(QWidget *parent, const QString &name, const QString &caption)
+TLedSpeedButton *ledButton(QWidget *parent, const QString &name, const QString &caption, QSize size, int spacing)
 {
     auto *b = new TLedSpeedButton(parent);
     b->setObjectName(name);
+    b->setLedColor(Qt::green);
     b->setLedWidth(6);
     b->setLedCaption(caption);
+    b->setSpacing(spacing);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumSize(46, 22);
+    b->setFixedSize(size);
     return b;
 }
 
@@ -51,96 +53,71 @@ TLedSpeedButton *ledButton(QWidget *parent, const QString &name, const QString &
 
 void tdMain::buildPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel"));
-    setCentralWidget(panel);
-    auto *rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(4, 4, 4, 4);
-    rows->setSpacing(3);
+    // The client area; every part sits at its place in layout 0 ("Complete")
+    // and the layouts move them from there.
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(695, 121);
+    setCentralWidget(client);
 
-    // The display: six digit cells with the point after the third, the band
-    // and unit, the tuned state and the station.
-    auto *display = new QWidget(panel);
-    display->setObjectName(QStringLiteral("pnDisplay"));
-    display->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *dl = new QHBoxLayout(display);
-    dl->setContentsMargins(2, 2, 2, 2);
-    dl->setSpacing(1);
-    for (int i = 0; i < 6; ++i) {
-        auto *d = new TDisplay(display);
-        d->setObjectName(QStringLiteral("Dig%1").arg(i + 1));
-        d->setFixedSize(24, 38);
-        d->setSegWidth(3);
-        d->setMargin(3);
-        d->setDigit(' ');
-        digits_[i] = d;
-        dl->addWidget(d);
-        if (i == 2) {
-            Point = namedLabel(display, "Point", QStringLiteral("."));
-            Point->setFixedWidth(6);
-            dl->addWidget(Point);
-        }
-    }
-    auto *side = new QVBoxLayout;
-    AM_FM = namedLabel(display, "AM_FM", QStringLiteral("FM"));
-    HZ = namedLabel(display, "HZ", QStringLiteral("MHz"));
-    side->addWidget(AM_FM);
-    side->addWidget(HZ);
-    dl->addLayout(side);
-    auto *info = new QVBoxLayout;
-    Tuned = namedLabel(display, "Tuned", QStringLiteral("?????"));
-    Station = namedLabel(display, "Station");
-    StationNum = namedLabel(display, "StationNum", QStringLiteral("??"));
-    info->addWidget(Tuned);
-    info->addWidget(Station);
-    info->addWidget(StationNum);
-    dl->addLayout(info, 1);
-    rows->addWidget(display);
+    // The display: digit cells, point, labels, flags and the Cover.
+    buildDisplayPanel(client);
 
-    // The scale: labels placed by hand, as ApplyBandScale says.
-    auto *scale = new QWidget(panel);
+    // The tuner group: scale, frequency slider, tune, scan, band, jump and
+    // step controls.
+    gpTuner = new QGroupBox(client);
+    gpTuner->setObjectName(QStringLiteral("gpTuner"));
+    gpTuner->setGeometry(301, -2, 314, 75);
+    auto *scale = new QWidget(gpTuner);
     scale->setObjectName(QStringLiteral("pnScale"));
-    scale->setFixedHeight(16);
+    scale->setGeometry(8, 6, 300, 14);
+    QFont scaleFont = scale->font();
+    scaleFont.setPixelSize(10);
     for (int i = 0; i < 12; ++i) {
         QLabel *l = namedLabel(scale, QStringLiteral("Freq%1").arg(TwoDigits(i + 1)).toLatin1().constData());
-        l->setGeometry(0, 0, 40, 16);
+        l->setFont(scaleFont);
+        l->setGeometry(0, 0, 30, 14);
         scale_[i] = l;
     }
-    rows->addWidget(scale);
-
-    sFrequency = new QSlider(Qt::Horizontal, panel);
+    sFrequency = new QSlider(Qt::Horizontal, gpTuner);
     sFrequency->setObjectName(QStringLiteral("sFrequency"));
     sFrequency->setRange(0, 108000);
-    rows->addWidget(sFrequency);
+    sFrequency->setGeometry(6, 20, 302, 22);
     connect(sFrequency, &QSlider::valueChanged, this, &tdMain::sFrequencyChange);
     connect(sFrequency, &QSlider::sliderReleased, this, &tdMain::EndSliding);
 
-    // Tuning controls.
-    auto *tune = new QHBoxLayout;
-    btTunePrev = namedButton(panel, "btTunePrev", QStringLiteral("<"), QStringLiteral("Tune left"));
-    btTuneNext = namedButton(panel, "btTuneNext", QStringLiteral(">"), QStringLiteral("Tune right"));
+    btTunePrev = namedButton(gpTuner, "btTunePrev", QStringLiteral("<"), QStringLiteral("Tune left"));
+    btTuneNext = namedButton(gpTuner, "btTuneNext", QStringLiteral(">"), QStringLiteral("Tune right"));
     btTunePrev->setAutoRepeat(true);
     btTuneNext->setAutoRepeat(true);
-    LScan = namedLabel(panel, "LScan", QStringLiteral("Scan"));
-    btScanPrev = namedButton(panel, "btScanPrev", QStringLiteral("<<"), QStringLiteral("Scan left"));
-    btScanNext = namedButton(panel, "btScanNext", QStringLiteral(">>"), QStringLiteral("Scan right"));
-    btFM = namedButton(panel, "btFM", QStringLiteral("FM"));
-    btAM = namedButton(panel, "btAM", QStringLiteral("AM"));
+    LScan = namedLabel(gpTuner, "LScan", QStringLiteral("Scan"));
+    LScan->setAlignment(Qt::AlignCenter);
+    btScanPrev = namedButton(gpTuner, "btScanPrev", QStringLiteral("<<"), QStringLiteral("Scan left"));
+    btScanNext = namedButton(gpTuner, "btScanNext", QStringLiteral(">>"), QStringLiteral("Scan right"));
+    btFM = namedButton(gpTuner, "btFM", QStringLiteral("FM"));
+    btAM = namedButton(gpTuner, "btAM", QStringLiteral("AM"));
     btFM->setCheckable(true);
     btAM->setCheckable(true);
-    btJump = namedButton(panel, "btJump", QStringLiteral("Go"), QStringLiteral("Jump to"));
-    Step = namedLabel(panel, "Step", QStringLiteral("25.0"));
-    sStep = new QSlider(Qt::Horizontal, panel);
+    btJump = namedButton(gpTuner, "btJump", QStringLiteral("Go"), QStringLiteral("Jump to"));
+    Step = namedLabel(gpTuner, "Step", QStringLiteral("25.0"));
+    Step->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sStep = new QSlider(Qt::Horizontal, gpTuner);
     sStep->setObjectName(QStringLiteral("sStep"));
     sStep->setRange(1, 40);
-    sStep->setMaximumWidth(90);
-    btSpinStep = new tSpinButton(panel);
+    btSpinStep = new tSpinButton(gpTuner);
     btSpinStep->setObjectName(QStringLiteral("btSpinStep"));
-    for (QWidget *w : std::initializer_list<QWidget *>{btTunePrev, btTuneNext, LScan, btScanPrev, btScanNext, btFM,
-                                                        btAM, btJump, Step, sStep, btSpinStep})
-        tune->addWidget(w);
-    tune->addStretch(1);
-    rows->addLayout(tune);
+    const int row = 46;
+    btTunePrev->setGeometry(6, row, 22, 22);
+    btTuneNext->setGeometry(29, row, 22, 22);
+    LScan->setGeometry(53, row, 28, 22);
+    btScanPrev->setGeometry(82, row, 24, 22);
+    btScanNext->setGeometry(107, row, 24, 22);
+    btFM->setGeometry(136, row, 26, 22);
+    btAM->setGeometry(163, row, 26, 22);
+    btJump->setGeometry(194, row, 26, 22);
+    Step->setGeometry(222, row, 28, 22);
+    sStep->setGeometry(252, row, 42, 22);
+    btSpinStep->setGeometry(295, row, 14, 22);
     connect(btTunePrev, &QToolButton::clicked, this, &tdMain::Actions_TunePrev);
     connect(btTuneNext, &QToolButton::clicked, this, &tdMain::Actions_TuneNext);
     connect(btFM, &QToolButton::clicked, this, &tdMain::btFMClick);
@@ -150,18 +127,18 @@ void tdMain::buildPanel()
     connect(btSpinStep, &tSpinButton::topClicked, this, &tdMain::Actions_StepDec);
     connect(btSpinStep, &tSpinButton::bottomClicked, this, &tdMain::Actions_StepInc);
 
-    // Presets: ten LED buttons, the row spinner, MEM, CLR and STR.
-    gpPresets = new QGroupBox(panel);
+    // Presets: ten LED buttons and the row spinner.
+    gpPresets = new QGroupBox(client);
     gpPresets->setObjectName(QStringLiteral("gpPresets"));
+    gpPresets->setGeometry(0, 73, 300, 47);
     gpPresets->setContextMenuPolicy(Qt::NoContextMenu);
-    auto *pl = new QHBoxLayout(gpPresets);
-    pl->setContentsMargins(3, 3, 3, 3);
-    pl->setSpacing(2);
     for (int c = 1; c <= kPresetsPerRow; ++c) {
-        TLedSpeedButton *b = ledButton(gpPresets, QStringLiteral("btRadio") + TwoDigits(c), TwoDigits(c));
+        TLedSpeedButton *b =
+            ledButton(gpPresets, QStringLiteral("btRadio") + TwoDigits(c), TwoDigits(c), QSize(26, 22), 1);
+        b->move(5 + (c - 1) * 27, 15);
+        b->setLedColor(QColor(0x00, 0x80, 0x00));
         b->setContextMenuPolicy(Qt::CustomContextMenu);
         radio_[c - 1] = b;
-        pl->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, c] { btRadioClick(c); });
         connect(b, &QWidget::customContextMenuRequested, this, [this, b, c](const QPoint &pos) {
             btMenuPopup(c);
@@ -171,23 +148,24 @@ void tdMain::buildPanel()
     btNextPrev = new tSpinButton(gpPresets);
     btNextPrev->setObjectName(QStringLiteral("btNextPrev"));
     btNextPrev->setToolTip(QStringLiteral("Next/Prev row of favorites"));
-    pl->addWidget(btNextPrev);
+    btNextPrev->setGeometry(278, 11, 16, 30);
     connect(btNextPrev, &tSpinButton::topClicked, this, &tdMain::btNextPrevTopClick);
     connect(btNextPrev, &tSpinButton::bottomClicked, this, &tdMain::btNextPrevBottomClick);
-    rows->addWidget(gpPresets);
 
-    auto *modes = new QHBoxLayout;
-    btMem = ledButton(panel, QStringLiteral("btMem"), QStringLiteral("MEM"));
-    btClr = ledButton(panel, QStringLiteral("btClr"), QStringLiteral("CLR"));
-    btStr = ledButton(panel, QStringLiteral("btStr"), QStringLiteral("STR"));
-    modes->addWidget(btMem);
-    modes->addWidget(btClr);
-    modes->addWidget(btStr);
-    modes->addStretch(1);
-    rows->addLayout(modes);
+    // Volume, recorder and meter.
+    buildVolumeAndRecorder(client);
+
+    // The eight function buttons at their places in layout 0.
+    btMem = ledButton(client, QStringLiteral("btMem"), QStringLiteral("MEM"), QSize(38, 23), 2);
+    btClr = ledButton(client, QStringLiteral("btClr"), QStringLiteral("CLR"), QSize(38, 23), 2);
+    btStr = ledButton(client, QStringLiteral("btStr"), QStringLiteral("STR"), QSize(38, 23), 2);
+    btClr->move(656, 4);
+    btMem->move(656, 27);
+    btStr->move(656, 50);
     connect(btMem, &QToolButton::clicked, this, &tdMain::Stations_Memory);
     connect(btClr, &QToolButton::clicked, this, &tdMain::btClrClick);
     connect(btStr, &QToolButton::clicked, this, &tdMain::Actions_Stereo);
+    buildLedButtons(client);
 
     // No hints and dim mode LEDs until the presets and modes are shown.
     for (int c = 1; c <= kPresetsPerRow; ++c)
@@ -265,7 +243,7 @@ void tdMain::buildMenus()
     // The display's popup holds only the preset items.
     Presets = new QMenu(this);
     Presets->setObjectName(QStringLiteral("Presets"));
-    QWidget *display = findChild<QWidget *>(QStringLiteral("pnDisplay"));
+    QWidget *display = Panel;
     connect(display, &QWidget::customContextMenuRequested, this,
             [this, display](const QPoint &pos) { Presets->popup(display->mapToGlobal(pos)); });
 
@@ -279,6 +257,7 @@ void tdMain::buildMenus()
     btMenu->addSeparator();
     add(btMenu, "pmProperty", QStringLiteral("Property"), &tdMain::ShowProperty);
 
+    buildDisplayMenus();
     SetCurrentPreset(CurrentPreset);
 }
 

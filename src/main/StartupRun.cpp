@@ -7,6 +7,7 @@
 #include "main/Startup.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PortLog.h"
 #include "platform/RealPortIO.h"
@@ -53,21 +54,36 @@ int RunKelvano(int &argc, char **argv)
     services.iniPath = ini;
     services.options = ReadStartOptions(QCoreApplication::arguments().mid(1));
 
+    // The settings file stays open until the program ends; it outlives the
+    // window, which writes it back at exit.
+    std::unique_ptr<IniFile> settingsFile;
     std::unique_ptr<tdMain> window;
     app.setFailurePolicy(KelvanoApplication::FailurePolicy::Defer);
     QString failure;
+    bool cancelled = false;
     const CreationOutcome outcome = RunGuarded(
         [&] {
             window = std::make_unique<tdMain>(services);
             app.rethrowDeferredFailure();
+            window->InitDdeServer(false);  // remote: the items, offered on the bus below
+            settingsFile = std::make_unique<IniFile>(ini);
+            if (!window->initialise(*settingsFile)) {
+                cancelled = true;
+                return;
+            }
+            app.rethrowDeferredFailure();
             if (services.options.noMenuIcons || ReadHideIconsSetting(ini))
                 window->HideMenuIcons();
-            window->ShowMainWindow();
             app.rethrowDeferredFailure();
         },
         &failure);
     switch (outcome) {
     case CreationOutcome::Created:
+        if (cancelled) {
+            // The first-run settings were cancelled: nothing is written.
+            window.reset();
+            return 0;
+        }
         break;
     case CreationOutcome::PortAccessRefused:
         // Ends without writing anything.
@@ -85,6 +101,7 @@ int RunKelvano(int &argc, char **argv)
         return 0;  // ended before the window was complete: nothing is written
     app.setMainWindow(window.get());
     app.setFailurePolicy(KelvanoApplication::FailurePolicy::Beep);
+    window->InitDdeServer();  // remote: the DDE server on the session bus
     const int rc = app.exec();
     // Freed only here, never inside a handler that may still be on the stack.
     app.setMainWindow(nullptr);

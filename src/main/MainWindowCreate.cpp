@@ -1,0 +1,711 @@
+// Creation of the main window from the settings file, the re-application of
+// the settings after the settings dialog, and the settings written back and
+// the card switched off at exit.
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QtGlobal>
+#include <algorithm>
+
+#include "controls/LedSpeedButton.h"
+#include "main/MainWindow.h"
+#include "main/TuningText.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/Edition.h"
+#include "platform/IniFile.h"
+#include "platform/PortIO.h"
+#include "platform/RegionalSettings.h"
+#include "radiocards/RadioCard.h"
+
+namespace {
+
+bool someParamBeginsWith(const QStringList &params, const QString &word)
+{
+    for (const QString &p : params)
+        if (p.toUpper().startsWith(word))
+            return true;
+    return false;
+}
+
+// Runs one set-up step of the card whose refusal is not an error. A refused
+// port access is: it ends the creation with the port-driver notice.
+template <class F> bool tryCardStep(F step)
+{
+    try {
+        step();
+        return true;
+    } catch (const PortAccessDenied &) {
+        throw;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The "000.000" text the alarm compares frequencies by.
+QString alarmFrequencyText(double f) { return regional().formatFixed(f, 3, 3); }
+
+QString percentText(double value)
+{
+    // Shown as a whole number of percent.
+    return QString::number(RoundToInt(value));
+}
+
+}  // namespace
+
+bool tdMain::HasConfigureSwitch() const
+{
+    return someParamBeginsWith(services_.options.params, QStringLiteral("\\CONFIGURE"));
+}
+
+bool tdMain::HasNoMenuIconsSwitch() const
+{
+    return someParamBeginsWith(services_.options.params, QStringLiteral("\\NOMENUICONS"));
+}
+
+QString tdMain::TipFileName() const { return tipFilePath(); }
+
+// ---- Creation ----
+
+bool tdMain::initialise(IniFile &Ini)
+{
+    ini_ = &Ini;
+
+    // 2. Run-time defaults (the members start with them; these are the ones
+    // a reader of the file may rely on being cleared here).
+    EndingSession = false;
+    StereoOn = false;
+    MuteOn = false;
+    AlarmOn = false;
+    SleepOn = false;
+    ProgrammingOn = false;
+    MemArmed = false;
+    ClrArmed = false;
+    DirectEntryActive = false;
+    DirectEntryDigits.clear();
+    Busy = false;
+    FormHidden = false;
+    Scanning = false;
+    PresetRow = 1;
+    CurrentPreset = 0;
+    SleepMinutes = 20;
+    RecordingProgram = 0;
+    for (int i = 0; i <= kPresetCount; ++i)
+        ::ClearPreset(PresetTable[i]);
+    ClearRadioPrograms(RadioProgramTable);
+
+    // 3. The keys up to [Scanner] and the menu-bar rule.
+    Settings = tSettings();
+    ReadGeneralSettings(Ini, Settings);
+    readGeneralIntoWindow();
+
+    // 4. First run: no card set up yet, or the settings asked for.
+    if (Settings.Hardware == 0 || Settings.PortIndex == 0 || HasConfigureSwitch()) {
+        if (Settings.PortIndex == 0)
+            Settings.PortIndex = DevCapsCatalogue()[Settings.CardModel].DefaultPort;
+        if (!FirstRunSetup()) {
+            cancelled_ = true;
+            return false;
+        }
+    }
+
+    // 5. The card.
+    setUpCard();
+
+    // 6. and 7. [Frequency], [Presets], [RadioPrograms] with the card's step
+    // units.
+    ReadStationSettings(Ini, Settings, card_->GetDevCap(card_->Model()), PresetTable, RadioProgramTable);
+    FMStep = Settings.FMStep;
+    AMStep = Settings.AMStep;
+    // The last frequency becomes the card's last one of its band. None read
+    // (0, e.g. a value without a band letter): the card keeps its own.
+    if (Settings.LastFrequency > 0) {
+        if (Settings.LastBand == bAM)
+            card_->SetLastAM(Settings.LastFrequency);
+        else
+            card_->SetLastFM(Settings.LastFrequency);
+    }
+    CurrentPreset = Settings.CurrentPreset;
+    RadioProgramsInvalid = hasRecording() && Settings.RadioProgramsInvalid;
+    BuildPresetsListItem();
+    if (hasRecording())
+        BuildRadioProgramsItem();
+    BuildHardwareInfo();
+    EnsureTempDir();
+    if (!Settings.HideIcons && !HasNoMenuIconsSwitch())
+        ShowMenuIcons();
+    else
+        HideMenuIcons();
+
+    // 8. The recorder.
+    if (card_->HasWaveDevice() && hasRecording())
+        InitRecorder();
+
+    // 9.
+    InitUserInterface();
+
+    // 10.
+    ShowTipOfTheDay();
+    StartCommandLineMacros();
+    PublishStartTexts();
+    initialised_ = true;
+    return true;
+}
+
+void tdMain::readGeneralIntoWindow()
+{
+    const tSettings &S = Settings;
+    CardModel = S.CardModel;
+    JapaneseFM = S.JapaneseFM;
+    CheckIfTuned = S.CheckIfTuned;
+    CheckIfTunedSec = S.CheckIfTunedSec;
+    CheckIfTunedST = S.CheckIfTunedST;
+    SaveQuickRecording = S.SaveQuickRecording;
+    ShutDown = S.ShutDown;
+    Background = S.Background;
+    Foreground = S.Foreground;
+    Style = S.Style;
+    ColorGenericButton = S.ColorGenericButton;
+    ColorFavAssButtonFM = S.ColorFavAssButtonFM;
+    ColorFavAssButtonAM = S.ColorFavAssButtonAM;
+    ColorFavNotAssButton = S.ColorFavNotAssButton;
+    ColorPanel = S.ColorPanel;
+    ColorText = S.ColorText;
+    ColorFlag = S.ColorFlag;
+    HideMainForm = S.HideMainForm;
+    ShowPresetFB = S.ShowPresetFB;
+    WindowX = S.WindowX;
+    WindowY = S.WindowY;
+    MenuHidden = S.MenuHidden;
+    AlarmPreset = S.AlarmPreset;
+    AlarmHour = S.AlarmHour;
+    AlarmMinute = S.AlarmMinute;
+    DisplayType = S.DisplayType;
+    AlwaysOnTop = S.AlwaysOnTop;
+    // The window goes to its last place as soon as [WinPos] is read.
+    move(WindowX, WindowY);
+}
+
+void tdMain::CollectSettings()
+{
+    tSettings &S = Settings;
+    S.CardModel = CardModel;
+    S.Hardware = ModelToHardware(CardModel);
+    S.JapaneseFM = JapaneseFM;
+    S.CheckIfTuned = CheckIfTuned;
+    S.CheckIfTunedSec = CheckIfTunedSec;
+    S.CheckIfTunedST = CheckIfTunedST;
+    S.SaveQuickRecording = SaveQuickRecording;
+    S.ShutDown = ShutDown;
+    S.Background = Background;
+    S.Foreground = Foreground;
+    S.Style = Style;
+    S.ColorGenericButton = ColorGenericButton;
+    S.ColorFavAssButtonFM = ColorFavAssButtonFM;
+    S.ColorFavAssButtonAM = ColorFavAssButtonAM;
+    S.ColorFavNotAssButton = ColorFavNotAssButton;
+    S.ColorPanel = ColorPanel;
+    S.ColorText = ColorText;
+    S.ColorFlag = ColorFlag;
+    S.HideMainForm = HideMainForm;
+    S.ShowPresetFB = ShowPresetFB;
+    S.WindowX = WindowX;
+    S.WindowY = WindowY;
+    S.MenuHidden = MenuHidden;
+    S.AlarmPreset = AlarmPreset;
+    S.AlarmHour = AlarmHour;
+    S.AlarmMinute = AlarmMinute;
+    S.DisplayType = DisplayType;
+    S.AlwaysOnTop = AlwaysOnTop;
+    S.CurrentPreset = CurrentPreset;
+    S.FMStep = FMStep;
+    S.AMStep = AMStep;
+    S.Volume = card_->Volume();
+    S.LastBand = card_->Band();
+    S.LastFrequency = card_->Frequency();
+}
+
+void tdMain::setUpCard()
+{
+    TRadioCard &c = *card_;
+    const tSettings &S = Settings;
+    c.SetMutedStartup(S.StartMuted);
+    tryCardStep([&] { c.SetModel(CardModel); });
+    // The card keeps a muted start only when its model can mute, which it
+    // knows once the model is written: a card that had none yet gets it
+    // again here.
+    c.SetMutedStartup(S.StartMuted);
+    tryCardStep([&] { c.SetPort(S.PortIndex); });
+    bool lineOk = false;
+    if (c.HasWaveDevice()) {
+        lineOk = tryCardStep([&] {
+            c.SetSoundCard(S.VolumeLine == -1 ? -1 : S.MixerDevice);
+            c.SetVolumeLine(S.VolumeLine);
+            // The window's own mixer and the recorder take S.MixerDevice
+            // once the sound parts exist.
+        });
+    }
+    if (!lineOk) {
+        Settings.VolumeLine = -1;
+        tryCardStep([&] { c.SetSoundCard(-1); });
+        tryCardStep([&] { c.SetVolumeLine(-1); });
+    }
+    tryCardStep([&] { c.SetJapaneseFM(JapaneseFM); });
+    MuteOn = S.StartMuted;
+    c.SetMuteOnExit(false);
+    tryCardStep([&] { c.SetStereo(!S.ForceStereoOff); });
+    // A serial radio whose port cannot be opened stays without sound; the
+    // program still starts and the port can be changed in the settings.
+    tryCardStep([&] { c.Open(); });
+    tryCardStep([&] { c.StoreVolume(S.Volume); });
+    StereoOn = c.Stereo();
+}
+
+bool tdMain::FirstRunSetup()
+{
+    Busy = true;
+    SetTrayPopup(TrayPopup::None);
+    bool ok = true;
+    if (SettingsDialog) {
+        // The card is not set up yet: its volume, band and frequency are
+        // still the ones read from the file.
+        const int volume = Settings.Volume;
+        const tBand band = Settings.LastBand;
+        const double frequency = Settings.LastFrequency;
+        CollectSettings();
+        Settings.Volume = volume;
+        Settings.LastBand = band;
+        Settings.LastFrequency = frequency;
+        tSettings block = Settings;
+        ok = SettingsDialog(this, block);
+        if (ok)
+            applySettingsBlock(block, true);
+    }
+    // Without a settings dialog the default card (the first model at its
+    // default port) is taken as configured.
+    if (ok) {
+        if (Settings.HideIcons || HasNoMenuIconsSwitch())
+            HideMenuIcons();
+        else
+            ShowMenuIcons();
+    }
+    SetTrayPopup(TrayPopup::Normal);
+    Busy = false;
+    return ok;
+}
+
+// The fields both openers copy back after OK (the first run copies all of
+// them at once; Options_Settings copies the card's ones in its own steps).
+void tdMain::applySettingsBlock(const tSettings &D, bool FirstRun)
+{
+    tSettings &S = Settings;
+    const bool small = edition() == Edition::Small;
+    if (FirstRun) {
+        CardModel = D.CardModel;
+        S.CardModel = D.CardModel;
+        S.Hardware = ModelToHardware(D.CardModel);
+        S.PortIndex = D.PortIndex;
+        S.VolumeLine = D.VolumeLine;
+        JapaneseFM = D.JapaneseFM;
+        S.JapaneseFM = D.JapaneseFM;
+        CheckIfTuned = D.CheckIfTuned;
+        CheckIfTunedST = D.CheckIfTunedST;
+        CheckIfTunedSec = D.CheckIfTunedSec;
+        S.MixerDevice = D.MixerDevice;
+        S.MixerGroup = D.MixerGroup;
+        S.MixerLines = D.MixerLines;
+        S.HideIcons = D.HideIcons;
+        ShowPresetFB = D.ShowPresetFB;
+    } else {
+        CardModel = D.CardModel;
+        S.CardModel = D.CardModel;
+        S.Hardware = ModelToHardware(D.CardModel);
+        S.PortIndex = D.PortIndex;
+    }
+    ShutDown = D.ShutDown;
+    S.LastStation = D.LastStation;
+    if (!small)
+        SaveQuickRecording = D.SaveQuickRecording;
+    S.StartMinimized = D.StartMinimized;
+    S.TipOfTheDay = D.TipOfTheDay;
+    S.LaunchAlarm = D.LaunchAlarm;
+    if (!small)
+        S.LaunchEventHandler = D.LaunchEventHandler;
+    S.StartMuted = D.StartMuted;
+    S.CorrectWinPos = D.CorrectWinPos;
+    S.ForceStereoOff = D.ForceStereoOff;
+    S.HideShowMenu = D.HideShowMenu;
+    if (!small)
+        S.RecorderStarted = D.RecorderStarted;
+    Background = D.Background;
+    Foreground = D.Foreground;
+    Style = D.Style;
+    ColorGenericButton = D.ColorGenericButton;
+    ColorFavAssButtonFM = D.ColorFavAssButtonFM;
+    ColorFavAssButtonAM = D.ColorFavAssButtonAM;
+    ColorFavNotAssButton = D.ColorFavNotAssButton;
+    ColorPanel = D.ColorPanel;
+    ColorText = D.ColorText;
+    ColorFlag = D.ColorFlag;
+    HideMainForm = D.HideMainForm;
+    S.KeyboardCommands = D.KeyboardCommands;
+    S.DoubleClick = ClampDoubleClick(D.DoubleClick);
+    S.ScannerText = D.ScannerText;
+    S.ScannerMono = D.ScannerMono;
+    S.ScannerStereo = D.ScannerStereo;
+    S.ScannerBackground = D.ScannerBackground;
+    S.ScannerAxis = D.ScannerAxis;
+    S.Mixer = D.Mixer;
+    S.BadCommandLine = D.BadCommandLine;
+    S.BadDDEMacro = D.BadDDEMacro;
+    S.DDEActivityOn = D.DDEActivityOn;
+    S.DDEWarnings = D.DDEWarnings;
+    if (!small) {
+        S.RecChannel = D.RecChannel;
+        S.RecResolution = D.RecResolution;
+        S.RecChannels = D.RecChannels;
+        S.RecSampleRate = D.RecSampleRate;
+        S.ArchiveRecordingPath = D.ArchiveRecordingPath;
+        S.RadioProgramsRecordingPath = D.RadioProgramsRecordingPath;
+        S.TempFilesDrive = D.TempFilesDrive;
+        S.MaxSizeRecording = D.MaxSizeRecording;
+        S.Looping = D.Looping;
+    }
+    if (edition() == Edition::Full) {
+        S.MeterType = D.MeterType;
+        S.MeterProportional = D.MeterProportional;
+    }
+    publishColourItems();
+}
+
+void tdMain::EnsureTempDir()
+{
+    TempDir = TempDirFor(Settings.TempFilesDrive);
+    QDir().mkpath(TempDir);  // a failure is ignored
+}
+
+void tdMain::InitRecorder()
+{
+    // The recorder itself comes with the sound parts; until then it counts
+    // as not started.
+    RecorderLocked = false;
+    InRecordCallback = false;
+    if (gpRecorder)
+        gpRecorder->setEnabled(false);
+}
+
+void tdMain::InitUserInterface()
+{
+    // 1. The application's exception event is KelvanoApplication's; there
+    // is no tray icon yet.
+    // 2.
+    if (Settings.StartMinimized)
+        HideMainWindow();
+    else
+        ShowMainWindow();
+    // 3.
+    RebuildPresetMenus();
+    ApplyAlwaysOnTop();
+    menuBar()->setVisible(!MenuHidden);
+    ApplyLayout();
+    InitVolumeSlider();
+    InitRecorderSlider();
+    UpdateSleepDisplay();
+    UpdateProgDisplay();
+    UpdateMemDisplay();
+    UpdateClrDisplay();
+    ApplyDisplayColours();
+    ApplyDoubleClickTime();
+    ApplyButtonColours();
+    UpdateTuningSliders();
+    UpdateBandButtons();
+    // 4.
+    if (Settings.LastStation)
+        TuneLastStation();
+    else
+        TuneBandStart();
+    // 5.
+    UpdateMuteDisplay();
+    ShowPresetRow(PresetRow);
+    if (Step)
+        Step->setText(card_->Band() == bAM ? StepText(bAM, AMStep) : StepText(bFM, FMStep));
+    UpdateStepMenus();
+    if (gpPresets)
+        gpPresets->setToolTip(QStringLiteral("Internal"));
+    if (btProg)
+        btProg->setToolTip(QStringLiteral("Programming mode on/off (empty)"));
+    ApplyCardCapabilities();
+    ApplySignalCapability();
+    SetSignalThreshold(CheckIfTunedST);
+    // 6. The alarm is armed only for a preset the card can tune.
+    AlarmOn = false;
+    if (Settings.LaunchAlarm && AlarmPreset != 0 && AlarmPreset <= kPresetCount) {
+        const tPreset &p = PresetTable[AlarmPreset];
+        if (p.Band == bAM) {
+            AlarmOn = card_->HasAM();
+        } else {
+            const QString f = alarmFrequencyText(p.Frequency);
+            AlarmOn = card_->HasFM() && f >= alarmFrequencyText(card_->FMMin()) &&
+                      f <= alarmFrequencyText(card_->FMMax());
+        }
+    }
+    UpdateAlarmDisplay();
+    ArmTunedCheck();
+}
+
+void tdMain::TuneBandStart()
+{
+    TRadioCard &c = *card_;
+    if (c.HasFM()) {
+        ApplyBandScale(bFM);
+        TuneTo(bFM, false, c.HasJapaneseFM() && JapaneseFM ? 76.0 : c.FMMin());
+    } else if (c.HasAM()) {
+        ApplyBandScale(bAM);
+        TuneTo(bAM, false, c.AMMin());
+    }
+    if (!Settings.StartMuted)
+        c.Unmute();
+}
+
+void tdMain::TuneLastStation()
+{
+    TRadioCard &c = *card_;
+    if (CurrentPreset != 0 && CurrentPreset <= kPresetCount) {
+        const tPreset &p = PresetTable[CurrentPreset];
+        if (cardHasBand(p.Band)) {
+            ApplyBandScale(p.Band);
+            SelectPreset(CurrentPreset, true);
+            if (!Settings.StartMuted)
+                c.Unmute();
+        } else {
+            TuneBandStart();
+        }
+        return;
+    }
+    // Nothing read (or a value that is no frequency): nothing is tuned.
+    if (cardHasBand(Settings.LastBand) && Settings.LastFrequency > 0) {
+        ApplyBandScale(Settings.LastBand);
+        TuneTo(Settings.LastBand, false, Settings.LastFrequency);
+    }
+    if (!Settings.StartMuted)
+        c.Unmute();
+}
+
+void tdMain::InitVolumeSlider()
+{
+    const int max = card_->VolumeMax();
+    if (max <= 0 || !sVolume)
+        return;
+    {
+        const QSignalBlocker block(sVolume);
+        sVolume->setRange(0, max);
+        sVolume->setSingleStep(std::max(1, card_->VolumeStep()));
+        sVolume->setValue(card_->Volume());
+        sVolume->setToolTip(QStringLiteral("Volume ") + percentText(sVolume->value() * 100.0 / max) +
+                            QStringLiteral("%"));
+    }
+    UpdateRangeControls();
+}
+
+void tdMain::InitRecorderSlider()
+{
+    if (!card_->HasWaveDevice() || !hasRecording() || !rVolume || !card_->Mixer())
+        return;
+    int left = 0, right = 0, mute = 0;
+    bool volumeDisabled = false, muteDisabled = false;
+    if (!card_->Mixer()->getLineVolume(1, Settings.RecChannel - 1, left, right, mute, volumeDisabled,
+                                       muteDisabled))
+        return;
+    const QSignalBlocker block(rVolume);
+    // 65535 div 255 is 257: kept inside the slider's range.
+    const int v = std::clamp(std::max(left, right) / 255, rVolume->minimum(), rVolume->maximum());
+    rVolume->setValue(v);
+    const int span = std::max(1, rVolume->maximum());
+    rVolume->setToolTip(QStringLiteral("Recorder ") + percentText(v * 100.0 / span) + QStringLiteral("%"));
+}
+
+void tdMain::ShowTipOfTheDay()
+{
+    if (Settings.TipOfTheDay && TipDialog)
+        Settings.TipOfTheDay = TipDialog(this, TipFileName());
+}
+
+void tdMain::StartCommandLineMacros()
+{
+    // "\CONFIGURE" is start-up's own and never run as a macro (the runner
+    // leaves it out).
+    StartCommandLine(services_.options.params);
+}
+
+void tdMain::PublishStartTexts()
+{
+    PublishLayout(DisplayType);
+    PublishMute(MuteOn);
+    if (hasRecording())
+        PublishRecorder(false);
+    PublishVolume(VolumePercent());
+    PublishStereo(StereoOn);
+    PublishPosXY(x(), y());
+    PublishHideMenu(MenuHidden);
+    PublishHideForm(FormHidden);
+    PublishFrequency(card_->Frequency(), card_->Band());
+    PublishBand(card_->Band());
+    PublishPreset(CurrentPreset);
+    PublishOnTop(AlwaysOnTop);
+    publishColourItems();
+    PublishScan(QString());
+}
+
+void tdMain::publishColourItems()
+{
+    PublishDspDigitsST(Style);
+    PublishDspDigitsFG(Foreground);
+    PublishDspDigitsBG(Background);
+    PublishDspPanel(ColorPanel);
+    PublishDspText(ColorText);
+    PublishDspFlags(ColorFlag);
+    PublishBtnGeneric(ColorGenericButton);
+    PublishBtnPresetFM(ColorFavAssButtonFM);
+    PublishBtnPresetAM(ColorFavAssButtonAM);
+    PublishBtnPresetNA(ColorFavNotAssButton);
+    PublishScnText(Settings.ScannerText);
+    PublishScnMono(Settings.ScannerMono);
+    PublishScnStereo(Settings.ScannerStereo);
+    PublishScnPanel(Settings.ScannerBackground);
+    PublishScnAxis(Settings.ScannerAxis);
+}
+
+void tdMain::ApplyDoubleClickTime() { TrayDoubleClickMs = Settings.DoubleClick; }
+
+void tdMain::retuneCurrent()
+{
+    if (CurrentPreset != 0 && CurrentPreset <= kPresetCount && cardHasBand(PresetTable[CurrentPreset].Band))
+        SelectPreset(CurrentPreset, true);
+    else
+        TuneTo(card_->Band(), false, card_->Frequency());
+}
+
+// ---- The settings dialog ----
+
+void tdMain::Options_Settings()
+{
+    // Nothing while a scan runs, nor while there is no settings dialog.
+    if (Scanning || !SettingsDialog)
+        return;
+    // 1.
+    Busy = true;
+    const bool hideMainForm = HideMainForm;
+    const int volume = card_->Volume();
+    SetTrayPopup(TrayPopup::Alt);
+    const bool wasHidden = FormHidden;
+    if (hideMainForm && !wasHidden)
+        HideMainWindow();
+
+    // 2.
+    CollectSettings();
+    tSettings D = Settings;
+    const bool ok = SettingsDialog(this, D);
+    if (ok) {
+        TRadioCard &c = *card_;
+        tSettings &S = Settings;
+        // 3.
+        S.MixerDevice = D.MixerDevice;
+        S.MixerGroup = D.MixerGroup;
+        S.MixerLines = D.MixerLines;
+        S.VolumeLine = D.VolumeLine;
+        JapaneseFM = D.JapaneseFM;
+        c.SetMutedStartup(false);
+        // 4.
+        if (D.CardModel != c.Model() || D.PortIndex != c.Port()) {
+            tryCardStep([&] { c.Close(); });
+            tryCardStep([&] { c.SetModel(D.CardModel); });
+            tryCardStep([&] { c.SetPort(D.PortIndex); });
+            tryCardStep([&] { c.Open(); });
+            if (c.OpenDelay())
+                clock().sleepMs(600);
+        }
+        // 5.
+        if (D.JapaneseFM != c.JapaneseFM()) {
+            tryCardStep([&] { c.SetJapaneseFM(D.JapaneseFM); });
+            UpdateTuningSliders();
+            ApplyBandScale(c.Band());
+            if (c.Band() == bFM)
+                TuneTo(bFM, false, c.FMMin());
+        }
+        // 6.
+        tryCardStep([&] { c.SetSoundCard(S.VolumeLine == -1 ? -1 : S.MixerDevice); });
+        if (!tryCardStep([&] { c.SetVolumeLine(S.VolumeLine); }))
+            tryCardStep([&] { c.SetVolumeLine(-1); });
+        // 7. The card plays again: the window's mute state follows it.
+        c.Unmute();
+        MuteOn = false;
+        UpdateMuteDisplay();
+        PublishMute(false);
+        tryCardStep([&] { c.ChangeVolume(volume); });
+        PublishVolume(VolumePercent());
+        InitVolumeSlider();
+        // 8.
+        FMStep = c.FMStep();
+        AMStep = c.AMStep();
+        ApplyBandScale(c.Band());
+        UpdateTuningSliders();
+        retuneCurrent();
+        UpdateBandButtons();
+        // 9.
+        CheckIfTuned = D.CheckIfTuned;
+        CheckIfTunedSec = D.CheckIfTunedSec;
+        ApplyCardCapabilities();
+        // 10.
+        applySettingsBlock(D, false);
+        // 11.
+        if (D.ShowPresetFB != ShowPresetFB) {
+            ShowPresetFB = D.ShowPresetFB;
+            RefreshPresetMenuCaptions();
+        }
+        if (D.HideIcons != S.HideIcons) {
+            S.HideIcons = D.HideIcons;
+            if (S.HideIcons)
+                HideMenuIcons();
+            else
+                ShowMenuIcons();
+        }
+        ApplyDoubleClickTime();
+        ArmTunedCheck();
+        ApplyDisplayColours();
+        ApplyButtonColours();
+        EnablePresetMenuItems();
+        ApplySignalCapability();
+        SetSignalThreshold(D.CheckIfTunedST);
+        BuildHardwareInfo();
+    }
+    // 12.
+    if (hideMainForm && !wasHidden)
+        ShowMainWindow();
+    SetTrayPopup(TrayPopup::Normal);
+    Busy = false;
+}
+
+// ---- Shutdown steps ----
+
+void tdMain::CloseCard()
+{
+    // A card that fails while being switched off must not keep the settings
+    // from being written.
+    try {
+        card_->Close();
+    } catch (...) {
+    }
+}
+
+void tdMain::SaveSettings()
+{
+    if (!ini_ || !initialised_)
+        return;
+    CollectSettings();
+    LastSaveOk = WriteSettings(*ini_, Settings, PresetTable, RadioProgramTable, card_->GetDevCap(card_->Model()));
+    if (!LastSaveOk)
+        qWarning("Kelvano: the settings file %s could not be written", qPrintable(ini_->fileName()));
+}

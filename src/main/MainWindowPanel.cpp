@@ -1,0 +1,340 @@
+// The display panel of the main window, its colours and flag pictures, and
+// the controls the card's capabilities enable.
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+#include "controls/Display.h"
+#include "controls/LedSpeedButton.h"
+#include "controls/NetGradient.h"
+#include "main/ColorNames.h"
+#include "main/MainWindow.h"
+#include "main/PanelColours.h"
+#include "platform/Edition.h"
+#include "radiocards/RadioCard.h"
+
+namespace {
+
+// The transparent label over the display panel: a double click steps to the
+// next layout, a press goes to the window (which steps back on Shift + left).
+class tCoverLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onDoubleClick;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers)> onMouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (onMouseDown)
+            onMouseDown(e->button(), e->modifiers());
+        e->accept();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && onDoubleClick)
+            onDoubleClick();
+        e->accept();
+    }
+};
+
+QLabel *panelLabel(QWidget *parent, const char *name, const QString &text, int pixelSize, bool bold, QPoint at)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    QFont f = l->font();
+    f.setFamily(QStringLiteral("Sans Serif"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setAutoFillBackground(false);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+QLabel *flagImage(QWidget *parent, const char *name, QRect bounds)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(bounds);
+    l->setScaledContents(false);
+    return l;
+}
+
+void setTextColour(QWidget *w, const QColor &c)
+{
+    if (!w)
+        return;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
+// A thin group frame with its caption set into the top line, so that the
+// small groups keep room for their controls.
+const char kSmallGroupStyle[] =
+    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 5px; font-size: 10px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"
+    "QSlider::groove:horizontal { height: 3px; background: palette(mid); margin: 0 2px; }"
+    "QSlider::handle:horizontal { width: 7px; margin: -5px 0; background: palette(button);"
+    " border: 1px solid palette(dark); border-radius: 1px; }";
+
+void setFill(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+// ---- Construction ----
+
+void tdMain::buildDisplayPanel(QWidget *Root)
+{
+    auto *panel = new QFrame(Root);
+    panel->setObjectName(QStringLiteral("Panel"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setGeometry(0, 4, 300, 69);
+    panel->setContextMenuPolicy(Qt::CustomContextMenu);
+    setFill(panel, ColorFromIndex(ColorPanel));
+    Panel = panel;
+
+    icMusicOn = flagImage(panel, "icMusicOn", QRect(6, 6, 11, 11));
+    icAlarmOn = flagImage(panel, "icAlarmOn", QRect(6, 20, 11, 11));
+    icSleepOn = flagImage(panel, "icSleepOn", QRect(6, 34, 11, 11));
+    icProgOn = flagImage(panel, "icProgOn", QRect(21, 6, 26, 11));
+    icScan = flagImage(panel, "icScan", QRect(277, 19, 16, 11));
+    icScan->hide();
+
+    DDEActivity = panelLabel(panel, "DDEActivity", QStringLiteral("DDE"), 12, false, QPoint(23, 19));
+    DDEActivity->hide();
+    AM_FM = panelLabel(panel, "AM_FM", QStringLiteral("FM"), 16, true, QPoint(22, 30));
+    AM_FM->resize(26, AM_FM->height());
+
+    const int lefts[6] = {49, 81, 113, 156, 188, 220};
+    for (int i = 0; i < 6; ++i) {
+        auto *d = new TDisplay(panel);
+        d->setObjectName(QStringLiteral("Dig%1").arg(i + 1));
+        d->setGeometry(lefts[i], 3, 34, 47);
+        d->setDigit(' ');
+        digits_[i] = d;
+    }
+    Point = new QLabel(panel);
+    Point->setObjectName(QStringLiteral("Point"));
+    Point->setGeometry(149, 43, 5, 5);
+    setFill(Point, ColorFromIndex(Foreground));
+
+    HZ = panelLabel(panel, "HZ", QStringLiteral("MHz"), 16, true, QPoint(259, 30));
+    HZ->resize(38, HZ->height());
+    Tuned = panelLabel(panel, "Tuned", QStringLiteral("?????"), 12, true, QPoint(257, 4));
+    Tuned->resize(42, Tuned->height());
+
+    Sep = new TNetGradient(panel);
+    Sep->setObjectName(QStringLiteral("Sep"));
+    Sep->setGeometry(5, 50, 290, 2);
+    Sep->setBeginColor(QColor(0xc0, 0xc0, 0xc0));
+    Sep->setEndColor(QColor(0x80, 0x80, 0x80));
+
+    StationNum = panelLabel(panel, "StationNum", QStringLiteral("??"), 12, true, QPoint(5, 53));
+    StationNum->resize(18, StationNum->height());
+    Station = panelLabel(panel, "Station", QString(), 12, false, QPoint(23, 53));
+    Station->resize(220, StationNum->height());
+    HHMMSS = panelLabel(panel, "HHMMSS", QString(), 12, true, QPoint(244, 53));
+    HHMMSS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    HHMMSS->resize(51, StationNum->height());
+
+    auto *cover = new tCoverLabel(panel);
+    cover->setObjectName(QStringLiteral("Cover"));
+    cover->setGeometry(1, 1, 298, 67);
+    cover->setAttribute(Qt::WA_TranslucentBackground);
+    cover->onDoubleClick = [this] { Display_Cycle(); };
+    cover->onMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Mods) {
+        if (Button == Qt::LeftButton && (Mods & Qt::ShiftModifier))
+            Display_CyclePrevious();
+    };
+    cover->raise();
+    Cover = cover;
+
+    // The tuned check; ArmTunedCheck starts it.
+    Test = new QTimer(this);
+    Test->setObjectName(QStringLiteral("Test"));
+    Test->setInterval(1000);
+    connect(Test, &QTimer::timeout, this, &tdMain::TestTimer);
+}
+
+void tdMain::buildLedButtons(QWidget *Root)
+{
+    auto make = [Root](const char *name, const char *caption, QPoint at) {
+        auto *b = new TLedSpeedButton(Root);
+        b->setObjectName(QLatin1String(name));
+        b->setLedColor(Qt::green);
+        b->setLedWidth(6);
+        b->setLedCaption(QLatin1String(caption));
+        b->setSpacing(2);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(38, 23);
+        b->move(at);
+        return b;
+    };
+    btMute = make("btMute", "MTE", QPoint(618, 4));
+    btAlarm = make("btAlarm", "ALM", QPoint(618, 27));
+    btSleep = make("btSleep", "SLP", QPoint(618, 50));
+    btProg = make("btProg", "PRG", QPoint(618, 73));
+    OnOff = make("OnOff", "OFF", QPoint(656, 73));
+    OnOff->setToolTip(QStringLiteral("Exit"));
+    connect(OnOff, &QToolButton::clicked, this, &tdMain::File_Exit);
+}
+
+void tdMain::buildVolumeAndRecorder(QWidget *Root)
+{
+    gpVolume = new QGroupBox(QStringLiteral("Volume"), Root);
+    gpVolume->setObjectName(QStringLiteral("gpVolume"));
+    gpVolume->setGeometry(301, 73, 110, 47);
+    gpVolume->setStyleSheet(QLatin1String(kSmallGroupStyle));
+    sVolume = new QSlider(Qt::Horizontal, gpVolume);
+    sVolume->setObjectName(QStringLiteral("sVolume"));
+    sVolume->setRange(0, 256);
+    sVolume->setGeometry(13, 11, 70, 13);
+    btMixer = new QToolButton(gpVolume);
+    btMixer->setObjectName(QStringLiteral("btMixer"));
+    btMixer->setText(QStringLiteral("M"));
+    btMixer->setToolTip(QStringLiteral("Goto sound card mixer"));
+    btMixer->setFocusPolicy(Qt::NoFocus);
+    btMixer->setGeometry(83, 17, 21, 21);
+    VcDisabled = new QLabel(QString::fromLatin1(kSoundCardAbsentText).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                            gpVolume);
+    VcDisabled->setObjectName(QStringLiteral("VcDisabled"));
+    VcDisabled->setAlignment(Qt::AlignCenter);
+    VcDisabled->setGeometry(4, 14, 88, 30);
+    VcDisabled->hide();
+
+    if (hasRecording()) {
+        rVolume = new QSlider(Qt::Horizontal, gpVolume);
+        rVolume->setObjectName(QStringLiteral("rVolume"));
+        rVolume->setRange(0, 256);
+        rVolume->setGeometry(13, 24, 70, 13);
+
+        gpRecorder = new QGroupBox(QStringLiteral("Record"), Root);
+        gpRecorder->setObjectName(QStringLiteral("gpRecorder"));
+        gpRecorder->setGeometry(412, 73, 62, 47);
+        gpRecorder->setStyleSheet(QLatin1String(kSmallGroupStyle));
+        btRecord = new QToolButton(gpRecorder);
+        btRecord->setObjectName(QStringLiteral("btRecord"));
+        btRecord->setText(QStringLiteral("\u25CF"));
+        btRecord->setCheckable(true);
+        btRecord->setFocusPolicy(Qt::NoFocus);
+        btRecord->setGeometry(8, 17, 21, 21);
+        btArchive = new QToolButton(gpRecorder);
+        btArchive->setObjectName(QStringLiteral("btArchive"));
+        btArchive->setText(QStringLiteral("S"));
+        btArchive->setFocusPolicy(Qt::NoFocus);
+        btArchive->setGeometry(34, 17, 21, 21);
+        RcDisabled = new QLabel(QStringLiteral("Absent"), gpRecorder);
+        RcDisabled->setObjectName(QStringLiteral("RcDisabled"));
+        RcDisabled->setAlignment(Qt::AlignCenter);
+        RcDisabled->setGeometry(4, 14, 54, 28);
+        RcDisabled->hide();
+    }
+    if (hasLevelMeter()) {
+        auto *meter = new QFrame(Root);
+        meter->setObjectName(QStringLiteral("Meter"));
+        meter->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        meter->setGeometry(477, 78, 138, 42);
+        setFill(meter, Qt::black);
+        Meter = meter;
+    }
+}
+
+// ---- Flags and colours ----
+
+bool tdMain::DrawFlag(const QString &Name, QLabel *Image, const QColor &PanelColour, const QColor &FlagColour)
+{
+    return ::DrawFlag(Name, Image, PanelColour, FlagColour);
+}
+
+void tdMain::ApplyDisplayColours()
+{
+    const tPanelColourSettings pc = PanelColourSettingsOf(*this);
+    const tDisplayColours dc = DisplayColours(pc);
+    // 1. The digit cells.
+    for (TDisplay *d : digits_) {
+        d->setOffColor(dc.DigitOff);
+        d->setOnColor(dc.DigitOn);
+        d->setBackColor(dc.DigitBack);
+        d->setPenOnColor(dc.DigitBack);
+        d->setPenOffColor(dc.DigitBack);
+        if (dc.SetStyle) {
+            d->setDigitStyle(dc.DigitStyle);
+            d->setSegWidth(dc.SegWidth);
+        }
+    }
+    // 2. The point, 3. the panel.
+    setFill(Point, dc.Point);
+    setFill(Panel, dc.Panel);
+    // 4. The labels.
+    for (const QString &name : DisplayLabelNames())
+        setTextColour(Panel->findChild<QLabel *>(name), dc.Labels);
+    // 5. The tuned label from a fresh reading.
+    ShowTunedState();
+    // 6. The card's mute state.
+    MuteOn = card_->Muted();
+    PublishMute(MuteOn);
+    // 7. The state displays, which redraw their LEDs and flags.
+    UpdateMuteDisplay();
+    UpdateProgDisplay();
+    UpdateAlarmDisplay();
+    UpdateSleepDisplay();
+    UpdateMemDisplay();
+    UpdateClrDisplay();
+    UpdateStereoDisplay();
+}
+
+void tdMain::ApplyButtonColours()
+{
+    tPanelStates st;
+    st.ClrArmed = ClrArmed;
+    st.MemArmed = MemArmed;
+    st.StereoOn = StereoOn;
+    st.MuteOn = MuteOn;
+    st.SleepOn = SleepOn;
+    st.ProgrammingOn = ProgrammingOn;
+    st.AlarmOn = AlarmOn;
+    const tButtonColours b = ButtonColours(PanelColourSettingsOf(*this), st, PresetTable, PresetRow, CurrentPreset);
+    ApplyLedColours(centralWidget(), NamedButtonColours(b));
+}
+
+// ---- Capabilities ----
+
+tDevCap tdMain::CurrentCapabilities() const
+{
+    if (CapabilityOverride)
+        return *CapabilityOverride;
+    const int m = CardModel;
+    return m >= 0 && m < kModelCount ? DevCapsCatalogue()[m] : tDevCap{};
+}
+
+void tdMain::ApplyCardCapabilities()
+{
+    ApplyControlChanges(this, CardCapabilityChanges(CurrentCapabilities(), card_->HasWaveDevice(), card_->VolumeLine()));
+}
+
+void tdMain::ApplySignalCapability()
+{
+    const tDevCap cap = CurrentCapabilities();
+    ApplyControlChanges(this, SignalCapabilityChanges(cap));
+    const bool show = ScanHintShown(cap);
+    LScan->setProperty("ShowHint", show);
+    LScan->setToolTip(show ? LScan->property("Hint").toString() : QString());
+}

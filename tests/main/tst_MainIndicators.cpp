@@ -1,0 +1,371 @@
+// The state indicators of the main window (LEDs, flags, icons, hints and
+// menu checks), the signal threshold and the tuned check.
+#include <QTimer>
+
+#include "MainWindowTestKit.h"
+#include "main/ColorNames.h"
+#include "main/PanelColours.h"
+#include "platform/RegionalSettings.h"
+
+namespace {
+
+bool checked(const MainRig &rig, const char *name)
+{
+    QAction *a = rig.action(QLatin1String(name));
+    if (!a)
+        qFatal("no action %s", name);
+    return a->isChecked();
+}
+
+// True when the flag label shows its symbol in Colour.
+bool flagIn(const QLabel *l, const QColor &Colour)
+{
+    const QImage img = l->pixmap().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) | 0xff000000) == (Colour.rgb() | 0xff000000))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+class TestMainIndicators : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { regional_ = std::make_unique<ScopedRegional>(RegionalSettings::make(QLatin1Char('.'), QLatin1Char(':'))); }
+    void cleanup() { regional_.reset(); }
+
+    void muteDisplay();
+    void zeroVolumeShowsMutedWithoutTheMenuCheck();
+    void alarmDisplay();
+    void sleepDisplayWrapsPastMidnight();
+    void programmingDisablesSleepAndAlarm();
+    void memAndClearFollowTheirHandlers();
+    void stereoToggle_data();
+    void stereoToggle();
+    void signalThreshold();
+    void signalThresholdRefusedOnAM();
+    void signalDialog();
+    void tunedCheckTimer();
+    void tunedCheckHandler();
+    void tunedCheckDuringAScan();
+    void tunedCheckOnAM();
+
+private:
+    std::unique_ptr<ScopedRegional> regional_;
+};
+
+void TestMainIndicators::muteDisplay()
+{
+    MainRig rig(mGemtekRC);
+    rig.open();
+    tdMain &w = *rig.w;
+    w.ColorGenericButton = 2;
+    w.ColorFlag = 3;
+    w.MuteOn = true;
+    w.UpdateMuteDisplay();
+    QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute ON"));
+    QCOMPARE(w.btMute->LedColor(), LedLitColor(2));
+    QVERIFY(flagIn(w.icMusicOn, LedUnlitColor(3)));
+    QVERIFY(checked(rig, "msMute") && checked(rig, "tsmMute"));
+    QCOMPARE(w.windowIcon().cacheKey(), w.imgMuteOff.cacheKey());
+    QCOMPARE(w.TrayIcon.cacheKey(), w.imgMuteOff.cacheKey());
+
+    w.MuteOn = false;
+    w.UpdateMuteDisplay();
+    QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute OFF"));
+    QCOMPARE(w.btMute->LedColor(), LedUnlitColor(2));
+    QVERIFY(flagIn(w.icMusicOn, LedLitColor(3)));
+    QVERIFY(!checked(rig, "msMute") && !checked(rig, "tsmMute"));
+    QCOMPARE(w.windowIcon().cacheKey(), w.imgMuteOn.cacheKey());
+    QVERIFY(w.imgMuteOn.cacheKey() != w.imgMuteOff.cacheKey());
+}
+
+void TestMainIndicators::zeroVolumeShowsMutedWithoutTheMenuCheck()
+{
+    MainRig rig(mRadioTrack);  // a card with volume steps
+    rig.open();
+    tdMain &w = *rig.w;
+    QCOMPARE(rig.card->Volume(), 0);
+    QVERIFY(rig.card->VolumeStep() != 0);
+    w.MuteOn = false;
+    w.UpdateMuteDisplay();
+    QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute ON"));
+    QCOMPARE(w.btMute->LedColor(), LedLitColor(w.ColorGenericButton));
+    QVERIFY(!checked(rig, "msMute"));
+}
+
+void TestMainIndicators::alarmDisplay()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.AlarmOn = true;
+    w.AlarmHour = 6;
+    w.AlarmMinute = 30;
+    w.AlarmPreset = 12;
+    w.UpdateAlarmDisplay();
+    QCOMPARE(w.btAlarm->toolTip(), QStringLiteral("Alarm ON (preset 12 at 06:30:00)"));
+    QCOMPARE(w.btAlarm->LedColor(), LedLitColor(w.ColorGenericButton));
+    QVERIFY(flagIn(w.icAlarmOn, LedLitColor(w.ColorFlag)));
+    QCOMPARE(rig.item("Alarm"), QStringLiteral("06:30:00@12"));
+    QVERIFY(checked(rig, "msAlarm") && checked(rig, "tsmAlarm"));
+
+    w.AlarmOn = false;
+    w.UpdateAlarmDisplay();
+    QCOMPARE(w.btAlarm->toolTip(), QStringLiteral("Alarm OFF"));
+    QCOMPARE(w.btAlarm->LedColor(), LedUnlitColor(w.ColorGenericButton));
+    QCOMPARE(rig.item("Alarm"), QStringLiteral("OFF"));
+    QVERIFY(!checked(rig, "msAlarm"));
+}
+
+void TestMainIndicators::sleepDisplayWrapsPastMidnight()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.TimeOfDay = [] { return QTime(23, 45, 10); };
+    w.SleepOn = true;
+    w.SleepMinutes = 90;
+    w.UpdateSleepDisplay();
+    QCOMPARE(w.btSleep->toolTip(), QStringLiteral("Sleep ON at 01:15:10"));
+    QCOMPARE(w.btSleep->LedColor(), LedLitColor(w.ColorGenericButton));
+    QCOMPARE(rig.item("Sleep"), QStringLiteral("90"));
+    QVERIFY(checked(rig, "msSleep") && checked(rig, "tsmSleep"));
+    // A 12-hour locale writes its own form.
+    {
+        ScopedRegional twelve(RegionalSettings::make(QLatin1Char('.'), QLatin1Char(':'), true));
+        w.UpdateSleepDisplay();
+        QCOMPARE(w.btSleep->toolTip(), QStringLiteral("Sleep ON at 1:15:10 AM"));
+    }
+    w.SleepOn = false;
+    w.UpdateSleepDisplay();
+    QCOMPARE(w.btSleep->toolTip(), QStringLiteral("Sleep OFF"));
+    QCOMPARE(rig.item("Sleep"), QStringLiteral("OFF"));
+    QVERIFY(!checked(rig, "tsmSleep"));
+}
+
+void TestMainIndicators::programmingDisablesSleepAndAlarm()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.ProgrammingOn = true;
+    w.UpdateProgDisplay();
+    QVERIFY(!w.btSleep->isEnabled());
+    QVERIFY(!w.btAlarm->isEnabled());
+    QCOMPARE(w.btProg->LedColor(), LedLitColor(w.ColorGenericButton));
+    QVERIFY(flagIn(w.icProgOn, LedLitColor(w.ColorFlag)));
+    QVERIFY(checked(rig, "msScripting") && checked(rig, "tsmScripting"));
+    w.ProgrammingOn = false;
+    w.UpdateProgrammingDisplay();
+    QVERIFY(w.btSleep->isEnabled());
+    QVERIFY(w.btAlarm->isEnabled());
+    QCOMPARE(w.btProg->LedColor(), LedUnlitColor(w.ColorGenericButton));
+    QVERIFY(!checked(rig, "msScripting"));
+}
+
+void TestMainIndicators::memAndClearFollowTheirHandlers()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    const QColor lit = LedLitColor(w.ColorGenericButton), dim = LedUnlitColor(w.ColorGenericButton);
+    rig.w->TuneTo(bFM, false, 98.25);
+    QTest::mouseClick(w.btMem, Qt::LeftButton);
+    QVERIFY(w.MemArmed);
+    QCOMPARE(w.btMem->LedColor(), lit);
+    QCOMPARE(w.btClr->LedColor(), dim);
+    QTest::mouseClick(w.btMem, Qt::LeftButton);
+    QVERIFY(!w.MemArmed);
+    QCOMPARE(w.btMem->LedColor(), dim);
+    QTest::mouseClick(w.btClr, Qt::LeftButton);
+    QVERIFY(w.ClrArmed);
+    QCOMPARE(w.btClr->LedColor(), lit);
+    // Clearing a preset disarms the mode and dims the LED.
+    rig.storeFM(1, 98.25);
+    QTest::mouseClick(rig.button(1), Qt::LeftButton);
+    QVERIFY(!w.ClrArmed);
+    QCOMPARE(w.btClr->LedColor(), dim);
+}
+
+void TestMainIndicators::stereoToggle_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("switchable");
+    QTest::newRow("Radiotrack") << int(mRadioTrack) << false;
+    QTest::newRow("Aztech") << int(mAztech) << true;
+}
+
+void TestMainIndicators::stereoToggle()
+{
+    QFETCH(int, model);
+    QFETCH(bool, switchable);
+    MainRig rig(static_cast<tModel>(model));
+    rig.open();
+    tdMain &w = *rig.w;
+    rig.dde.SetItemText(QStringLiteral("Stereo"), QStringLiteral("untouched"));
+    QTest::mouseClick(w.btStr, Qt::LeftButton);
+    QCOMPARE(w.StereoOn, switchable);
+    QCOMPARE(w.btStr->LedColor(), switchable ? LedLitColor(w.ColorGenericButton) : LedUnlitColor(w.ColorGenericButton));
+    QCOMPARE(w.btStr->toolTip(), switchable ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    QCOMPARE(rig.item("Stereo"), switchable ? QStringLiteral("ON") : QStringLiteral("untouched"));
+    QCOMPARE(checked(rig, "msStereo"), switchable);
+}
+
+void TestMainIndicators::signalThreshold()
+{
+    MainRig rig(mRadioTrackII);
+    rig.open();
+    tdMain &w = *rig.w;
+    w.CardModel = mRadioTrackII;
+    w.ApplySignalCapability();
+    w.SetSignalThreshold(2);
+    QCOMPARE(w.CheckIfTunedST, 2);
+    QCOMPARE(rig.item("Strenght"), QStringLiteral("2"));
+    QCOMPARE(rig.action(QStringLiteral("msSignalStrenght"))->text(), QStringLiteral("Signal strenght (2)"));
+    QCOMPARE(rig.action(QStringLiteral("tsmSignalStrenght"))->text(), QStringLiteral("Signal strenght (2)"));
+    QCOMPARE(w.LScan->toolTip(), QStringLiteral("Double click here for\nset signal strenght\n(2)"));
+
+    // A card without a threshold refuses it.
+    MainRig plain(mRadioTrack);
+    plain.open();
+    plain.w->CheckIfTunedST = 3;
+    plain.w->SetSignalThreshold(1);
+    QCOMPARE(plain.w->CheckIfTunedST, 3);
+    QVERIFY(!plain.dde.HasItem(QStringLiteral("Strenght")));
+}
+
+void TestMainIndicators::signalThresholdRefusedOnAM()
+{
+    MainRig rig(mRadioMan, false, 7);
+    QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
+    rig.open();
+    tdMain &w = *rig.w;
+    tDevCap cap = DevCapsCatalogue()[mRadioMan];
+    QVERIFY(!cap.HasSignalThreshold);
+    QVERIFY(!rig.card->HasSignalThreshold());
+    // (No model has both AM and a threshold; the band test is reached only
+    // through the capability here.)
+    w.TuneTo(bAM, false, 0.6);
+    QCOMPARE(rig.card->Band(), bAM);
+    w.SetSignalThreshold(1);
+    QVERIFY(!rig.dde.HasItem(QStringLiteral("Strenght")));
+}
+
+void TestMainIndicators::signalDialog()
+{
+    MainRig rig(mRadioTrackII);
+    rig.open();
+    tdMain &w = *rig.w;
+    int offered = -1;
+    bool busy = false;
+    TrayPopup tray = TrayPopup::Normal;
+    w.CheckIfTunedST = 1;
+    w.SignalStrenghtDialog = [&](QWidget *, int &Strenght) {
+        offered = Strenght;
+        busy = w.Busy;
+        tray = w.TrayPopupMenu;
+        Strenght = 3;
+        return true;
+    };
+    QTest::mouseDClick(w.LScan, Qt::LeftButton);
+    QCOMPARE(offered, 1);
+    QVERIFY(busy);
+    QCOMPARE(tray, TrayPopup::Alt);
+    QCOMPARE(w.CheckIfTunedST, 3);
+    QVERIFY(!w.Busy);
+    QCOMPARE(w.TrayPopupMenu, TrayPopup::Normal);
+    // Cancel keeps the threshold.
+    w.SignalStrenghtDialog = [](QWidget *, int &Strenght) {
+        Strenght = 0;
+        return false;
+    };
+    w.Options_SetSignalStrenght();
+    QCOMPARE(w.CheckIfTunedST, 3);
+}
+
+void TestMainIndicators::tunedCheckTimer()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    QVERIFY(!w.Test->isActive());
+    QCOMPARE(w.Test->interval(), 1000);
+    w.CheckIfTuned = true;
+    w.CheckIfTunedSec = 2;
+    w.ArmTunedCheck();
+    QVERIFY(w.Test->isActive());
+    QCOMPARE(w.Test->interval(), 2000);
+    // Turned off: the timer keeps its interval and runs on idle.
+    w.CheckIfTuned = false;
+    w.ArmTunedCheck();
+    QVERIFY(w.Test->isActive());
+    QCOMPARE(w.Test->interval(), 2000);
+    // A zero interval never fires: the timer stops rather than spinning.
+    w.CheckIfTuned = true;
+    w.CheckIfTunedSec = 0;
+    w.ArmTunedCheck();
+    QVERIFY(!w.Test->isActive());
+    w.CheckIfTunedSec = 60;
+    w.ArmTunedCheck();
+    QVERIFY(w.Test->isActive());
+    QCOMPARE(w.Test->interval(), 60000);
+}
+
+void TestMainIndicators::tunedCheckHandler()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.TuneTo(bFM, false, 100.0);
+    const QString shown = w.Tuned->text();
+    QVERIFY(shown != QStringLiteral("?????"));
+    w.Tuned->setText(QStringLiteral("x"));
+    w.CheckIfTuned = false;
+    w.TestTimer();
+    QCOMPARE(w.Tuned->text(), QStringLiteral("x"));
+    w.CheckIfTuned = true;
+    w.TestTimer();
+    QCOMPARE(w.Tuned->text(), shown);
+    // Off the station: not tuned, in the unlit text colour.
+    w.TuneTo(bFM, false, 90.0);
+    w.Tuned->setText(QStringLiteral("x"));
+    w.TestTimer();
+    QCOMPARE(w.Tuned->text(), QStringLiteral("?????"));
+    QCOMPARE(w.Tuned->palette().color(QPalette::WindowText), LedUnlitColor(w.ColorText));
+}
+
+void TestMainIndicators::tunedCheckDuringAScan()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.show();
+    w.TuneTo(bFM, false, 100.0);
+    w.Scanning = true;
+    w.Tuned->hide();
+    w.Tuned->setText(QStringLiteral("x"));
+    w.CheckIfTuned = true;
+    w.TestTimer();
+    QVERIFY(w.Tuned->text() != QStringLiteral("x"));
+    QVERIFY(w.Tuned->isHidden());
+}
+
+void TestMainIndicators::tunedCheckOnAM()
+{
+    MainRig rig(mRadioMan, false, 8);
+    QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
+    rig.open();
+    tdMain &w = *rig.w;
+    w.TuneTo(bAM, false, 0.6);
+    QCOMPARE(rig.card->Band(), bAM);
+    w.Tuned->setText(QStringLiteral("x"));
+    w.CheckIfTuned = true;
+    w.TestTimer();
+    QCOMPARE(w.Tuned->text(), QStringLiteral("x"));
+}
+
+QTEST_MAIN(TestMainIndicators)
+#include "tst_MainIndicators.moc"

@@ -1,0 +1,375 @@
+// The main window's panel colours, flag pictures and the controls enabled by
+// the card's capabilities, on the emulated bus.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QSignalSpy>
+
+#include "MainWindowTestKit.h"
+#include "main/ColorNames.h"
+#include "main/PanelColours.h"
+#include "platform/Edition.h"
+
+namespace {
+
+// The colour of the symbol pixels and the number of them in a flag label,
+// judged against the ground colour.
+struct FlagLook {
+    int symbolPixels = 0;
+    int groundPixels = 0;
+    int otherPixels = 0;
+};
+
+FlagLook lookOf(const QLabel *l, const QColor &ground, const QColor &symbol)
+{
+    FlagLook f;
+    const QImage img = l->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y) | 0xff000000;
+            if (p == (symbol.rgb() | 0xff000000))
+                ++f.symbolPixels;
+            else if (p == (ground.rgb() | 0xff000000))
+                ++f.groundPixels;
+            else
+                ++f.otherPixels;
+        }
+    return f;
+}
+
+int whitePixels(const QString &flag)
+{
+    const QImage img = FlagPicture(flag);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) | 0xff000000) == kFlagSymbol;
+    return n;
+}
+
+QColor led(TLedSpeedButton *b) { return b->LedColor(); }
+
+bool actionEnabled(const MainRig &rig, const char *name)
+{
+    QAction *a = rig.action(QLatin1String(name));
+    if (!a)
+        qFatal("no action %s", name);
+    return a->isEnabled();
+}
+
+}  // namespace
+
+class TestMainPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setEdition(Edition::Full); }
+    void cleanup() { setEdition(Edition::Full); }
+
+    void functionLedsFollowTheirStates_data();
+    void functionLedsFollowTheirStates();
+    void presetButtonsOfTheShownRow();
+    void flagsTakeThePanelAndFlagColours();
+    void flagsRedrawnOnColourChangeButNotScanArrows();
+    void displayColoursAndDigitStyle();
+    void displayColoursTakeMuteFromTheCard();
+    void capabilitiesOfEveryModel_data();
+    void capabilitiesOfEveryModel();
+    void noVolumeNoMuteNoSoundCard();
+    void serialRadioWithMuteButNoVolume();
+    void capabilitiesInTheSmallEdition();
+    void centralWidgetIsNotTheDisplayPanel();
+    void rightClickOnTheCoverReachesTheDisplay();
+};
+
+void TestMainPanel::functionLedsFollowTheirStates_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("state");  // which field is set
+    const char *names[] = {"btClr", "btMem", "btStr", "btMute", "btSleep", "btProg", "btAlarm"};
+    for (int i = 0; i < 7; ++i)
+        QTest::newRow(names[i]) << QString::fromLatin1(names[i]) << i;
+}
+
+void TestMainPanel::functionLedsFollowTheirStates()
+{
+    QFETCH(QString, button);
+    QFETCH(int, state);
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.ColorGenericButton = 3;
+    bool *fields[] = {&w.ClrArmed, &w.MemArmed, &w.StereoOn, &w.MuteOn, &w.SleepOn, &w.ProgrammingOn, &w.AlarmOn};
+    *fields[state] = true;
+    w.ApplyButtonColours();
+    const char *all[] = {"btClr", "btMem", "btStr", "btMute", "btSleep", "btProg", "btAlarm"};
+    for (const char *name : all) {
+        auto *b = rig.find<TLedSpeedButton>(QLatin1String(name));
+        QVERIFY2(b, name);
+        const QColor expected = QLatin1String(name) == button ? LedLitColor(3) : LedUnlitColor(3);
+        QCOMPARE(led(b), expected);
+    }
+    // OFF never lights.
+    QCOMPARE(led(rig.find<TLedSpeedButton>(QStringLiteral("OnOff"))), LedUnlitColor(3));
+    QVERIFY(LedLitColor(3) != LedUnlitColor(3));
+}
+
+void TestMainPanel::presetButtonsOfTheShownRow()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.ColorFavAssButtonFM = 2;
+    w.ColorFavAssButtonAM = 7;
+    w.ColorFavNotAssButton = 4;
+    rig.storeFM(21, 98.25);
+    rig.storeAM(25, 0.531);
+    w.PresetRow = 3;
+    w.CurrentPreset = 25;
+    w.ApplyButtonColours();
+    QCOMPARE(led(rig.button(1)), LedUnlitColor(2));  // preset 21, FM, stored
+    QCOMPARE(led(rig.button(5)), LedLitColor(7));    // preset 25, AM, current
+    QCOMPARE(led(rig.button(6)), LedUnlitColor(4));  // empty
+    // An empty current preset shows the lit FM colour, never the lit
+    // not-assigned one.
+    w.CurrentPreset = 26;
+    w.ApplyButtonColours();
+    QCOMPARE(led(rig.button(6)), LedLitColor(2));
+    QCOMPARE(led(rig.button(5)), LedUnlitColor(7));
+}
+
+void TestMainPanel::flagsTakeThePanelAndFlagColours()
+{
+    MainRig rig(mGemtekRC);  // no volume steps: muted only when muted
+    rig.open();
+    tdMain &w = *rig.w;
+    rig.card->Unmute();  // playing
+    w.ColorPanel = ciWhite;
+    w.ColorFlag = 2;  // red
+    w.AlarmOn = true;
+    w.ApplyDisplayColours();
+    const QColor white = ColorFromIndex(ciWhite);
+    // A lit flag: red symbol on a white ground, no former ground pixel
+    // taken for the symbol.
+    const FlagLook alarm = lookOf(w.icAlarmOn, white, LedLitColor(2));
+    QCOMPARE(alarm.otherPixels, 0);
+    QCOMPARE(alarm.symbolPixels, whitePixels(QStringLiteral("ALARM")));
+    QCOMPARE(alarm.symbolPixels + alarm.groundPixels, 11 * 11);
+    // Off flags use the unlit colour; the music flag is lit while not muted.
+    QCOMPARE(lookOf(w.icSleepOn, white, LedUnlitColor(2)).symbolPixels, whitePixels(QStringLiteral("SLEEP")));
+    QCOMPARE(lookOf(w.icProgOn, white, LedUnlitColor(2)).symbolPixels, whitePixels(QStringLiteral("PROG")));
+    QCOMPARE(w.icProgOn->pixmap().size(), QSize(26, 11));
+    QCOMPARE(lookOf(w.icMusicOn, white, LedLitColor(2)).symbolPixels, whitePixels(QStringLiteral("RADIO")));
+}
+
+void TestMainPanel::flagsRedrawnOnColourChangeButNotScanArrows()
+{
+    MainRig rig(mGemtekRC);
+    rig.open();
+    tdMain &w = *rig.w;
+    rig.card->Unmute();
+    w.ColorPanel = ciBlack;
+    w.ColorFlag = 0;
+    w.ApplyDisplayColours();
+    // A scan drew its arrow in the text colour.
+    DrawFlag(QStringLiteral("SCANR"), w.icScan, ColorFromIndex(ciBlack), ScanArrowColour(w.ColorText));
+    const QImage arrow = w.icScan->pixmap().toImage();
+
+    w.ColorFlag = 5;
+    w.ApplyDisplayColours();
+    for (QLabel *flag : {w.icMusicOn, w.icAlarmOn, w.icSleepOn, w.icProgOn}) {
+        const FlagLook f = lookOf(flag, ColorFromIndex(ciBlack), flag == w.icMusicOn ? LedLitColor(5) : LedUnlitColor(5));
+        QVERIFY2(f.symbolPixels > 0 && f.otherPixels == 0, qPrintable(flag->objectName()));
+    }
+    QCOMPARE(w.icScan->pixmap().toImage(), arrow);
+}
+
+void TestMainPanel::displayColoursAndDigitStyle()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.Foreground = ciYellow;
+    w.Background = ciNavy;
+    w.ColorPanel = ciTeal;
+    w.ColorText = 3;
+    w.Style = dsnBulb;
+    w.ApplyDisplayColours();
+    for (int i = 1; i <= 6; ++i) {
+        TDisplay *d = w.Dig(i);
+        QCOMPARE(d->OnColor(), ColorFromIndex(ciYellow));
+        QCOMPARE(d->OffColor(), ColorFromIndex(ciNavy));
+        QCOMPARE(d->BackColor(), ColorFromIndex(ciTeal));
+        QCOMPARE(d->PenOnColor(), ColorFromIndex(ciTeal));
+        QCOMPARE(d->PenOffColor(), ColorFromIndex(ciTeal));
+        QCOMPARE(d->DigitStyle(), ds5x7Bulb);
+        QCOMPARE(d->SegWidth(), 7);
+    }
+    QCOMPARE(w.Point->palette().color(QPalette::Window), ColorFromIndex(ciYellow));
+    QCOMPARE(w.Panel->palette().color(QPalette::Window), ColorFromIndex(ciTeal));
+    for (const char *name : {"DDEActivity", "StationNum", "Station", "HHMMSS", "AM_FM", "HZ"})
+        QCOMPARE(rig.find<QLabel>(QLatin1String(name))->palette().color(QPalette::WindowText), LedLitColor(3));
+
+    // A style number from a hand-edited file leaves the digits alone.
+    w.Style = 4;
+    w.Foreground = ciRed;
+    w.ApplyDisplayColours();
+    QCOMPARE(w.Dig(1)->DigitStyle(), ds5x7Bulb);
+    QCOMPARE(w.Dig(1)->SegWidth(), 7);
+    QCOMPARE(w.Dig(1)->OnColor(), ColorFromIndex(ciRed));
+}
+
+void TestMainPanel::displayColoursTakeMuteFromTheCard()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    rig.card->Tune(false, bFM, 100.0);
+    w.Tuned->setText(QStringLiteral("x"));
+    rig.card->Mute();
+    w.MuteOn = false;
+    w.ApplyDisplayColours();
+    QVERIFY(w.MuteOn);
+    QCOMPARE(rig.item("Mute"), QStringLiteral("ON"));
+    QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute ON"));
+    // The tuned label got a fresh reading.
+    QVERIFY(w.Tuned->text() != QStringLiteral("x"));
+}
+
+void TestMainPanel::capabilitiesOfEveryModel_data()
+{
+    QTest::addColumn<int>("model");
+    for (int m = 0; m < kModelCount; ++m)
+        QTest::newRow(qPrintable(DevCapsCatalogue()[m].Name)) << m;
+}
+
+void TestMainPanel::capabilitiesOfEveryModel()
+{
+    QFETCH(int, model);
+    const tDevCap &cap = DevCapsCatalogue()[model];
+    MainRig rig(mRadioTrack);
+    rig.open();
+    tdMain &w = *rig.w;
+    w.CardModel = static_cast<tModel>(model);
+    rig.card->SetVolumeLine(-1);
+    const bool soundCard = rig.card->HasWaveDevice();
+    w.ApplyCardCapabilities();
+    w.ApplySignalCapability();
+
+    // Every catalogue model can mute, so the volume controls are on.
+    QVERIFY(w.gpVolume->isEnabled());
+    QVERIFY(!w.sVolume->isHidden());
+    QVERIFY(w.VcDisabled->isHidden());
+    QCOMPARE(w.btMute->isEnabled(), cap.HasMute);
+    QCOMPARE(actionEnabled(rig, "msMute"), cap.HasMute);
+    QCOMPARE(actionEnabled(rig, "tsmMute"), cap.HasMute);
+    QCOMPARE(w.btMixer->isEnabled(), soundCard);
+    QCOMPARE(actionEnabled(rig, "msMixer"), soundCard);
+    // The card's own volume: the volume items follow the model.
+    QCOMPARE(w.sVolume->isEnabled(), cap.HasVolume);
+    for (const char *name : {"msVolumeUp", "tsmVolumeDown", "msVolumeReset", "tsmVolumeSet"})
+        QCOMPARE(actionEnabled(rig, name), cap.HasVolume);
+    QCOMPARE(w.btRecord->isEnabled(), soundCard);
+    QCOMPARE(actionEnabled(rig, "msRecording"), soundCard);
+    // The signal threshold.
+    QCOMPARE(actionEnabled(rig, "msSignalStrenght"), cap.HasSignalThreshold);
+    QCOMPARE(actionEnabled(rig, "tsmSignalStrenght"), cap.HasSignalThreshold);
+
+    // A mixer line: the volume controls follow the sound card instead.
+    rig.card->SetVolumeLine(0);
+    w.ApplyCardCapabilities();
+    QCOMPARE(w.sVolume->isEnabled(), soundCard);
+    QCOMPARE(actionEnabled(rig, "msVolumeUp"), soundCard);
+}
+
+void TestMainPanel::noVolumeNoMuteNoSoundCard()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    QVERIFY(!rig.card->HasWaveDevice());
+    tDevCap cap = DevCapsCatalogue()[mRadioTrack];
+    cap.HasVolume = false;
+    cap.HasMute = false;
+    w.CapabilityOverride = cap;
+    w.DisplayType = 0;
+    w.ApplyLayout();
+    w.show();
+    QVERIFY(!w.Meter->isHidden());
+    w.ApplyCardCapabilities();
+    QVERIFY(!w.gpVolume->isEnabled());
+    QVERIFY(w.sVolume->isHidden());
+    QVERIFY(w.btMixer->isHidden());
+    QVERIFY(!w.VcDisabled->isHidden());
+    QVERIFY(!w.RcDisabled->isHidden());
+    QVERIFY(w.Meter->isHidden());
+    QVERIFY(!w.btRecord->isEnabled());
+    QVERIFY(!w.btArchive->isEnabled());
+    QVERIFY(!actionEnabled(rig, "msRecording"));
+    QVERIFY(!actionEnabled(rig, "tsmSaveWave"));
+    QVERIFY(!actionEnabled(rig, "msRPHandler"));
+    QVERIFY(!actionEnabled(rig, "msVolumeSet"));
+
+    // With volume back, the meter keeps the visibility its layout gives.
+    w.CapabilityOverride.reset();
+    w.ApplyCardCapabilities();
+    QVERIFY(w.Meter->isHidden());
+    w.ApplyLayout();
+    QVERIFY(!w.Meter->isHidden());
+}
+
+void TestMainPanel::serialRadioWithMuteButNoVolume()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    tDevCap cap = DevCapsCatalogue()[mWizard];
+    QVERIFY(cap.HasMute && !cap.HasVolume);
+    w.CapabilityOverride = cap;
+    rig.card->SetVolumeLine(-1);
+    w.ApplyCardCapabilities();
+    QVERIFY(!w.sVolume->isEnabled());
+    for (const char *name : {"msVolumeUp", "msVolumeDown", "msVolumeSet", "msVolumeReset"})
+        QVERIFY2(!actionEnabled(rig, name), name);
+    QVERIFY(w.btMute->isEnabled());
+    QVERIFY(actionEnabled(rig, "msMute"));
+}
+
+void TestMainPanel::capabilitiesInTheSmallEdition()
+{
+    setEdition(Edition::Small);
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    QVERIFY(!w.gpRecorder && !w.Meter && !w.rVolume);
+    QVERIFY(!rig.find<QMenu>(QStringLiteral("mmWave")));
+    w.CardModel = mRadioTrack;
+    w.ApplyCardCapabilities();  // nothing to apply to the missing parts
+    QVERIFY(w.gpVolume->isEnabled());
+}
+
+void TestMainPanel::centralWidgetIsNotTheDisplayPanel()
+{
+    MainRig rig;
+    rig.open();
+    QVERIFY(rig.w->centralWidget() != rig.w->Panel);
+    QCOMPARE(rig.w->Panel->objectName(), QStringLiteral("Panel"));
+    QCOMPARE(rig.w->Panel->geometry(), QRect(0, 4, 300, 69));
+    QCOMPARE(rig.w->Panel->parentWidget(), rig.w->centralWidget());
+}
+
+void TestMainPanel::rightClickOnTheCoverReachesTheDisplay()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.show();
+    QSignalSpy spy(w.Panel, &QWidget::customContextMenuRequested);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(40, 20), w.Cover->mapToGlobal(QPoint(40, 20)));
+    QApplication::sendEvent(w.Cover, &e);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toPoint(), QPoint(41, 21));  // in the panel's coordinates
+    rig.find<QMenu>(QStringLiteral("Presets"))->close();
+}
+
+QTEST_MAIN(TestMainPanel)
+#include "tst_MainPanel.moc"

@@ -1,0 +1,89 @@
+#pragma once
+// A main window on the emulated port bus (an Aztech card by default, with a
+// sound card) whose DDE conversation is set up as at start-up, warnings
+// answered from a queue and a program end that only counts.
+#include <QtTest>
+
+#include <memory>
+
+#include "main/MainWindowTestKit.h"
+#include "main/Presets.h"
+#include "platform/DdeServer.h"
+#include "radiocards/support_FakeMixer.h"
+#include "remote/MainWindowDde.h"
+#include "remote/Warning.h"
+
+// A main window whose program end only counts.
+class TestMain : public tdMain {
+public:
+    using tdMain::tdMain;
+    int terminations = 0;
+
+protected:
+    void TerminateApplication() override { ++terminations; }
+};
+
+// Warnings answered from a queue.
+class Prompt : public tWarningPrompt {
+public:
+    tdMain *window = nullptr;
+    QList<int> answers;
+    QList<tWarningContent> shown;
+    QList<bool> busyWhileShown;
+    int Ask(QWidget *, const tWarningContent &Content) override
+    {
+        shown << Content;
+        busyWhileShown << (window && window->Busy);
+        return answers.isEmpty() ? int(wrContinue) : answers.takeFirst();
+    }
+};
+
+struct Rig {
+    FakeClock clock;
+    EmulatedPortBus bus{clock};
+    std::unique_ptr<TRadioCard> card;
+    RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    Prompt prompt;
+    std::unique_ptr<TestMain> w;
+
+    explicit Rig(tModel model = mAztech, bool soundCard = true, bool onBus = false)
+    {
+        bus.setStations(MainRig::defaultStations());
+        std::unique_ptr<::Mixer> mixer;
+        if (soundCard)
+            mixer = std::make_unique<FakeMixer>();
+        card = std::make_unique<TRadioCard>(bus, std::make_unique<TermiosSerialPort>(), clock, std::move(mixer));
+        card->SetModel(model);
+        card->SetPort(DevCapsCatalogue()[model].DefaultPort);
+        bus.plug(model, defaultPortOf(model));
+        card->SetVolumeLine(-1);
+        card->Open();
+        card->SetVolume(card->VolumeMax() / 2);
+        MainServices s;
+        s.ports = &bus;
+        s.clock = &clock;
+        s.boxes = &boxes;
+        s.card = card.get();
+        s.dialogs = &dialogs;
+        w = std::make_unique<TestMain>(s);
+        dialogs.window = w.get();
+        prompt.window = w.get();
+        w->FMStep = card->FMStep();
+        w->AMStep = card->AMStep();
+        w->TuneTo(bFM, false, 98.0);
+        w->InitDdeServer(onBus, &prompt);
+        w->PublishStartTexts();
+        w->BuildPresetsListItem();
+        w->BuildHardwareInfo();
+        w->BuildRadioProgramsItem();
+    }
+    DdeServerConv &conv() const { return *w->DdeConversation(); }
+    QString item(const QString &name) const { return conv().request(name).value_or(QStringLiteral("<none>")); }
+    void poke(const QString &name, const QString &text) { QVERIFY(conv().poke(name, text)); }
+    void storeFM(int n, double f, bool stereo = false)
+    {
+        ::StorePreset(w->PresetTable[n], QStringLiteral("S%1").arg(n), f, bFM, stereo);
+    }
+};
+

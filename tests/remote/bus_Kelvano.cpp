@@ -1,0 +1,307 @@
+// The main window's DDE conversation on a real session bus (ctest runs this
+// under dbus-run-session). The clients use bus connections of their own on
+// worker threads, as other programs would; the window serves on the main
+// thread's event loop.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "platform/RegionalSettings.h"
+#include "remote/DdeTestKit.h"
+
+namespace {
+
+const QString kPath = QStringLiteral("/org/kelvano/dde/Kelvano");
+const QString kIface = QStringLiteral("org.kelvano.dde.Conversation1");
+
+bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
+
+// Runs Work on a thread of its own while the main thread keeps serving the
+// bus; gives up after TimeoutMs.
+bool runClient(const std::function<void()> &Work, int TimeoutMs = 60000)
+{
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        Work();
+        done = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < TimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    t.join();  // the bus time-outs end a client that got no answer
+    return done;
+}
+
+// One client: a connection of its own, blocking calls.
+class Client {
+public:
+    explicit Client(const QString &Name, const QString &BusName)
+        : name_(Name), busName_(BusName), bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, Name))
+    {
+    }
+    ~Client() { QDBusConnection::disconnectFromBus(name_); }
+
+    QDBusMessage call(const QString &Method, const QVariantList &Args)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(busName_, kPath, kIface, Method);
+        m.setArguments(Args);
+        return bus_.call(m, QDBus::Block, 20000);
+    }
+    QString request(const QString &Item)
+    {
+        const QDBusMessage r = call(QStringLiteral("Request"), {Item});
+        return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toString()
+                                                       : QStringLiteral("<error %1>").arg(r.errorName());
+    }
+    bool poke(const QString &Item, const QString &Text)
+    {
+        return call(QStringLiteral("Poke"), {Item, Text}).type() == QDBusMessage::ReplyMessage;
+    }
+    bool execute(const QString &Macro)
+    {
+        return call(QStringLiteral("Execute"), {Macro}).type() == QDBusMessage::ReplyMessage;
+    }
+
+private:
+    QString name_;
+    QString busName_;
+    QDBusConnection bus_;
+};
+
+// Collects ItemChanged signals on the main thread.
+class Watcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList seen;
+public slots:
+    void itemChanged(const QString &Item, const QString &Text) { seen << Item + QLatin1Char('=') + Text; }
+};
+
+}  // namespace
+
+class bus_Kelvano : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScopedRegional> regional_;
+    QString busName_;
+
+    std::unique_ptr<Rig> startRig()
+    {
+        auto r = std::make_unique<Rig>(mAztech, true, true);
+        if (!r->conv().isRunning())
+            return nullptr;
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (run under dbus-run-session)");
+        regional_ = std::make_unique<ScopedRegional>(RegionalSettings::make('.', ':'));
+        busName_ = ddeBusName(ddeDefaultServiceName());
+    }
+    void cleanupTestCase() { regional_.reset(); }
+
+    void everyItemReadAtStart();
+    void pokeGivesSignalsAndSettledState();
+    void unknownItemIsBusError();
+    void busyPokeKeepsText();
+    void macroOverTheBus();
+    void commandLineRunsWithWait();
+    void secondServerRunsWithout();
+    void floodFromSeveralClients();
+    void offRepliesThenQuits();
+};
+
+void bus_Kelvano::everyItemReadAtStart()
+{
+    auto r = startRig();
+    QVERIFY(r);
+    QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(busName_).value());
+    QStringList got;
+    QStringList want;
+    for (const QString &name : DdeItemNames())
+        want << name + QLatin1Char('=') + r->item(name);
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("reader"), busName_);
+        for (const QString &name : DdeItemNames())
+            got << name + QLatin1Char('=') + c.request(name.toUpper());
+    }));
+    QCOMPARE(got, want);
+}
+
+void bus_Kelvano::pokeGivesSignalsAndSettledState()
+{
+    auto r = startRig();
+    QVERIFY(r);
+    Watcher watcher;
+    QDBusConnection watch = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watch"));
+    QVERIFY(watch.connect(busName_, kPath, kIface, QStringLiteral("ItemChanged"), &watcher,
+                          SLOT(itemChanged(QString, QString))));
+    QString afterPoke, afterBad;
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("poker"), busName_);
+        c.poke(QStringLiteral("frequency"), QStringLiteral("fm100.5"));
+        afterPoke = c.request(QStringLiteral("Frequency"));
+        c.poke(QStringLiteral("Mute"), QString());
+        c.poke(QStringLiteral("Band"), QStringLiteral("XYZ\r\n"));
+        afterBad = c.request(QStringLiteral("Band"));
+    }));
+    QCOMPARE(afterPoke, QStringLiteral("100.5"));
+    QVERIFY(near(r->card->Frequency(), 100.5));
+    QCOMPARE(afterBad, QStringLiteral("Unknown band (must be FM or AM)"));
+    QTRY_VERIFY(watcher.seen.contains(QStringLiteral("Band=Unknown band (must be FM or AM)")));
+    QVERIFY(watcher.seen.contains(QStringLiteral("Frequency=100.5")));
+    QVERIFY(watcher.seen.contains(QStringLiteral("Mute=ON")));
+    QVERIFY(watcher.seen.contains(QStringLiteral("Band=XYZ")));  // the poked text, then the answer
+    QDBusConnection::disconnectFromBus(QStringLiteral("watch"));
+}
+
+void bus_Kelvano::unknownItemIsBusError()
+{
+    auto r = startRig();
+    QVERIFY(r);
+    QDBusMessage request, poke;
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("unknown"), busName_);
+        request = c.call(QStringLiteral("Request"), {QStringLiteral("Nope")});
+        poke = c.call(QStringLiteral("Poke"), {QStringLiteral("Nope"), QStringLiteral("1")});
+    }));
+    for (const QDBusMessage &m : {request, poke}) {
+        QCOMPARE(m.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(m.errorName(), QStringLiteral("org.kelvano.dde.Error.UnknownItem"));
+        QCOMPARE(m.errorMessage(), QStringLiteral("Unknown item: Nope"));
+    }
+}
+
+void bus_Kelvano::busyPokeKeepsText()
+{
+    auto r = startRig();
+    QVERIFY(r);
+    r->w->Busy = true;
+    bool replied = false;
+    QString text;
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("busy"), busName_);
+        replied = c.poke(QStringLiteral("Frequency"), QStringLiteral("fm101"));
+        text = c.request(QStringLiteral("Frequency"));
+        c.execute(QStringLiteral("MUTE:ON"));
+    }));
+    QVERIFY(replied);
+    QCOMPARE(text, QStringLiteral("fm101"));
+    QVERIFY(near(r->card->Frequency(), 98.0));
+    QVERIFY(!r->w->MuteOn);
+}
+
+void bus_Kelvano::macroOverTheBus()
+{
+    auto r = startRig();
+    QVERIFY(r);
+    r->w->Settings.BadDDEMacro = bpIgnore;
+    QString frequency, mute;
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("macro"), busName_);
+        c.execute(QStringLiteral("TUNE:FM98.5\nWAIT:0:00:05\nMUTE:ON"));
+        frequency = c.request(QStringLiteral("Frequency"));
+        mute = c.request(QStringLiteral("Mute"));
+    }));
+    QCOMPARE(frequency, QStringLiteral("98.5"));
+    QCOMPARE(mute, QStringLiteral("ON"));
+}
+
+void bus_Kelvano::commandLineRunsWithWait()
+{
+    auto r = startRig();
+    QVERIFY(r);
+    // A pause of nothing goes on at once rather than stopping the runner.
+    r->w->StartCommandLine({QStringLiteral("\\TUNE:FM99"), QStringLiteral("\\WAIT:0:00:00"),
+                            QStringLiteral("\\MUTE:ON"), QStringLiteral("\\WAIT:0:00:00"),
+                            QStringLiteral("\\VOLUME:0")});
+    QTRY_VERIFY(r->w->Remote()->Runner().Finished());
+    QString mute, volume;
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("cmdline"), busName_);
+        mute = c.request(QStringLiteral("Mute"));
+        volume = c.request(QStringLiteral("Volume"));
+    }));
+    QVERIFY(near(r->card->Frequency(), 99.0));
+    QCOMPARE(mute, QStringLiteral("ON"));
+    QCOMPARE(volume, QStringLiteral("0"));
+}
+
+void bus_Kelvano::secondServerRunsWithout()
+{
+    auto first = startRig();
+    QVERIFY(first);
+    Rig second(mAztech, true, true);  // the name is taken: one line on stderr
+    QVERIFY(!second.conv().isRunning());
+    second.poke(QStringLiteral("Frequency"), QStringLiteral("fm99"));
+    QVERIFY(near(second.card->Frequency(), 99.0));
+}
+
+void bus_Kelvano::floodFromSeveralClients()
+{
+    auto r = startRig();
+    QVERIFY(r);
+    r->w->Settings.BadDDEMacro = bpIgnore;
+    r->storeFM(3, 100.0);
+    constexpr int kClients = 4;
+    constexpr int kRounds = 150;
+    std::atomic<int> answered{0};
+    QVERIFY(runClient([&] {
+        std::vector<std::thread> clients;
+        for (int k = 0; k < kClients; ++k) {
+            clients.emplace_back([&, k] {
+                Client c(QStringLiteral("flood%1").arg(k), busName_);
+                for (int i = 0; i < kRounds; ++i) {
+                    const double f = 88.0 + ((k * kRounds + i) % 80) * 0.25;
+                    bool ok = c.poke(QStringLiteral("Frequency"), QStringLiteral("fm%1").arg(f));
+                    ok = c.request(QStringLiteral("Frequency")).size() > 0 && ok;
+                    ok = c.execute(QStringLiteral("VOLUME:+5\nPRESET:3\nBOGUS\nSTEREO")) && ok;
+                    ok = c.poke(QStringLiteral("Sleep"), i % 2 ? QStringLiteral("x") : QStringLiteral("5")) && ok;
+                    if (ok)
+                        ++answered;
+                }
+            });
+        }
+        for (std::thread &t : clients)
+            t.join();
+    }, 120000));
+    QCOMPARE(answered.load(), kClients * kRounds);
+    // Still answering, and the items tell the radio's state.
+    QString frequency;
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("after"), busName_);
+        c.execute(QStringLiteral("TUNE:FM101"));
+        frequency = c.request(QStringLiteral("Frequency"));
+    }));
+    QCOMPARE(frequency, QStringLiteral("101"));
+    QVERIFY(near(r->card->Frequency(), 101.0));
+    QCOMPARE(r->item(QStringLiteral("Stereo")), r->w->StereoOn ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    QCOMPARE(r->item(QStringLiteral("Volume")), QString::number(r->w->VolumePercent()));
+}
+
+void bus_Kelvano::offRepliesThenQuits()
+{
+    auto r = startRig();
+    QVERIFY(r);
+    QDBusMessage reply;
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("off"), busName_);
+        reply = c.call(QStringLiteral("Poke"), {QStringLiteral("Off"), QString()});
+    }));
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QTRY_COMPARE(r->w->terminations, 1);
+    QVERIFY(r->w->quitting());
+}
+
+QTEST_MAIN(bus_Kelvano)
+#include "bus_Kelvano.moc"
