@@ -25,13 +25,22 @@ bool IsDuplicateFrequency(const std::array<QString, kPresetCount + 1> &Texts, in
     return false;
 }
 
-// Cuts a name to kPresetNameMax characters without splitting a surrogate pair.
-QString CutName(const QString &Name)
+// The first kPresetNameMax characters of a name; a character outside the
+// basic plane (a surrogate pair) counts as one. Chars gets their number.
+QString CutName(const QString &Name, int *Chars = nullptr)
 {
-    qsizetype N = std::min<qsizetype>(Name.size(), kPresetNameMax);
-    if (N > 0 && N < Name.size() && Name.at(N - 1).isHighSurrogate())
-        --N;
-    return Name.left(N);
+    qsizetype I = 0;
+    int N = 0;
+    while (I < Name.size() && N < kPresetNameMax) {
+        if (Name.at(I).isHighSurrogate() && I + 1 < Name.size() && Name.at(I + 1).isLowSurrogate())
+            I += 2;
+        else
+            ++I;
+        ++N;
+    }
+    if (Chars)
+        *Chars = N;
+    return Name.left(I);
 }
 
 }  // namespace
@@ -43,8 +52,10 @@ QString PresetLine(int N, const tPreset &Preset)
         Band = QStringLiteral("AM");
     else
         Band = Preset.Stereo ? QStringLiteral("FS") : QStringLiteral("FM");
+    int Chars = 0;
+    const QString Name = CutName(Preset.Name, &Chars);
     return ZeroPad(N, 3) + QLatin1Char('.') + FrequencyText(Preset.Frequency) + QLatin1Char('.') +
-           Band + QLatin1Char('.') + CutName(Preset.Name).leftJustified(kPresetNameMax, QLatin1Char(' '));
+           Band + QLatin1Char('.') + Name + QString(kPresetNameMax - Chars, QLatin1Char(' '));
 }
 
 int LoadPresets(const QString &FileName, tPresetsP &Table)

@@ -40,7 +40,10 @@ bool ReadLines(const QString &FileName, QStringList &Lines)
 bool WriteLines(const QString &FileName, const QStringList &Lines)
 {
     QByteArray Bytes;
-    for (const QString &Line : Lines) {
+    for (QString Line : Lines) {
+        // A line break inside a name or title (it can come from a remote
+        // command) would split the record and corrupt the file.
+        Line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         Bytes += Line.toUtf8();
         Bytes += "\r\n";
     }

@@ -215,6 +215,46 @@ TEST(PresetLineTest, HasTheFixedColumns)
     EXPECT_EQ(55, PresetLine(1, P).size());
 }
 
+// The name column holds 40 characters, not 40 UTF-16 code units: a character
+// outside the basic plane is one character, neither cut off nor padded twice.
+TEST_F(PresetsFileTest, NameColumnCountsCharactersOutsideTheBasicPlaneAsOne)
+{
+    const QString Radio = QString::fromUcs4(U"\U0001F4FB");  // one character, two code units
+    const struct {
+        const char *Label;
+        QString Name;
+        QString Written;  // the name column, 40 characters
+    } Cases[] = {
+        {"forty_with_last_outside", QString(39, QLatin1Char('a')) + Radio, QString(39, QLatin1Char('a')) + Radio},
+        {"short_with_one_outside", Radio + QStringLiteral("FM"), Radio + QStringLiteral("FM") + QString(37, QLatin1Char(' '))},
+        {"cut_after_forty", Radio + QString(45, QLatin1Char('b')), Radio + QString(39, QLatin1Char('b'))},
+    };
+    for (const auto &C : Cases) {
+        tPresetsP Table;
+        ClearPresets(Table);
+        StorePreset(Table[4], C.Name, 94.4, bFM, false);
+        const QString Line = PresetLine(4, Table[4]);
+        EXPECT_EQ(55, Line.toUcs4().size()) << C.Label;
+        EXPECT_EQ(QStringLiteral("004.094.400.FM.") + C.Written, Line) << C.Label;
+        ASSERT_TRUE(SavePresets(Path(), Table));
+        tPresetsP Again;
+        ASSERT_EQ(0, LoadPresets(Path(), Again)) << C.Label;
+        EXPECT_EQ(C.Written.trimmed(), Again[4].Name) << C.Label;
+    }
+}
+
+TEST_F(PresetsFileTest, LineBreaksInANameDoNotSplitTheRecord)
+{
+    tPresetsP Table;
+    ClearPresets(Table);
+    StorePreset(Table[7], QStringLiteral("Jazz\r\n008.099.000.FM.Fake"), 94.4, bFM, false);
+    ASSERT_TRUE(SavePresets(Path(), Table));
+    tPresetsP Again;
+    ASSERT_EQ(0, LoadPresets(Path(), Again));
+    EXPECT_EQ(QStringLiteral("Jazz  008.099.000.FM.Fake"), Again[7].Name);
+    EXPECT_FALSE(Again[8].Stored);
+}
+
 TEST_F(PresetsFileTest, WriterEmitsStoredPresetsInNumberOrder)
 {
     tPresetsP Table;
