@@ -156,15 +156,19 @@ QString TComCombo::DevicePathAt(int index) const
 
 void TComCombo::DrawItem(QPainter &painter, int index, const QRect &rect, bool selected) const
 {
+    // The canvas colours of an owner-drawn list: the window colour and the
+    // font colour, or the selection colours; a disabled box draws its
+    // entries the same way.
     const QPalette &pal = palette();
-    painter.fillRect(rect, pal.color(selected ? QPalette::Highlight : QPalette::Base));
+    const QPalette::ColorGroup group = QPalette::Active;
+    painter.fillRect(rect, pal.color(group, selected ? QPalette::Highlight : QPalette::Base));
     if (index < 0 || index >= count())
         return;
     painter.save();
     painter.setClipRect(rect);
     painter.drawPixmap(rect.left(), rect.top(), picture_);
     painter.setFont(font());
-    painter.setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.setPen(pal.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     const QFontMetrics fm(font());
     painter.drawText(rect.left() + kPictureSize + kTextGap, rect.top() + fm.ascent(), itemText(index));
     painter.restore();

@@ -91,10 +91,13 @@ void TLedSpeedButton::paintEvent(QPaintEvent *event)
     const int x = right + spacing_;
     const int y = (height() - fm.height()) / 2 + d;
     const QWidget *back = parentWidget() ? parentWidget() : this;
+    // The caption is written in the font's colour on the parent's colour,
+    // whatever the button's state: a disabled button keeps its LED text as
+    // it is (only the button face shows the state).
     p.setFont(font());
-    p.setPen(palette().color(QPalette::ButtonText));
+    p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
     p.fillRect(QRect(x, y, fm.horizontalAdvance(ledCaption_), fm.height()),
-               back->palette().color(back->backgroundRole()));
+               back->palette().color(QPalette::Active, back->backgroundRole()));
     p.drawText(x, y + fm.ascent(), ledCaption_);
 }
 

@@ -166,7 +166,8 @@ void TNetGradient::paintEvent(QPaintEvent *)
     if (caption_.isEmpty())
         return;
     p.setFont(font());
-    p.setPen(palette().color(QPalette::WindowText));
+    // The font's own colour, also while the strip is disabled.
+    p.setPen(palette().color(QPalette::Active, QPalette::WindowText));
     p.setBackgroundMode(Qt::TransparentMode);
     p.drawText(textLeft_, textTop_ + QFontMetrics(font()).ascent(), caption_);
 }

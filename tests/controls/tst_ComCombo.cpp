@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <utility>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -138,6 +139,7 @@ private slots:
     void drawItem_data();
     void drawItem();
     void closedComboShowsPictureAndText();
+    void disabledComboDrawsItsEntriesAlike();
 };
 
 void TestComCombo::listsThePortsThatCanBeOpened()
@@ -343,6 +345,38 @@ void TestComCombo::closedComboShowsPictureAndText()
                 ++ink;
     }
     QVERIFY(ink > 10);
+}
+
+void TestComCombo::disabledComboDrawsItsEntriesAlike()
+{
+    // An entry is drawn in the list's own colours (window and font colour, or
+    // the selection colours), also while the box is disabled.
+    PortMap ports({3});
+    QVERIFY(ports.ok());
+    TComCombo enabled;
+    TComCombo disabled;
+    for (TComCombo *combo : {&enabled, &disabled}) {
+        QPalette pal = combo->palette();
+        pal.setColor(QPalette::All, QPalette::Base, QColor(250, 250, 250));
+        pal.setColor(QPalette::All, QPalette::Text, QColor(0, 0, 0));
+        pal.setColor(QPalette::Disabled, QPalette::Base, QColor(200, 0, 0));
+        pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 200));
+        combo->setPalette(pal);
+        combo->FillPorts();
+    }
+    disabled.setEnabled(false);
+    for (bool selected : {false, true}) {
+        QImage on(100, 25, QImage::Format_RGB32);
+        QImage off(100, 25, QImage::Format_RGB32);
+        for (auto [combo, img] : {std::pair<TComCombo *, QImage *>{&enabled, &on}, {&disabled, &off}}) {
+            img->fill(QColor(1, 2, 3));
+            QPainter p(img);
+            combo->DrawItem(p, 0, QRect(10, 5, 80, 15), selected);
+        }
+        QCOMPARE(off, on);
+        if (!selected)
+            QCOMPARE(on.pixelColor(27, 10), QColor(250, 250, 250));
+    }
 }
 
 QTEST_MAIN(TestComCombo)

@@ -47,6 +47,7 @@ private slots:
     void captionPlacement_data();
     void captionPlacement();
     void tooLowButtonDrawsNoLed();
+    void disabledButtonKeepsLedAndCaptionColours();
     void writersRepaintAtOnce_data();
     void writersRepaintAtOnce();
     void dropTargetAsksDragOver();
@@ -215,6 +216,48 @@ void TestLedSpeedButton::tooLowButtonDrawsNoLed()
             for (int x = 0; x < img.width(); ++x)
                 QVERIFY(px(img, x, y) != QColor(255, 0, 0));
     }
+}
+
+void TestLedSpeedButton::disabledButtonKeepsLedAndCaptionColours()
+{
+    // The LED and its caption are drawn in the LED colour and the button's
+    // font colour whatever the button's state: a disabled MTE still reads
+    // "MTE" in the font colour, not in the greyed text of a disabled control.
+    QWidget parent;
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(10, 200, 30));
+    pal.setColor(QPalette::All, QPalette::ButtonText, QColor(0, 0, 0));
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255));
+    parent.setPalette(pal);
+    TLedSpeedButton enabled(&parent);
+    TLedSpeedButton disabled(&parent);
+    QFont f = enabled.font();
+    f.setPixelSize(9);
+    f.setStyleStrategy(QFont::NoAntialias);
+    for (TLedSpeedButton *b : {&enabled, &disabled}) {
+        b->setGeometry(0, 0, 38, 23);
+        b->setFont(f);
+        b->setLedWidth(6);
+        b->setSpacing(2);
+        b->setLedColor(QColor(0, 255, 0));
+        b->setLedCaption(QStringLiteral("MTE"));
+    }
+    disabled.setEnabled(false);
+    const QImage on = enabled.grab().toImage();
+    const QImage off = disabled.grab().toImage();
+
+    const QFontMetrics fm(f);
+    const QRect led(QPoint(4, 4), QPoint(8, 17));
+    const QRect text(11, (23 - fm.height()) / 2, fm.horizontalAdvance(QStringLiteral("MTE")),
+                     fm.height());
+    int ink = 0;
+    for (const QRect &area : {led, text})
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                QCOMPARE(px(off, x, y), px(on, x, y));
+                ink += px(on, x, y) == QColor(0, 0, 0);
+            }
+    QVERIFY(ink > 0);
 }
 
 void TestLedSpeedButton::writersRepaintAtOnce_data()

@@ -48,6 +48,7 @@ private slots:
     void degenerateSizesDrawSafely_data();
     void degenerateSizesDrawSafely();
     void captionIsWrittenOverTheGradient();
+    void disabledStripKeepsItsCaptionColour();
     void writersPaintAtOnceOrLater_data();
     void writersPaintAtOnceOrLater();
     void mouseSignals();
@@ -257,6 +258,36 @@ void TestNetGradient::captionIsWrittenOverTheGradient()
         }
     }
     QVERIFY(inkInside > 0);
+}
+
+void TestNetGradient::disabledStripKeepsItsCaptionColour()
+{
+    // The caption is written in the font's colour whatever the strip's state.
+    const QColor ink(255, 255, 0);
+    QPalette pal;
+    pal.setColor(QPalette::All, QPalette::WindowText, ink);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0, 255, 255));
+    TNetGradient enabled;
+    TNetGradient disabled;
+    for (TNetGradient *g : {&enabled, &disabled}) {
+        g->resize(200, 40);
+        g->setNumberOfColors(1);
+        g->setBeginColor(QColor(0, 0, 200));
+        g->setPalette(pal);
+        QFont f = g->Font();
+        f.setPixelSize(14);
+        f.setStyleStrategy(QFont::NoAntialias);
+        g->setFont(f);
+        g->setCaption(QStringLiteral("WWW"));
+    }
+    disabled.setEnabled(false);
+    const QImage on = enabled.grab().toImage();
+    QCOMPARE(disabled.grab().toImage(), on);
+    int inkPixels = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            inkPixels += on.pixelColor(x, y) == ink;
+    QVERIFY(inkPixels > 0);
 }
 
 void TestNetGradient::writersPaintAtOnceOrLater_data()
