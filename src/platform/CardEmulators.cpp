@@ -195,6 +195,10 @@ void ZoltrixEmulator::write(uint16_t offset, uint8_t v, int64_t)
         protocolError();
         return;
     }
+    const bool afterMutePair = afterMutePair_;
+    afterMutePair_ = false;
+    lastTwo_ = uint16_t((lastTwo_ << 8) | v);
+    ++writesSinceRead_;
     if (state_ == Frame) {
         triple_[tripleLen_++] = v;
         if (tripleLen_ < 3)
@@ -231,6 +235,8 @@ void ZoltrixEmulator::write(uint16_t offset, uint8_t v, int64_t)
         state_ = Idle;
     }
     if (v == 0x40) {
+        if (!afterMutePair)
+            protocolError();  // the card takes a frame only while muted
         state_ = Armed;
         return;
     }
@@ -245,6 +251,8 @@ uint8_t ZoltrixEmulator::read(uint16_t offset, int64_t)
         protocolError();
         state_ = Idle;
     }
+    afterMutePair_ = offset == 3 && writesSinceRead_ >= 2 && lastTwo_ == 0;
+    writesSinceRead_ = 0;
     switch (offset) {
     case 0:
         if (last_ <= 15)
@@ -309,15 +317,22 @@ void AztechEmulator::write(uint16_t offset, uint8_t v, int64_t)
         const uint8_t low = v & 0x05;
         if (!inFrame_) {
             inFrame_ = true;
+            frameBad_ = false;
             frameLow_ = low;
             word_ = 0;
             bits_ = 0;
             prev_ = v;
             return;
         }
-        if (low != frameLow_)
+        if (low != frameLow_) {
             protocolError();
+            frameBad_ = true;
+        }
         if (!(prev_ & 0x40) && (v & 0x40)) {
+            if ((prev_ ^ v) & 0x80) {
+                protocolError();  // the data bit changed with the clock
+                frameBad_ = true;
+            }
             if (bits_ < 24)
                 word_ |= uint32_t((v >> 7) & 1) << bits_;
             ++bits_;
@@ -326,7 +341,11 @@ void AztechEmulator::write(uint16_t offset, uint8_t v, int64_t)
         return;
     }
     if (isAztechLatch(v)) {
-        if (!inFrame_ || bits_ != 24 || ((word_ >> 14) & 7) != 0 || (word_ >> 18) != 0x29) {
+        const uint8_t latchLow = v & 0x05;
+        if (inFrame_ && frameBad_) {
+            // counted where it went wrong; such a frame is not taken
+        } else if (!inFrame_ || bits_ != 24 || ((word_ >> 14) & 7) != 0 || (word_ >> 18) != 0x29 ||
+                   (latchLow != 0 && latchLow != frameLow_)) {
             protocolError();
         } else {
             int64_t n = word_ & 0x3FFF;

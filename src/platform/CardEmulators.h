@@ -118,8 +118,9 @@ private:
 
 // Zoltrix Radio Plus. The read after a write is what the card acts on:
 // in(P) sets the level of the last byte, in(P+2) unmutes at it, in(P+3)
-// mutes. 40 C0 opens a tune frame of triples (80 00 80 = 1, C0 40 C0 = 0)
-// closed by 80 C0 40: 45 positions checked against the card's template.
+// mutes. Right after the mute pair (00 00, in(P+3)), 40 C0 opens a tune frame
+// of triples (80 00 80 = 1, C0 40 C0 = 0) closed by 80 C0 40: 45 positions
+// checked against the card's template.
 // level() is the level byte 0..15.
 class ZoltrixEmulator : public CardEmulator {
 public:
@@ -138,12 +139,17 @@ private:
     uint64_t bits_ = 0;  // position 1 in bit 63
     int count_ = 0;
     bool stereoMode_ = false;
+    int writesSinceRead_ = 0;
+    uint16_t lastTwo_ = 0xFFFF;   // the last two bytes written, the last one low
+    bool afterMutePair_ = false;  // the last access completed the mute pair
 };
 
 // Aztech. Bytes 00/01/04/05 written twice set the volume bits (0 = silent);
-// frame bytes have bit 1 set (data bit 7, clock bit 6), 24 bits LSB first,
-// latched by a byte with bits 6 and 7 set and bit 1 clear, whose low bits
-// are the new volume bits. level() is the volume bits 0, 1, 4 or 5.
+// frame bytes have bit 1 set (data bit 7, clock bit 6, data steady across
+// the clock edge) and one set of volume bits in their low bits, 24 bits LSB
+// first, latched by a byte with bits 6 and 7 set and bit 1 clear, whose low
+// bits are the new volume bits: 0 (silent) or the frame's. level() is the
+// volume bits 0, 1, 4 or 5.
 class AztechEmulator : public CardEmulator {
 public:
     AztechEmulator() : CardEmulator(mAztech) {}
@@ -155,6 +161,7 @@ private:
     void setBits(uint8_t bits);
     int pending_ = -1;  // first write of a volume pair
     bool inFrame_ = false;
+    bool frameBad_ = false;  // an error inside the frame: it is not latched
     uint8_t frameLow_ = 0;
     uint8_t prev_ = 0;
     uint32_t word_ = 0;

@@ -268,15 +268,18 @@ void TRadioCard::Close()
 {
     if (!active_)
         return;
-    try {
-        if (hasHardwarePort() && driver_)
+    // Without a port the close sequence does nothing and leaves the mute
+    // state as it is; with one it leaves the card muted.
+    if (hasHardwarePort() && driver_) {
+        try {
             driver_->close(s_);
-    } catch (...) {
+        } catch (...) {
+            s_.Muted = true;
+            active_ = false;
+            throw;
+        }
         s_.Muted = true;
-        active_ = false;
-        throw;
     }
-    s_.Muted = true;
     active_ = false;
 }
 
@@ -393,6 +396,12 @@ void TRadioCard::ResetVolume()
 {
     if (!active_ || volumeLine_ != -1)
         return;
+    // The Zoltrix and Aztech cards are set to volume 0 the ordinary way, so
+    // the set-volume rules (a volume control must exist) apply to them too.
+    if (s_.Model == mZoltrix || s_.Model == mAztech) {
+        ChangeVolume(0);
+        return;
+    }
     if (hasHardwarePort() && driver_)
         driver_->resetVolume(s_);
 }

@@ -40,11 +40,14 @@ SerialDriver::SerialDriver(SerialPort &port, Clock &clock) : port_(port), clock_
 
 bool SerialDriver::portOpen() const { return port_.isOpen(); }
 
-void SerialDriver::send(const QByteArray &bytes)
+void SerialDriver::send(const QByteArray &bytes, const QByteArray &data)
 {
     if (!port_.isOpen())
         return;
     port_.write(bytes);
+    // A tune command's frequency bytes follow the prefix as a write of their own.
+    if (!data.isEmpty())
+        port_.write(data);
     port_.purgeRx();
 }
 
@@ -105,14 +108,14 @@ void SerialDriver::tune(CardState &s, bool /*st*/, tBand band, double f)
         // ASCII digits.
         const long v = stepsAbove(f, 76.0, 20.0, 999);
         const QByteArray digits = QByteArray::number(qlonglong(v)).rightJustified(3, '0');
-        send(kFMPrefix + digits);
+        send(kFMPrefix, digits);
         return;
     }
     if (!hasAM(s.Model))
         return;
     // kHz above 520 kHz, 24 bits, most significant byte first.
     const long v = stepsAbove(f, 0.52, 1000.0, 0xFFFFFF);
-    QByteArray bytes = kAMPrefix;
+    QByteArray bytes;
     bytes += char((v >> 16) & 0xFF);
     bytes += char((v >> 8) & 0xFF);
     bytes += char(v & 0xFF);
@@ -121,7 +124,7 @@ void SerialDriver::tune(CardState &s, bool /*st*/, tBand band, double f)
         mute(s);
     else
         unmute(s);
-    send(bytes);
+    send(kAMPrefix, bytes);
 }
 
 QByteArray SerialDriver::readReply()

@@ -42,7 +42,9 @@ public:
     static constexpr int kMaxReply = 4096;
 
 private:
-    void send(const QByteArray &command);
+    // Writes a command (then its data bytes, when given) and purges the
+    // receive side; nothing on a closed port.
+    void send(const QByteArray &command, const QByteArray &data = QByteArray());
 
     SerialPort &port_;
     Clock &clock_;

@@ -218,12 +218,83 @@ TEST(CardEmulators, ZoltrixRefusesLevelsAboveFifteen)
     z.read(3, 0);
     EXPECT_TRUE(z.muted());
     // A frame that is cut short.
+    writeAll(z, {0, 0});
+    z.read(3, 0);
     writeAll(z, {0x40, 0xC0, 0x80, 0x00, 0x80, 0x80, 0xC0, 0x40});
     EXPECT_EQ(z.protocolErrors(), 2);
     // A frame with a broken triple.
+    writeAll(z, {0, 0});
+    z.read(3, 0);
     writeAll(z, {0x40, 0xC0, 0x80, 0x80, 0x80});
     EXPECT_EQ(z.protocolErrors(), 3);
     EXPECT_EQ(z.frames(), 0);
+}
+
+// Positions 1..45 of the Zoltrix template for 87.5 MHz in mono, as triples,
+// closed by 80 C0 40.
+static void zoltrixFrameBody(ZoltrixEmulator &z)
+{
+    const char *b = "110001001101011101010011001011000001000000001";
+    for (int pos = 0; pos < 45; ++pos)
+        writeAll(z, b[pos] == '1' ? std::initializer_list<int>{0x80, 0x00, 0x80}
+                                  : std::initializer_list<int>{0xC0, 0x40, 0xC0});
+    writeAll(z, {0x80, 0xC0, 0x40});
+}
+
+TEST(CardEmulators, ZoltrixTakesAFrameOnlyRightAfterTheMutePair)
+{
+    struct Case {
+        const char *name;
+        std::initializer_list<int> before;
+        int readOffset;
+        int errors;
+    } cases[] = {
+        {"mute pair", {0, 0}, 3, 0},
+        {"no read after the pair", {0, 0}, -1, 1},
+        {"unmute instead", {0, 7}, 2, 1},
+        {"one zero only", {0}, 3, 1},
+        {"read at the level port", {0, 0}, 0, 1},
+    };
+    for (const Case &c : cases) {
+        ZoltrixEmulator z;
+        writeAll(z, c.before);
+        if (c.readOffset >= 0)
+            z.read(uint16_t(c.readOffset), 0);
+        writeAll(z, {0x40, 0xC0});
+        zoltrixFrameBody(z);
+        EXPECT_EQ(z.protocolErrors(), c.errors) << c.name;
+        EXPECT_EQ(z.frequencyHz(), 87500000) << c.name;
+    }
+}
+
+TEST(CardEmulators, AztechChecksTheDataEdgeAndTheLatchVolumeBits)
+{
+    const uint32_t bits = 3928u | (1u << 18) | (1u << 21) | (1u << 23);  // 87.5 MHz, mono
+    struct Case {
+        const char *name;
+        int latch;
+        bool dataChangesWithClock;
+        int errors;
+    } cases[] = {
+        {"sounding", 0xC4, false, 0},
+        {"muted", 0xC0, false, 0},
+        {"other volume bits", 0xC5, false, 1},
+        {"data moves with the clock", 0xC4, true, 1},
+    };
+    for (const Case &c : cases) {
+        AztechEmulator a;
+        for (int i = 0; i < 24; ++i) {
+            const bool one = (bits >> i) & 1;
+            if (c.dataChangesWithClock && i == 3)  // a 0 whose clock edge carries a 1
+                writeAll(a, {4 + 0x02, 4 + 0xC2});
+            else
+                writeAll(a, one ? std::initializer_list<int>{4 + 0x82, 4 + 0xC2}
+                                : std::initializer_list<int>{4 + 0x02, 4 + 0x42});
+        }
+        writeAll(a, {c.latch});
+        EXPECT_EQ(a.protocolErrors(), c.errors) << c.name;
+        EXPECT_EQ(a.frames(), c.errors ? 0 : 1) << c.name;
+    }
 }
 
 TEST(CardEmulators, AztechWantsVolumeBytesInPairsAndAFixedTail)

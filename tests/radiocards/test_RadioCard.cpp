@@ -783,6 +783,58 @@ TEST_F(RadioCardTest, OwnVolumeControlGoesToTheModelSequences)
     EXPECT_TRUE(mixer->writes.empty());
 }
 
+TEST_F(RadioCardTest, ResetVolumeOfZoltrixAndAztechSetsVolumeZero)
+{
+    for (tModel m : {mZoltrix, mAztech}) {
+        make();
+        openCard(m);
+        card->SetVolumeLine(-1);
+        card->ResetVolume();
+        EXPECT_EQ(log, (Log{"set 0"})) << m;
+    }
+}
+
+TEST_F(RadioCardTest, ResetVolumeWithoutAVolumeMaximumDrivesOnlyTheRadioTrackPulse)
+{
+    // The card's own line chosen on a model without steps leaves the maximum
+    // at 0; a later model keeps it until the line is written again.
+    struct Case {
+        tModel model;
+        Log want;
+    } cases[] = {{mZoltrix, {}}, {mAztech, {}}, {mRadioTrack, {"reset"}}, {mRA300, {"reset"}}};
+    for (const Case &c : cases) {
+        make();
+        card->SetModel(mGemtekRC);
+        card->SetVolumeLine(-1);
+        card->SetModel(c.model);
+        openCard(c.model);
+        ASSERT_EQ(card->VolumeMax(), 0);
+        card->ResetVolume();
+        EXPECT_EQ(log, c.want) << c.model;
+    }
+}
+
+TEST_F(RadioCardTest, CloseWithoutAPortLeavesTheMuteStateAlone)
+{
+    make();
+    card->SetModel(mRadioTrack);
+    card->SetPort(0);
+    card->SetMutedStartup(false);
+    card->Open();
+    ASSERT_FALSE(card->Muted());
+    card->Close();
+    EXPECT_FALSE(card->Active());
+    EXPECT_FALSE(card->Muted());
+    EXPECT_TRUE(log.empty());
+
+    card->SetPort(1);
+    card->Open();
+    card->Unmute();
+    card->Close();
+    EXPECT_FALSE(card->Active());
+    EXPECT_TRUE(card->Muted());
+}
+
 TEST_F(RadioCardTest, NoVolumeControlDrivesNothing)
 {
     make();

@@ -238,8 +238,8 @@ TEST_F(SerialDriverTest, TuneFMWritesTheExactStepCountAsThreeDigits)
     for (const auto &c : cases) {
         openPort();
         driver.tune(state, false, bFM, c.mhz);
-        const QByteArray expected = QByteArray("\x1D\x23\x05\x23", 4) + c.digits;
-        const std::vector<std::string> seq{"write " + hex(expected), "purge"};
+        // The prefix and the frequency digits are two writes, then one purge.
+        const std::vector<std::string> seq{"write 1d 23 05 23", "write " + hex(QByteArray(c.digits)), "purge"};
         EXPECT_EQ(log, seq) << c.mhz;
     }
 }
@@ -261,9 +261,8 @@ TEST_F(SerialDriverTest, TuneAMResendsTheMuteStateThenPrefixAndThreeBytes)
             state.Muted = muted;
             state.OpenMuted = true;
             driver.tune(state, false, bAM, c.mhz);
-            const std::vector<std::string> seq{muted ? kMute : kUnmute, "purge",
-                                               "write " + hex(QByteArray("\x1D\x23\x09\x23", 4) + c.bytes),
-                                               "purge"};
+            const std::vector<std::string> seq{muted ? kMute : kUnmute, "purge", "write 1d 23 09 23",
+                                               "write " + hex(c.bytes), "purge"};
             EXPECT_EQ(log, seq) << c.mhz << " muted " << muted;
             EXPECT_EQ(state.Muted, muted);
             EXPECT_EQ(state.OpenMuted, muted) << "the unmute clears the open-muted flag";
