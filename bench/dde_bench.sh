@@ -15,9 +15,11 @@ cmake --build "$build/bench-dde" >/dev/null
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export home program seconds bench="$build/bench-dde/dde_bench"
-dbus-run-session -- bash -c '
-    # The port log tells the card delays, which are left out of the figures.
-    export KELVANO_PORTS=emulated KELVANO_HOME="$home" QT_QPA_PLATFORM=offscreen KELVANO_PORT_LOG="$home/ports.log"
+dbus-run-session -- bash ${KELVANO_BENCH_TRACE:+-x} -c '
+    # The emulated cards wait in virtual time, so their delays cost nothing here.
+    export KELVANO_PORTS=emulated KELVANO_HOME="$home" QT_QPA_PLATFORM=offscreen
+    # A lock of its own, so a Kelvano already running elsewhere does not stop this one.
+    export XDG_RUNTIME_DIR="$home"
     "$program" 2>/dev/null & kelvano=$!
     "$bench" bare & bare=$!
     for i in $(seq 100); do
@@ -25,9 +27,9 @@ dbus-run-session -- bash -c '
             string:org.kelvano.dde.kelvano 2>/dev/null | grep -q true && break
         sleep 0.1
     done
-    "$bench" client "$seconds" org.kelvano.dde.kelvano "$home/ports.log"
-    dbus-send --session --dest=org.kelvano.dde.kelvano /org/kelvano/dde/Kelvano \
+    "$bench" client "$seconds" org.kelvano.dde.kelvano
+    dbus-send --session --type=method_call --dest=org.kelvano.dde.kelvano /org/kelvano/dde/Kelvano \
         org.kelvano.dde.Conversation1.Poke string:Off string:
     wait $kelvano
     kill $bare 2>/dev/null; wait $bare 2>/dev/null || true
-' 2>&1 | grep -v "fd limit"
+'

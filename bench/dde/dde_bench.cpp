@@ -118,6 +118,13 @@ int main(int argc, char **argv)
     const double seconds = args.value(2, QStringLiteral("3")).toDouble();
     const QString kelvano = args.value(3, QStringLiteral("org.kelvano.dde.kelvano"));
 
+    for (const QString &name : {kelvano, kBareName}) {
+        if (!bus.interface()->isServiceRegistered(name).value()) {
+            std::fprintf(stderr, "dde_bench: %s is not on the bus\n", qPrintable(name));
+            return 2;
+        }
+    }
+
     auto requestOf = [&](const QString &service) {
         return [&bus, service](long) {
             return call(bus, service, QStringLiteral("Request"), {QStringLiteral("Frequency")}).type()
@@ -160,8 +167,14 @@ int main(int argc, char **argv)
         QDBusMessage m = QDBusMessage::createMethodCall(kelvano, kPath, kIface, QStringLiteral("Poke"));
         m.setArguments({QStringLiteral("Frequency"), QStringLiteral("fm") + waiter.want});
         bus.asyncCall(m);
-        QTimer::singleShot(5000, &waiter.loop, &QEventLoop::quit);
-        waiter.loop.exec();
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &waiter.loop, [&] { waiter.loop.exit(1); });
+        guard.start(5000);
+        if (waiter.loop.exec() != 0) {
+            std::fprintf(stderr, "dde_bench: no ItemChanged for %s\n", qPrintable(waiter.want));
+            return 2;
+        }
         const double total = t.nsecsElapsed() / 1e6;
         rawLatencies.push_back(total);
         latencies.push_back(total - 1000.0 * waits.secondsSince(mark));

@@ -1,6 +1,7 @@
 #include "main/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QCoreApplication>
 
 #include "main/DdeItems.h"
@@ -75,6 +76,18 @@ bool tdMain::cardMustMuteOnExit() const
 }
 
 void tdMain::AppException() { systemBeep(); }
+
+void tdMain::moveEvent(QMoveEvent *e)
+{
+    QMainWindow::moveEvent(e);
+    // Anyone following the window's place learns it at once; a failure
+    // there must not disturb the move.
+    try {
+        if (dde_)
+            PublishPosXY(pos().x(), pos().y());
+    } catch (...) {
+    }
+}
 
 void tdMain::File_Exit()
 {

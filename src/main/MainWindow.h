@@ -549,6 +549,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // ---- window messages ----
+    // The window moved: its new place goes to the DDE item PosXY.
+    void moveEvent(QMoveEvent *e) override;
+    // ---- end window messages ----
     // ---- panel ----
     void resizeEvent(QResizeEvent *e) override;
     // ---- end panel ----
@@ -564,7 +568,9 @@ protected:
     virtual void CloseCard();                    // the card switched off (create)
     virtual void RestoreRecordingLines() {}
     virtual void SaveSettings();                 // the settings file rewritten (create)
-    virtual void SetTrayMenuAttached(bool /*attached*/) {}
+    // The tray icon's popup while the exit question is open: none, then
+    // TrayMenu again.
+    virtual void SetTrayMenuAttached(bool attached) { SetTrayPopup(attached ? TrayPopup::Normal : TrayPopup::None); }
     // Ends the application's event loop (QCoreApplication::exit(0)).
     virtual void TerminateApplication();
 

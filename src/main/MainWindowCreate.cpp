@@ -582,7 +582,9 @@ void tdMain::ApplyDoubleClickTime() { TrayDoubleClickMs = Settings.DoubleClick; 
 
 void tdMain::retuneCurrent()
 {
-    if (CurrentPreset != 0 && CurrentPreset <= kPresetCount && cardHasBand(PresetTable[CurrentPreset].Band))
+    // The preset road also copes with a preset whose band the (new) card
+    // lacks: it tunes the lower end of the band the card has.
+    if (CurrentPreset != 0 && CurrentPreset <= kPresetCount)
         SelectPreset(CurrentPreset, true);
     else
         TuneTo(card_->Band(), false, card_->Frequency());

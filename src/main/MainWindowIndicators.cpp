@@ -11,6 +11,7 @@
 #include "controls/LedSpeedButton.h"
 #include "dialogs/SigStr.h"
 #include "main/ColorNames.h"
+#include "main/DialogScope.h"
 #include "main/MainWindow.h"
 #include "main/PanelColours.h"
 #include "platform/RegionalSettings.h"
@@ -156,11 +157,7 @@ void tdMain::Options_SetSignalStrenght()
 {
     if (!card_->HasSignalThreshold() || card_->Band() == bAM)
         return;
-    Busy = true;
-    SetTrayPopup(TrayPopup::Alt);
-    const bool hideHere = HideMainForm && !FormHidden;
-    if (hideHere)
-        HideMainWindow();
+    DialogScope scope(*this);
     int strenght = CheckIfTunedST;
     bool ok = false;
     if (SignalStrenghtDialog) {
@@ -173,10 +170,6 @@ void tdMain::Options_SetSignalStrenght()
     }
     if (ok)
         SetSignalThreshold(strenght);
-    if (hideHere)
-        ShowMainWindow();
-    SetTrayPopup(TrayPopup::Normal);
-    Busy = false;
 }
 
 // ---- Tuned check ----

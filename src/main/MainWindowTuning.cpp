@@ -17,6 +17,7 @@
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
 #include "main/ColorNames.h"
+#include "main/DialogScope.h"
 #include "main/MainDialogs.h"
 #include "main/MainWindow.h"
 #include "main/SpinButton.h"
@@ -424,35 +425,6 @@ void tdMain::btAMClick()
     TuneTo(bAM, false, -1);
 }
 
-namespace {
-// The main window's state while one of its dialogs is open: busy, the tray
-// offering its reduced menu, and the window hidden when so configured. All
-// is put back however the dialog ends.
-class DialogScope {
-public:
-    explicit DialogScope(tdMain &w) : w_(w)
-    {
-        w_.Busy = true;
-        w_.SetTrayPopup(TrayPopup::Alt);
-        hid_ = w_.HideMainForm && !w_.FormHidden;
-        if (hid_)
-            w_.HideMainWindow();
-    }
-    ~DialogScope()
-    {
-        if (hid_)
-            w_.ShowMainWindow();
-        w_.SetTrayPopup(TrayPopup::Normal);
-        w_.Busy = false;
-    }
-    DialogScope(const DialogScope &) = delete;
-    DialogScope &operator=(const DialogScope &) = delete;
-
-private:
-    tdMain &w_;
-    bool hid_ = false;
-};
-}  // namespace
 
 void tdMain::Actions_Jump()
 {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Clock.h"
 #include "platform/EmulatedPortBus.h"
 #include "platform/RealPortIO.h"
 
@@ -102,11 +103,29 @@ bool portsEmulatedByEnvironment()
     return env && std::strcmp(env, "emulated") == 0;
 }
 
+namespace {
+
+struct OwnVirtualClock {
+    FakeClock virtualClock;
+};
+
+// The emulated cards answer at once, so their protocol delays need not hold
+// up the program: the bus keeps a time of its own that its waits advance.
+class StandaloneEmulatedBus : private OwnVirtualClock, public EmulatedPortBus {
+public:
+    explicit StandaloneEmulatedBus(StationTable stations)
+        : EmulatedPortBus(virtualClock, std::move(stations))
+    {
+    }
+};
+
+}  // namespace
+
 std::unique_ptr<PortIO> makePortIO(Clock &clock)
 {
     std::unique_ptr<PortIO> io;
     if (portsEmulatedByEnvironment())
-        io = std::make_unique<EmulatedPortBus>(clock, stationsFromEnvironment());
+        io = std::make_unique<StandaloneEmulatedBus>(stationsFromEnvironment());
     else
         io = std::make_unique<RealPortIO>(clock);
     return withPortLogFromEnvironment(std::move(io));

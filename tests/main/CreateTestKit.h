@@ -156,6 +156,12 @@ struct CreateRig {
     RecordingMessageBoxes boxes;
     ExitAnswer exitAnswer = ExitAnswer::No;
     int exitQuestions = 0;
+    // The window's state while the exit question was open.
+    bool busyDuringExit = false;
+    bool hiddenDuringExit = false;
+    TrayPopup trayDuringExit = TrayPopup::Normal;
+    // The tip of the day (handed to the window before its creation runs).
+    std::function<bool(QWidget *, const QString &)> tipDialog;
     std::unique_ptr<PortIO> ownPorts;  // another port layer when set
     std::unique_ptr<IniFile> ini;      // outlives the window
     std::unique_ptr<CreatedMain> w;
@@ -218,11 +224,15 @@ struct CreateRig {
         s.dde = &dde;
         s.askExit = [this](QWidget *, bool) {
             ++exitQuestions;
+            busyDuringExit = w->Busy;
+            hiddenDuringExit = w->FormHidden;
+            trayDuringExit = w->TrayPopupMenu;
             return exitAnswer;
         };
         w = std::make_unique<CreatedMain>(s);
         dialogs.window = w.get();
         w->SettingsDialog = std::move(settingsDialog);
+        w->TipDialog = tipDialog;
         ini = std::make_unique<IniFile>(path());
         return w->initialise(*ini);
     }

@@ -1,10 +1,14 @@
 // Creation of the main window from its settings file.
 #include <QDir>
+#include <QGroupBox>
 #include <QMenuBar>
+#include <QTimer>
 #include <QtTest>
 
 #include "main/ColorNames.h"
 #include "main/CreateTestKit.h"
+#include "main/LayoutTemplates.h"
+#include "main/PanelColours.h"
 #include "platform/Edition.h"
 
 namespace {
@@ -15,6 +19,46 @@ QByteArray settings(std::initializer_list<std::pair<QByteArray, QByteArray>> cha
     for (const auto &c : changes)
         t = withKey(t, c.first, c.second);
     return t;
+}
+
+// The number of pixels of a flag label in the symbol colour, and whether
+// every other pixel is the ground colour.
+struct FlagPixels {
+    int symbol = 0;
+    bool onlyTwoColours = true;
+};
+
+FlagPixels flagPixels(const QLabel *l, const QColor &ground, const QColor &symbol)
+{
+    FlagPixels f;
+    const QImage img = l->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y) | 0xff000000;
+            if (p == (symbol.rgb() | 0xff000000))
+                ++f.symbol;
+            else if (p != (ground.rgb() | 0xff000000))
+                f.onlyTwoColours = false;
+        }
+    return f;
+}
+
+int symbolPixelsOf(const char *flag)
+{
+    const QImage img = FlagPicture(QLatin1String(flag));
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) | 0xff000000) == kFlagSymbol;
+    return n;
+}
+
+bool actionEnabled(const tdMain &w, const char *name)
+{
+    QAction *a = w.findChild<QAction *>(QLatin1String(name));
+    if (!a)
+        qFatal("no action %s", name);
+    return a->isEnabled();
 }
 
 }  // namespace
@@ -220,6 +264,229 @@ private slots:
         QCOMPARE(rig.item("HideMenu"), QString("ON"));
     }
 
+    // ---- The panel as the settings file leaves it ----
+
+    void panelFromTheSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("hardware");
+        QTest::addColumn<QByteArray>("port");
+        QTest::addColumn<QByteArray>("displayType");
+        QTest::addColumn<QByteArray>("hideShowMenu");  // 0 shown, 1 hidden
+        QTest::addColumn<bool>("startMuted");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<qint64>("hz");  // -1: a serial radio, no port bus
+        QTest::addColumn<QString>("step");  // TuneStep 4 units of the model, in kHz
+
+        QTest::newRow("RadioTrack, complete") << QByteArray("1") << QByteArray("1") << QByteArray("0")
+                                             << QByteArray("0") << false << QSize(695, 121) << qint64(100000000) << QString("100.0");
+        QTest::newRow("RadioTrack muted, presets, menu hidden")
+            << QByteArray("1") << QByteArray("1") << QByteArray("3") << QByteArray("1") << true << QSize(301, 121)
+            << qint64(100000000) << QString("100.0");
+        QTest::newRow("Zoltrix, volume and buttons") << QByteArray("7") << QByteArray("1") << QByteArray("4")
+                                                     << QByteArray("0") << false << QSize(305, 148)
+                                                     << qint64(100000000) << QString("20.0");
+        QTest::newRow("Aztech, display only") << QByteArray("8") << QByteArray("2") << QByteArray("1")
+                                              << QByteArray("0") << false << QSize(301, 74) << qint64(100000000)
+                                              << QString("100.0");
+        QTest::newRow("RadioTrack II, tuner") << QByteArray("9") << QByteArray("1") << QByteArray("2")
+                                              << QByteArray("1") << false << QSize(615, 73) << qint64(100000000)
+                                              << QString("50.0");
+        QTest::newRow("serial radio, volume, buttons and presets")
+            << QByteArray("4") << QByteArray("8") << QByteArray("5") << QByteArray("0") << false << QSize(305, 196)
+            << qint64(-1) << QString("200.0");
+    }
+
+    void panelFromTheSettingsFile()
+    {
+        QFETCH(QByteArray, hardware);
+        QFETCH(QByteArray, port);
+        QFETCH(QByteArray, displayType);
+        QFETCH(QByteArray, hideShowMenu);
+        QFETCH(bool, startMuted);
+        QFETCH(QSize, client);
+        QFETCH(qint64, hz);
+        QFETCH(QString, step);
+        qputenv("KELVANO_COM8", "/nonexistent/tty");
+        CreateRig rig;
+        rig.write(settings({{"Hardware", hardware},
+                            {"Port", port},
+                            {"DisplayType", displayType},
+                            {"HideShowMenu", hideShowMenu},
+                            {"StartMuted", startMuted ? "1" : "0"},
+                            {"Foreground", "12"},
+                            {"Background", "1"},
+                            {"ColorPanel", "15"},
+                            {"ColorText", "3"},
+                            {"ColorFlag", "2"},
+                            {"ColorGenericButton", "3"},
+                            {"ColorFavAssButtonFM", "5"},
+                            {"ColorFavAssButtonAM", "7"},
+                            {"ColorFavNotAssButton", "4"}}));
+        QVERIFY(rig.start());
+        qunsetenv("KELVANO_COM8");
+        tdMain &w = *rig.w;
+        const tDevCap &cap = DevCapsCatalogue()[hardware.toInt() - 1];
+        QCOMPARE(int(rig.card().Model()), hardware.toInt() - 1);
+        if (hz >= 0)
+            QCOMPARE(rig.tunedHz(), hz);
+        QCOMPARE(int(w.CurrentPreset), 2);
+
+        // The layout and the menu bar.
+        QCOMPARE(w.DisplayType, displayType.toInt());
+        QCOMPARE(w.menuBar()->isHidden(), hideShowMenu == "1");
+        QCOMPARE(w.centralWidget()->size(), client);
+        QCOMPARE(w.Panel->geometry(), QRect(0, 4, 300, 69));
+        for (int n = 0; n < kLayoutCount; ++n) {
+            QAction *a = w.findChild<QAction *>(QStringLiteral("msLayout%1").arg(n));
+            QVERIFY(a);
+            QCOMPARE(a->isChecked(), n == w.DisplayType);
+        }
+
+        // Display colours.
+        QCOMPARE(w.Dig(1)->OnColor(), ColorFromIndex(12));
+        QCOMPARE(w.Dig(6)->OffColor(), ColorFromIndex(1));
+        QCOMPARE(w.Dig(3)->BackColor(), ColorFromIndex(ciWhite));
+        QCOMPARE(w.Panel->palette().color(QPalette::Window), ColorFromIndex(ciWhite));
+        QCOMPARE(w.Station->palette().color(QPalette::WindowText), LedLitColor(3));
+
+        // LEDs: MTE by the start mute, OFF never lit, the current preset
+        // (2, FM) lit, stored FM presets and empty slots unlit.
+        QCOMPARE(w.btMute->LedColor(), startMuted ? LedLitColor(3) : LedUnlitColor(3));
+        QCOMPARE(w.OnOff->LedColor(), LedUnlitColor(3));
+        QCOMPARE(w.btAlarm->LedColor(), LedUnlitColor(3));
+        QCOMPARE(w.btRadio(2)->LedColor(), LedLitColor(5));
+        QCOMPARE(w.btRadio(1)->LedColor(), LedUnlitColor(5));
+        QCOMPARE(w.btRadio(4)->LedColor(), LedUnlitColor(4));
+
+        // Flags: the note lit while playing, the alarm not armed.
+        const QColor ground = ColorFromIndex(ciWhite);
+        const FlagPixels music = flagPixels(w.icMusicOn, ground, FlagColour(2, !startMuted));
+        QVERIFY(music.onlyTwoColours);
+        QCOMPARE(music.symbol, symbolPixelsOf("RADIO"));
+        const FlagPixels alarm = flagPixels(w.icAlarmOn, ground, FlagColour(2, false));
+        QVERIFY(alarm.onlyTwoColours);
+        QCOMPARE(alarm.symbol, symbolPixelsOf("ALARM"));
+        QCOMPARE(rig.item("Mute"), QString(startMuted ? "ON" : "OFF"));
+
+        // Controls by the model's capabilities (the card's own volume).
+        const bool soundCard = rig.card().HasWaveDevice();
+        // (MTE follows the model even where the layout hid it.)
+        QCOMPARE(w.btMute->isEnabled(), cap.HasMute);
+        QCOMPARE(actionEnabled(w, "msMute"), cap.HasMute);
+        QCOMPARE(actionEnabled(w, "tsmMute"), cap.HasMute);
+        QCOMPARE(actionEnabled(w, "msMixer"), soundCard);
+        QCOMPARE(actionEnabled(w, "msVolumeUp"), cap.HasVolume);
+        QCOMPARE(actionEnabled(w, "tsmVolumeSet"), cap.HasVolume);
+        QCOMPARE(w.sVolume->isEnabled(), cap.HasVolume);
+        QCOMPARE(actionEnabled(w, "msSignalStrenght"), cap.HasSignalThreshold);
+        QCOMPARE(actionEnabled(w, "tsmSignalStrenght"), cap.HasSignalThreshold);
+        QCOMPARE(w.gpVolume->isEnabled(), cap.HasVolume || cap.HasMute || soundCard);
+        QCOMPARE(w.gpVolume->isHidden(), !LayoutParts(w.DisplayType).Volume);
+        // The step label shows the FM step of [Frequency] TuneStep in kHz.
+        QCOMPARE(w.Step->text(), step);
+    }
+
+    // The tip of the day at start: shown only when set, with the tip file
+    // beside the settings; its "show on start" box is kept.
+    void tipOfTheDay_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<bool>("keepShowing");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("off") << QByteArray("0") << true << 0 << QByteArray("0");
+        QTest::newRow("on, kept") << QByteArray("1") << true << 1 << QByteArray("1");
+        QTest::newRow("on, switched off in the tip") << QByteArray("1") << false << 1 << QByteArray("0");
+    }
+
+    void tipOfTheDay()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(bool, keepShowing);
+        QFETCH(int, shown);
+        QFETCH(QByteArray, written);
+        CreateRig rig;
+        rig.write(settings({{"TipOfTheDay", setting}}));
+        int calls = 0;
+        QString file;
+        rig.tipDialog = [&](QWidget *, const QString &f) {
+            ++calls;
+            file = f;
+            return keepShowing;
+        };
+        QVERIFY(rig.start());
+        QCOMPARE(calls, shown);
+        if (shown)
+            QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(rig.path()).absolutePath());
+        rig.w->File_Exit();
+        QVERIFY(rig.fileText().contains("\nTipOfTheDay=" + written + "\n"));
+    }
+
+    // Moving the window publishes its new place on the PosXY item.
+    void movingTheWindowPublishesItsPlace()
+    {
+        CreateRig rig;
+        rig.write(canonicalSettings());
+        QVERIFY(rig.start());
+        QCOMPARE(rig.item("PosXY"), QString("40:30"));
+        rig.w->move(123, 77);
+        QTRY_COMPARE(rig.item("PosXY"), QString("123:77"));
+    }
+
+    // The menu-icon setting of the settings dialog applies at once.
+    void settingsDialogSwitchesTheMenuIcons()
+    {
+        CreateRig rig;
+        rig.write(canonicalSettings());
+        QVERIFY(rig.start());
+        QVERIFY(!rig.w->MenuIconsHidden);
+        rig.w->SettingsDialog = [](QWidget *, tSettings &b) {
+            b.HideIcons = true;
+            return true;
+        };
+        rig.w->Options_Settings();
+        QVERIFY(rig.w->MenuIconsHidden);
+        rig.w->SettingsDialog = [](QWidget *, tSettings &b) {
+            b.HideIcons = false;
+            return true;
+        };
+        rig.w->Options_Settings();
+        QVERIFY(!rig.w->MenuIconsHidden);
+        rig.w->File_Exit();
+        QVERIFY(rig.fileText().contains("\nHideIcons=0\n"));
+    }
+
+    // Panel state changed while the program runs comes back in the file.
+    void panelStateIsWrittenBack()
+    {
+        CreateRig rig;
+        rig.write(canonicalSettings());
+        QVERIFY(rig.start());
+        tdMain &w = *rig.w;
+        w.Display_AlwaysOnTop();
+        w.MenuHidden = true;
+        w.menuBar()->hide();
+        w.Display_Cycle();  // 0 -> 7
+        w.AlarmPreset = 15;
+        w.AlarmHour = 6;
+        w.AlarmMinute = 5;
+        w.ColorFlag = 4;
+        w.ColorPanel = 15;
+        w.Style = 1;
+        w.File_Exit();
+        QVERIFY(w.LastSaveOk);
+        QByteArray expected = canonicalSettings();
+        expected = withKey(expected, "AlwaysOnTop", "1");
+        expected = withKey(expected, "HidedMenuLast", "1");
+        expected = withKey(expected, "DisplayType", "7");
+        expected = withKey(expected, "Station", "15");
+        expected = withKey(expected, "Time", "06:05");
+        expected = withKey(expected, "ColorFlag", "4");
+        expected = withKey(expected, "ColorPanel", "15");
+        expected = withKey(expected, "Style", "1");
+        QCOMPARE(QString::fromUtf8(rig.fileText()), QString::fromUtf8(expected));
+    }
+
     // ---- First run ----
 
     void firstRunWithoutDialogTakesTheDefaultCard_data()
@@ -386,6 +653,51 @@ private slots:
         QCOMPARE(again.fileText(), first);
     }
 
+    // Out-of-range values reach the running window as the reader's clamps
+    // and defaults, and are written back so.
+    void outOfRangeValuesReachTheWindowClamped()
+    {
+        CreateRig rig;
+        rig.write(settings({{"CheckIfTuned", "1"},
+                            {"CheckIfTunedSec", "500"},
+                            {"CheckIfTunedST", "-1"},
+                            {"ShutDown", "9"},
+                            {"DoubleClick", "5000"},
+                            {"HideShowMenu", "7"},
+                            {"HidedMenuLast", "1"},
+                            {"DisplayType", "-1"},
+                            {"Current", "250"},
+                            {"Station", "300"},
+                            {"LaunchAlarm", "1"},
+                            {"Frequency", "M 099.000"}}));
+        QVERIFY(rig.start());
+        tdMain &w = *rig.w;
+        QCOMPARE(w.CheckIfTunedSec, 2);
+        QCOMPARE(w.CheckIfTunedST, 3);
+        QCOMPARE(w.Test->interval(), 2000);
+        QVERIFY(w.Test->isActive());
+        QCOMPARE(w.ShutDown, 0);
+        QCOMPARE(w.TrayDoubleClickMs, 400);
+        QVERIFY(!w.MenuHidden);  // HideShowMenu 7 reads as 0: the menu bar shown
+        QVERIFY(!w.menuBar()->isHidden());
+        QCOMPARE(w.DisplayType, 0);
+        QCOMPARE(w.centralWidget()->size(), QSize(695, 121));
+        QCOMPARE(rig.item("Layout"), QString("0"));
+        // No current preset: the last frequency is tuned; it is preset 3's.
+        QCOMPARE(rig.tunedHz(), int64_t(99000000));
+        QCOMPARE(int(w.CurrentPreset), 3);
+        // Only the low byte of the alarm preset counts: 300 is preset 44,
+        // an empty one, so the alarm is not armed.
+        QCOMPARE(int(w.AlarmPreset), 44);
+        QVERIFY(!w.AlarmOn);
+        w.File_Exit();
+        const QByteArray out = rig.fileText();
+        for (const char *line : {"\nCheckIfTunedSec=2\n", "\nCheckIfTunedST=3\n", "\nShutDown=0\n",
+                                 "\nDoubleClick=400\n", "\nHideShowMenu=0\n", "\nHidedMenuLast=0\n",
+                                 "\nDisplayType=0\n", "\nCurrent=3\n", "[Alarm]\nStation=44\n"})
+            QVERIFY2(out.contains(line), line);
+    }
+
     void unreadableSettingsFileStartsWithDefaults()
     {
         CreateRig rig;
@@ -456,6 +768,35 @@ private slots:
         const QByteArray out = rig.fileText();
         QVERIFY(out.contains("\nHardware=7\n"));
         QVERIFY(out.contains("\nPort=3\n"));
+    }
+
+    // After OK the current preset is selected again even when the new card
+    // lacks its band: the preset road then tunes the lower end of the band
+    // the card has.
+    void settingsOkReselectsACurrentPresetOfAMissingBand()
+    {
+        MainRig rig(mRadioMan, false, 5);
+        QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
+        rig.open();
+        tdMain &w = *rig.w;
+        w.CardModel = mRadioMan;
+        rig.storeAM(14, 0.693, "Talk");
+        w.TuneTo(bFM, false, 95.0);
+        w.SelectPreset(14, true);
+        rig.pty->service();
+        QVERIFY(rig.pty->onAM());
+        QCOMPARE(int(w.CurrentPreset), 14);
+        CardEmulator *isa = rig.bus.plug(mRadioTrack, 0x30C);
+        w.SettingsDialog = [](QWidget *, tSettings &b) {
+            b.CardModel = mRadioTrack;
+            b.PortIndex = 1;
+            return true;
+        };
+        w.Options_Settings();
+        QCOMPARE(rig.card->Model(), mRadioTrack);
+        QCOMPARE(rig.card->Band(), bFM);
+        QCOMPARE(isa->frequencyHz(), int64_t(87000000));
+        QCOMPARE(rig.item("Frequency"), QString("87"));
     }
 
     void settingsCancelChangesNothing()

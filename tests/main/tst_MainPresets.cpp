@@ -4,6 +4,7 @@
 #include "MainWindowTestKit.h"
 
 #include "main/ColorNames.h"
+#include "platform/Beep.h"
 #include "platform/RegionalSettings.h"
 
 namespace {
@@ -11,6 +12,13 @@ RegionalSettings separator(char c) { return RegionalSettings::make(QLatin1Char(c
 
 QColor lit(uint8_t led) { return ColorFromIndex(LedToColorIndex(led)); }
 QColor dim(uint8_t led) { return ColorFromIndex(DimColorIndex(LedToColorIndex(led))); }
+
+// Hides the hint of a preset button as the window does, keeping its text.
+void setHintHidden(MainRig &rig, int column)
+{
+    rig.button(column)->setProperty("ShowHint", false);
+    rig.button(column)->setToolTip(QString());
+}
 
 // A window on a RadioTrack with presets 5, 9 and 25 stored and its menus
 // built, tuned to a frequency no preset holds.
@@ -239,6 +247,28 @@ private slots:
         QVERIFY(!rig.w->MemArmed);
     }
 
+    void memStaysArmedOnceTheStationIsStoredElsewhere()
+    {
+        PresetRig rig;
+        rig.w->TuneTo(bFM, false, 104.6);
+        rig.action("msMemory")->trigger();
+        QVERIFY(rig.w->MemArmed);
+        // The remote store of the tuned station.
+        rig.w->StorePreset(12, "New station", rig.w->StereoOn);
+        QCOMPARE(int(rig.w->CurrentPreset), 12);
+        rig.w->Stations_Memory();  // the station is stored: refused, even to disarm
+        QVERIFY(rig.w->MemArmed);
+        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->ColorGenericButton));
+        rig.w->btClrClick();
+        QVERIFY(!rig.w->ClrArmed);
+        // The next preset click acts and disarms.
+        rig.dialogs.askOk = false;
+        QTest::mouseClick(rig.button(3), Qt::LeftButton);
+        QCOMPARE(rig.dialogs.askCalls, 1);
+        QVERIFY(!rig.w->MemArmed);
+        QVERIFY(!rig.w->PresetTable[3].Stored);
+    }
+
     void clrModeClearsTheCurrentPreset()
     {
         PresetRig rig;
@@ -332,6 +362,21 @@ private slots:
         QCOMPARE(rig.item("PresetsList"), QString("=== Stored stations: none ==="));
         QCOMPARE(rig.button(9)->LedColor(), dim(rig.w->ColorFavNotAssButton));
         QCOMPARE(rig.button(9)->LedCaption(), QString("09"));
+    }
+
+    void clearAllBeepsAndAsksYesOrNo()
+    {
+        PresetRig rig;
+        int beeps = 0;
+        setBeeper([&beeps] { ++beeps; });
+        rig.boxes.queueAnswer(QMessageBox::No);
+        rig.action("pmClearAll")->trigger();
+        resetBeeper();
+        QCOMPARE(beeps, 1);
+        QCOMPARE(rig.boxes.shown().size(), 1);
+        QCOMPARE(rig.boxes.shown()[0].buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+        QVERIFY(rig.w->PresetTable[25].Stored);
+        QVERIFY(!rig.w->Busy);
     }
 
     void buttonPopupActsOnItsButton()
@@ -441,6 +486,261 @@ private slots:
         rig.w->SelectPreset(3, true);
         QVERIFY(!rig.w->StereoOn);
         QCOMPARE(rig.item("Stereo"), QString("OFF"));
+    }
+
+    // MEM, name prompt, store; then CLR and clear; on both bands and in both
+    // locales, with the LEDs, the menus and the texts following.
+    void storeAndClearOnBothBandsAndLocales_data()
+    {
+        QTest::addColumn<char>("sep");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<double>("f");
+        QTest::addColumn<QString>("item");      // menu caption, for "."
+        QTest::addColumn<QString>("plain");     // frequency text, for "."
+        QTest::addColumn<QString>("list");      // PresetsList line, for "."
+        for (char sep : {'.', ','}) {
+            QTest::addRow("FM '%c'", sep) << sep << int(bFM) << 104.6 << "104.600 MHz FM Seven" << "104.6 MHz"
+                                          << "> FM 104.600 MHz (STR) - Seven";
+            QTest::addRow("AM '%c'", sep) << sep << int(bAM) << 0.9 << "000,900 KHz AM Seven" << "900 kHz"
+                                          << "> AM 000,900 kHz (MON) - Seven";
+        }
+    }
+    void storeAndClearOnBothBandsAndLocales()
+    {
+        QFETCH(char, sep);
+        QFETCH(int, band);
+        QFETCH(double, f);
+        QFETCH(QString, item);
+        QFETCH(QString, plain);
+        QFETCH(QString, list);
+        // The thousands separator is "." where the decimal one is ",".
+        auto local = [sep](QString s) {
+            if (sep == ',')
+                s.replace('.', '#').replace(',', '.').replace('#', ',');
+            return s;
+        };
+        ScopedRegional r(separator(sep));
+        MainRig rig(mRadioMan, false, 6);
+        QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
+        rig.open();
+        const tBand b = tBand(band);
+        const uint8_t bandLed = b == bFM ? rig.w->ColorFavAssButtonFM : rig.w->ColorFavAssButtonAM;
+        rig.w->TuneTo(b, false, f);
+        rig.dde.ClearLog();
+
+        QTest::mouseClick(rig.find<QToolButton>("btMem"), Qt::LeftButton);
+        QVERIFY(rig.w->MemArmed);
+        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->ColorGenericButton));
+        rig.dialogs.askName = "  Seven ";
+        rig.dialogs.askStereo = true;
+        QTest::mouseClick(rig.button(7), Qt::LeftButton);
+        QCOMPARE(rig.dialogs.askedBand, b);
+        QVERIFY(!rig.w->MemArmed);
+        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedUnlitColor(rig.w->ColorGenericButton));
+        const tPreset &p = rig.w->PresetTable[7];
+        QVERIFY(p.Stored);
+        QCOMPARE(p.Name, QString("Seven"));
+        QCOMPARE(p.Band, b);
+        QCOMPARE(p.Frequency, f);
+        QCOMPARE(p.Stereo, b == bFM);  // AM presets are never forced to stereo
+        const QString text = "Seven (" + local(plain) + ")";
+        QCOMPARE(rig.w->windowTitle(), "Kelvano - " + text);
+        QCOMPARE(rig.w->TrayHint, text);
+        QCOMPARE(rig.label("Station"), QString("Seven"));
+        QCOMPARE(rig.label("StationNum"), QString("7"));
+        QCOMPARE(rig.item("Preset"), QString("7"));
+        QCOMPARE(rig.item("Band"), QString(b == bFM ? "FM" : "AM"));
+        QCOMPARE(rig.item("Frequency"), local(b == bFM ? "104.6" : "0.900"));
+        QCOMPARE(rig.button(7)->LedColor(), LedLitColor(bandLed));
+        QCOMPARE(rig.button(7)->toolTip(), text);
+        for (const char *letter : {"f", "m", "p"}) {
+            QAction *a = rig.action(letter + QString("07"));
+            QVERIFY2(a, letter);
+            QCOMPARE(a->text(), local(item));
+            QVERIFY(a->isChecked());
+            QCOMPARE(a->property("ImageIndex").toInt(), b == bFM ? 1 : 0);
+        }
+        for (const char *name : {"msMemory", "tmMemory", "pmMemory"})
+            QVERIFY2(!rig.action(QLatin1String(name))->isEnabled(), name);
+        QVERIFY(rig.action("tmClear")->isEnabled());
+        // The list was built before preset 7 became the current one.
+        QCOMPARE(rig.item("PresetsList"), "=== Stored stations: 1 ===\n  " + local(list.mid(2)));
+        rig.w->BuildPresetsListItem();
+        QCOMPARE(rig.item("PresetsList"), "=== Stored stations: 1 ===\n" + local(list));
+
+        QTest::mouseClick(rig.find<QToolButton>("btClr"), Qt::LeftButton);
+        QVERIFY(rig.w->ClrArmed);
+        QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedLitColor(rig.w->ColorGenericButton));
+        QTest::mouseClick(rig.button(7), Qt::LeftButton);
+        QVERIFY(!rig.w->ClrArmed);
+        QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedUnlitColor(rig.w->ColorGenericButton));
+        QVERIFY(!rig.w->PresetTable[7].Stored);
+        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(rig.card->Frequency(), f);
+        QCOMPARE(rig.w->windowTitle(), "Kelvano - " + local(plain));
+        QCOMPARE(rig.w->TrayHint, local(plain));
+        QCOMPARE(rig.label("StationNum"), QString("??"));
+        QCOMPARE(rig.button(7)->LedColor(), dim(rig.w->ColorFavNotAssButton));
+        QCOMPARE(rig.button(7)->toolTip(), QString());
+        for (const char *menu : {"tmPresets", "msPresets", "Presets"})
+            QVERIFY2(rig.menuNames(menu).isEmpty(), menu);
+        QVERIFY(!rig.action("tmClear")->isEnabled());
+        QVERIFY(rig.action("pmMemory")->isEnabled());
+        QCOMPARE(rig.item("PresetsList"), QString("=== Stored stations: none ==="));
+    }
+
+    // A preset the card cannot tune as it is: the lower end of a band.
+    void selectPresetOutsideItsBand_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<double>("f");
+        QTest::addColumn<QString>("caption");
+        QTest::addRow("AM below") << false << int(bAM) << 0.4 << "Kelvano - 520 kHz";
+        QTest::addRow("AM above") << false << int(bAM) << 1.8 << "Kelvano - 520 kHz";
+        QTest::addRow("FM above") << false << int(bFM) << 110.0 << "Kelvano - 87 MHz";
+        QTest::addRow("FM below") << false << int(bFM) << 80.0 << "Kelvano - 87 MHz";
+        QTest::addRow("FM above the Japanese band") << true << int(bFM) << 95.0 << "Kelvano - 76 MHz";
+    }
+    void selectPresetOutsideItsBand()
+    {
+        QFETCH(bool, japanese);
+        QFETCH(int, band);
+        QFETCH(double, f);
+        MainRig rig(mRadioMan, japanese, 6);
+        QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
+        rig.open();
+        tPreset &p = rig.w->PresetTable[33];
+        ::StorePreset(p, "Odd", f, tBand(band), false);
+        rig.w->TuneTo(band == bFM ? bAM : bFM, false, band == bFM ? 1.0 : 88.0);
+        rig.w->SelectPreset(33, true);
+        QCOMPARE(rig.item("Preset"), QString("33"));
+        QCOMPARE(int(rig.card->Band()), band);
+        QTEST(rig.w->windowTitle(), "caption");
+        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(rig.label("StationNum"), QString("??"));
+        QCOMPARE(p.Frequency, f);  // the preset itself is left as it is
+    }
+
+    void renameAnotherPresetShowsItsHintOnly()
+    {
+        PresetRig rig;
+        rig.w->SelectPreset(5, true);
+        rig.w->btMenuPopup(9);
+        setHintHidden(rig, 9);
+        rig.dialogs.askName = "Nueve";
+        rig.dialogs.askStereo = false;
+        rig.action("pmRename")->trigger();
+        QCOMPARE(rig.dialogs.askedName, QString("Nine"));
+        QCOMPARE(rig.w->PresetTable[9].Name, QString("Nueve"));
+        QVERIFY(!rig.w->PresetTable[9].Stereo);
+        // The hint is shown again with its old text; caption and tray stay.
+        QCOMPARE(rig.button(9)->property("ShowHint").toBool(), true);
+        QCOMPARE(rig.button(9)->toolTip(), QString("Nine (101.3 MHz)"));
+        QCOMPARE(rig.w->windowTitle(), QString("Kelvano - Five (98.25 MHz)"));
+        QCOMPARE(rig.label("Station"), QString("Five"));
+        QCOMPARE(rig.action("f09")->text(), QString("Nueve"));
+        QCOMPARE(rig.action("p09")->property("ImageIndex").toInt(), 0);
+        // Cancel renames nothing.
+        rig.dialogs.askOk = false;
+        rig.w->RenamePreset(9);
+        QCOMPARE(rig.w->PresetTable[9].Name, QString("Nueve"));
+        // An AM preset stays mono whatever the prompt says.
+        rig.storeAM(4, 0.693, "Talk");
+        rig.dialogs.askOk = true;
+        rig.dialogs.askName = "Talk two";
+        rig.dialogs.askStereo = true;
+        rig.w->RenamePreset(4);
+        QCOMPARE(rig.dialogs.askedBand, bAM);
+        QCOMPARE(rig.w->PresetTable[4].Name, QString("Talk two"));
+        QVERIFY(!rig.w->PresetTable[4].Stereo);
+    }
+
+    void storingBeforeAHigherPresetRebuildsWithEveryItemEnabled()
+    {
+        PresetRig rig;
+        rig.storeAM(40, 0.693, "Talk");
+        rig.w->RebuildPresetMenus();
+        QVERIFY(!rig.action("m40")->isEnabled());
+        rig.w->TuneTo(bFM, false, 91.7);
+        rig.w->StorePreset(7, "Seven", false);
+        QCOMPARE(rig.menuNames("tmPresets"), QStringList({"f05", "f07", "f09", "f25", "f40"}));
+        QVERIFY(rig.action("m40")->isEnabled());  // the rebuild does not check the band
+        // Appending leaves the other items as they are.
+        rig.w->RebuildPresetMenus();
+        rig.w->TuneTo(bFM, false, 92.1);
+        rig.w->StorePreset(41, "FortyOne", false);
+        QVERIFY(!rig.action("m40")->isEnabled());
+        QCOMPARE(rig.menuNames("Presets").last(), QString("p41"));
+    }
+
+    void clearAllKeepsTheRowAndTheCaptions()
+    {
+        PresetRig rig;
+        rig.w->SelectPreset(25, true);
+        QCOMPARE(int(rig.w->PresetRow), 3);
+        rig.boxes.queueAnswer(QMessageBox::Yes);
+        rig.action("tmClearAll")->trigger();
+        QCOMPARE(int(rig.w->PresetRow), 3);
+        QCOMPARE(rig.button(1)->LedCaption(), QString("21"));
+        QCOMPARE(rig.button(5)->LedCaption(), QString("25"));
+        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->ColorFavNotAssButton));
+        QCOMPARE(rig.button(5)->property("ShowHint").toBool(), false);
+        QCOMPARE(rig.card->Frequency(), 100.0);
+        QCOMPARE(rig.w->windowTitle(), QString("Kelvano - 100 MHz"));
+        QVERIFY(!rig.action("msClear")->isEnabled());
+    }
+
+    void tuningAwayReleasesThePreset()
+    {
+        PresetRig rig;
+        rig.action("p05")->trigger();
+        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->ColorFavAssButtonFM));
+        rig.w->TuneTo(bFM, false, 95.5);
+        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QVERIFY(!rig.w->PresetTable[5].Current);
+        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->ColorFavAssButtonFM));
+        for (const char *name : {"f05", "m05", "p05"})
+            QVERIFY2(!rig.action(QLatin1String(name))->isChecked(), name);
+        QVERIFY(!rig.action("msClear")->isEnabled());
+        QCOMPARE(rig.label("Station"), QString());
+        QCOMPARE(rig.label("StationNum"), QString("??"));
+        QCOMPARE(rig.w->TrayHint, QString("95.5 MHz"));
+        // Tuning back onto it by frequency makes it current again.
+        rig.w->Actions_TuneNext();  // 95.525
+        rig.w->TuneTo(bFM, false, 98.25);
+        QCOMPARE(int(rig.w->CurrentPreset), 5);
+        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->ColorFavAssButtonFM));
+        QVERIFY(rig.action("f05")->isChecked());
+        QCOMPARE(rig.w->TrayHint, QString("Five (98.25 MHz)"));
+    }
+
+    void scanningStopsThePopupsAndTheModes()
+    {
+        PresetRig rig;
+        rig.w->SelectPreset(5, true);
+        rig.w->btMenuPopup(9);
+        rig.w->Scanning = true;
+        rig.dialogs.askName = "x";
+        rig.w->Popup_Memory();
+        rig.w->Popup_Rename();
+        rig.w->Popup_Clear();
+        rig.w->ShowProperty();
+        rig.w->Stations_Rename();
+        rig.w->Stations_Clear();
+        rig.w->btClrClick();
+        rig.w->Stations_ClearAll();
+        QCOMPARE(rig.dialogs.askCalls, 0);
+        QCOMPARE(rig.dialogs.propertyCalls, 0);
+        QVERIFY(rig.boxes.shown().isEmpty());
+        QVERIFY(!rig.w->ClrArmed);
+        QVERIFY(rig.w->PresetTable[5].Stored);
+        QVERIFY(rig.w->PresetTable[9].Stored);
+        QCOMPARE(rig.w->PresetTable[9].Name, QString("Nine"));
+        // The remote roads still store and select.
+        rig.w->TuneTo(bFM, false, 93.3);
+        rig.w->StorePreset(12, "New station", false);
+        QCOMPARE(int(rig.w->CurrentPreset), 12);
     }
 
     void commaLocaleTexts()

@@ -105,6 +105,35 @@ private slots:
         }
     }
 
+    // While the exit question is open the window is busy, offers no tray
+    // menu and, with HideMainForm, is hidden; "Not exit" puts all back.
+    void exitQuestionSuspendsTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("hideMainForm");
+        QTest::newRow("hidden while asking") << QByteArray("1");
+        QTest::newRow("shown while asking") << QByteArray("0");
+    }
+
+    void exitQuestionSuspendsTheWindow()
+    {
+        QFETCH(QByteArray, hideMainForm);
+        CreateRig rig;
+        rig.write(withKey(withKey(canonicalSettings(), "ShutDown", "2"), "HideMainForm", hideMainForm));
+        rig.exitAnswer = ExitAnswer::NotExit;
+        QVERIFY(rig.start());
+        rig.w->File_Exit();
+        QCOMPARE(rig.exitQuestions, 1);
+        QVERIFY(rig.busyDuringExit);
+        QCOMPARE(rig.trayDuringExit, TrayPopup::None);
+        QCOMPARE(rig.hiddenDuringExit, hideMainForm == "1");
+        QVERIFY(!rig.w->quitting());
+        QVERIFY(!rig.w->Busy);
+        QCOMPARE(rig.w->TrayPopupMenu, TrayPopup::Normal);
+        QVERIFY(rig.w->isVisible());
+        QVERIFY(!rig.w->FormHidden);
+        QVERIFY(rig.w->ResizeHandlerAttached);
+    }
+
     // SIGTERM / SIGHUP end the session: the card is switched off whatever
     // ShutDown says, nothing is asked and the settings are written in full.
     void sessionEndSavesLikeAnExit_data()

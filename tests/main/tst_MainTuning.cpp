@@ -3,8 +3,17 @@
 // items show afterwards.
 #include "MainWindowTestKit.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
+#include "dialogs/AskName.h"
+#include "dialogs/JumpTo.h"
+
+#include "main/ColorNames.h"
 #include "platform/RegionalSettings.h"
 
 namespace {
@@ -320,6 +329,88 @@ private slots:
         QVERIFY(rig.w->FormHidden);
     }
 
+    // The program's own dialogs behind the window's dialog interface: what
+    // they are given and what they hand back.
+    void realDialogsHandBackTheirAnswers()
+    {
+        MainRig rig(mRadioMan, false, 6);
+        QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
+        rig.open();
+        rig.w->TuneTo(bFM, false, 98.25);
+        QtMainDialogs dialogs;
+
+        // Jump-to: switch to AM, type 1000 kHz, OK.
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto *d = qobject_cast<tdJumpTo *>(QApplication::activeModalWidget());
+            if (!d && QApplication::activeModalWidget())
+                QApplication::activeModalWidget()->close();
+            QVERIFY(d);
+            shown = d->Freq()->text();
+            d->btAM()->click();
+            d->Freq()->setText("1000");
+            d->btOk()->click();
+        });
+        tBand band = bFM;
+        double frequency = 98.25;
+        QVERIFY(dialogs.JumpTo(rig.w.get(), *rig.card, band, frequency));
+        QCOMPARE(shown, QString("98.25"));
+        QCOMPARE(band, bAM);
+        QCOMPARE(frequency, 1.0);
+        // Cancel hands nothing back.
+        QTimer::singleShot(0, [] {
+            auto *d = qobject_cast<tdJumpTo *>(QApplication::activeModalWidget());
+            if (!d && QApplication::activeModalWidget())
+                QApplication::activeModalWidget()->close();
+            QVERIFY(d);
+            d->Freq()->setText("100");
+            d->btCancel()->click();
+        });
+        band = bFM;
+        frequency = 98.25;
+        QVERIFY(!dialogs.JumpTo(rig.w.get(), *rig.card, band, frequency));
+        QCOMPARE(band, bFM);
+        QCOMPARE(frequency, 98.25);
+
+        // Station name on AM: the old name shown, the stereo box cleared and
+        // greyed whatever the preset had.
+        QString oldName;
+        bool boxChecked = true, boxEnabled = true;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<tdAskName *>(QApplication::activeModalWidget());
+            if (!d && QApplication::activeModalWidget())
+                QApplication::activeModalWidget()->close();
+            QVERIFY(d);
+            oldName = d->sName()->text();
+            boxChecked = d->IsStereo()->isChecked();
+            boxEnabled = d->IsStereo()->isEnabled();
+            d->sName()->setText(" Talk ");
+            d->btOk()->click();
+        });
+        QString name = "Old";
+        bool stereo = true;
+        QVERIFY(dialogs.AskName(rig.w.get(), bAM, name, stereo));
+        QCOMPARE(oldName, QString("Old"));
+        QVERIFY(!boxChecked);
+        QVERIFY(!boxEnabled);
+        QCOMPARE(name, QString(" Talk "));
+        QVERIFY(!stereo);
+        // On FM the box shows and hands back the flag.
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<tdAskName *>(QApplication::activeModalWidget());
+            if (!d && QApplication::activeModalWidget())
+                QApplication::activeModalWidget()->close();
+            QVERIFY(d);
+            boxChecked = d->IsStereo()->isChecked();
+            d->IsStereo()->setChecked(false);
+            d->btOk()->click();
+        });
+        stereo = true;
+        QVERIFY(dialogs.AskName(rig.w.get(), bFM, name, stereo));
+        QVERIFY(boxChecked);
+        QVERIFY(!stereo);
+    }
+
     void amRoadsOnASerialRadio()
     {
         MainRig rig(mRadioMan, false, 6);
@@ -390,6 +481,272 @@ private slots:
         QVERIFY(rig.find<QLabel>("Freq09")->isHidden());
     }
 
+    // Every road that moves the radio, on both bands and in both locales, on
+    // a serial radio with AM (FM grid 50 kHz): the card's frequency, the
+    // digits, the caption, the tray hint, the slider and its hint, and the
+    // DDE items. Expected texts are written for "."; in the "," rows every
+    // "." becomes ",".
+    void everyRoadOnBothBandsAndLocales_data()
+    {
+        QTest::addColumn<char>("sep");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("start");      // the band the card is on before the road
+        QTest::addColumn<int>("band");       // the band after it
+        QTest::addColumn<int>("hz");         // what the radio was told
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<bool>("point");
+        QTest::addColumn<QString>("text");   // caption without "Kelvano - ", tray hint
+        QTest::addColumn<QString>("frequency");  // DDE Frequency ("marker": not published)
+        QTest::addColumn<QString>("preset");     // DDE Preset ("marker": not published)
+        struct Row {
+            const char *road;
+            tBand start, band;
+            int hz;
+            const char *digits;
+            bool point;
+            const char *text, *frequency, *preset;
+        };
+        const Row rows[] = {
+            {"slider", bFM, bFM, 101350000, "101350", true, "101.35 MHz", "101.35", "marker"},
+            {"tune right", bFM, bFM, 98300000, " 98300", true, "98.3 MHz", "98.3", "marker"},
+            {"tune left menu", bFM, bFM, 98200000, " 98200", true, "98.2 MHz", "98.2", "marker"},
+            {"band button", bAM, bFM, 98250000, " 98250", true, "98.25 MHz", "marker", "marker"},
+            {"jump", bAM, bFM, 104600000, "104600", true, "104.6 MHz", "104.6", "marker"},
+            {"preset button", bAM, bFM, 89950000, " 89950", true, "Jazz (89.95 MHz)", "89.95", "17"},
+            {"menu f23", bAM, bFM, 106500000, "106500", true, "106.5 MHz", "106.5", "23"},
+            {"menu p17", bFM, bFM, 89950000, " 89950", true, "Jazz (89.95 MHz)", "89.95", "17"},
+            {"slider", bAM, bAM, 1000000, "  1000", true, "1000 kHz", "1.000", "marker"},
+            {"tune right", bAM, bAM, 901000, "   901", false, "901 kHz", "0.901", "marker"},
+            {"tune left menu", bAM, bAM, 899000, "   899", false, "899 kHz", "0.899", "marker"},
+            {"band button", bFM, bAM, 900000, "   900", false, "900 kHz", "marker", "marker"},
+            {"jump", bFM, bAM, 1600000, "  1600", true, "1600 kHz", "1.600", "marker"},
+            {"preset button", bFM, bAM, 693000, "   693", false, "Talk (693 kHz)", "0.693", "14"},
+            {"menu m26", bFM, bAM, 1530000, "  1530", true, "1530 kHz", "1.530", "26"},
+            {"menu p14", bAM, bAM, 693000, "   693", false, "Talk (693 kHz)", "0.693", "14"},
+        };
+        for (char sep : {'.', ','}) {
+            for (const Row &r : rows) {
+                auto local = [sep](const char *s) {
+                    QString t = QString::fromLatin1(s);
+                    return t == QLatin1String("marker") ? t : t.replace(QLatin1Char('.'), QLatin1Char(sep));
+                };
+                QTest::addRow("%s %s '%c'", r.band == bFM ? "FM" : "AM", r.road, sep)
+                    << sep << QString::fromLatin1(r.road) << int(r.start) << int(r.band) << r.hz
+                    << QString::fromLatin1(r.digits) << r.point << local(r.text) << local(r.frequency)
+                    << QString::fromLatin1(r.preset);
+            }
+        }
+    }
+    void everyRoadOnBothBandsAndLocales()
+    {
+        QFETCH(char, sep);
+        QFETCH(QString, road);
+        QFETCH(int, start);
+        QFETCH(int, band);
+        QFETCH(QString, text);
+        ScopedRegional r(separator(sep));
+        MainRig rig(mRadioMan, false, 6);
+        QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
+        rig.open();
+        rig.storeAM(14, 0.693, "Talk");
+        rig.storeFM(17, 89.95, "Jazz");
+        rig.storeFM(23, 106.5);
+        rig.storeAM(26, 1.53);
+        rig.w->RebuildPresetMenus();
+        rig.w->ShowPresetRow(1);
+        // The card remembers 0.9 MHz on AM and 98.25 MHz on FM.
+        rig.w->TuneTo(bAM, false, 0.9);
+        rig.w->TuneTo(bFM, false, 98.25);
+        if (start == bAM)
+            rig.w->TuneTo(bAM, false, 0);
+        QCOMPARE(int(rig.card->Band()), start);
+        rig.dde.SetItemText("Frequency", "marker");
+        rig.dde.SetItemText("Band", "marker");
+        rig.dde.SetItemText("Preset", "marker");
+
+        const bool toFM = band == bFM;
+        if (road == "slider") {
+            rig.find<QSlider>("sFrequency")->setValue(toFM ? 101370 : 1000);
+        } else if (road == "tune right") {
+            QTest::mouseClick(rig.find<QToolButton>("btTuneNext"), Qt::LeftButton);
+        } else if (road == "tune left menu") {
+            rig.action("tsmTuneLeft")->trigger();
+        } else if (road == "band button") {
+            QTest::mouseClick(rig.find<QToolButton>(toFM ? "btFM" : "btAM"), Qt::LeftButton);
+        } else if (road == "jump") {
+            rig.dialogs.jumpOk = true;
+            rig.dialogs.jumpBand = toFM ? bFM : bAM;
+            rig.dialogs.jumpFrequency = toFM ? 104.62 : 1.6;
+            QTest::mouseClick(rig.find<QToolButton>("btJump"), Qt::LeftButton);
+        } else if (road == "preset button") {
+            // Row 2: preset 17 on the seventh button, 14 on the fourth.
+            QTest::mouseClick(rig.find<QWidget>("btNextPrev")->findChild<QToolButton *>("Bottom"), Qt::LeftButton);
+            QTest::mouseClick(rig.button(toFM ? 7 : 4), Qt::LeftButton);
+        } else {
+            rig.action(road.mid(5))->trigger();
+        }
+
+        rig.pty->service();
+        QCOMPARE(int(rig.card->Band()), band);
+        QCOMPARE(rig.pty->onAM(), !toFM);
+        QTEST(int(rig.pty->frequencyHz()), "hz");
+        QTEST(rig.digits(), "digits");
+        QTEST(rig.pointLit(), "point");
+        QCOMPARE(rig.w->windowTitle(), "Kelvano - " + text);
+        QCOMPARE(rig.w->TrayHint, text);
+        QTEST(rig.item("Frequency"), "frequency");
+        QFETCH(QString, frequency);
+        QCOMPARE(rig.item("Band"), frequency == "marker" ? QString("marker") : QString(toFM ? "FM" : "AM"));
+        QTEST(rig.item("Preset"), "preset");
+        QFETCH(int, hz);
+        auto *slider = rig.find<QSlider>("sFrequency");
+        QCOMPARE(slider->value(), hz / 1000);
+        // The slider's hint is the frequency text alone.
+        const QString frequencyText = text.contains('(') ? text.section('(', 1).chopped(1) : text;
+        QCOMPARE(slider->toolTip(), frequencyText);
+        QCOMPARE(rig.label("AM_FM"), QString(toFM ? "FM" : "AM"));
+        QCOMPARE(rig.label("HZ"), QString(toFM ? "MHz" : "kHz"));
+        QCOMPARE(rig.find<QToolButton>("btFM")->isChecked(), toFM);
+        QCOMPARE(rig.find<QToolButton>("btAM")->isChecked(), !toFM);
+        // The serial radios read their signal on FM only.
+        QCOMPARE(rig.label("Tuned"), QString(toFM ? "Tuned" : "?????"));
+        QCOMPARE(rig.find<QLabel>("Tuned")->palette().color(QPalette::WindowText),
+                 toFM ? LedLitColor(rig.w->ColorText) : LedUnlitColor(rig.w->ColorText));
+        QFETCH(QString, preset);
+        if (preset == "marker") {
+            QCOMPARE(int(rig.w->CurrentPreset), 0);
+            QCOMPARE(rig.label("StationNum"), QString("??"));
+        } else {
+            const int n = preset.toInt();
+            QCOMPARE(int(rig.w->CurrentPreset), n);
+            QCOMPARE(rig.label("StationNum"), preset);
+            QCOMPARE(int(rig.w->PresetRow), (n + 9) / 10);
+            TLedSpeedButton *b = rig.button((n - 1) % 10 + 1);
+            QCOMPARE(b->LedCaption(), preset);
+            QCOMPARE(b->LedColor(), rig.w->PresetLedColor(n));
+            QCOMPARE(b->toolTip(), text);
+            for (const char *letter : {"f", "m", "p"})
+                QVERIFY2(rig.action(letter + preset)->isChecked(), letter);
+        }
+    }
+
+    void everyRoadEndsADirectEntry()
+    {
+        MainRig rig;
+        rig.open();
+        rig.storeFM(3, 100.0, "Three");
+        rig.w->Foreground = 12;
+        const QColor lit = ColorFromIndex(12);
+        auto startEntry = [&rig] {
+            rig.w->DirectEntryActive = true;
+            rig.w->DirectEntryDigits = "98";
+            for (int i = 1; i <= 6; ++i) {
+                rig.w->Dig(i)->setOnColor(Qt::magenta);
+                rig.w->Dig(i)->setDigit('X');
+            }
+        };
+        auto ended = [&rig, lit] {
+            QVERIFY(!rig.w->DirectEntryActive);
+            QVERIFY(rig.w->DirectEntryDigits.isEmpty());
+            for (int i = 1; i <= 6; ++i)
+                QCOMPARE(rig.w->Dig(i)->OnColor(), lit);
+        };
+        startEntry();
+        rig.w->TuneTo(bFM, false, 98.25);
+        ended();
+        QCOMPARE(rig.digits(), QString(" 98250"));
+        startEntry();
+        rig.w->SelectPreset(3, true);
+        ended();
+        QCOMPARE(rig.digits(), QString("100000"));
+        // A band the card lacks leaves the entry running.
+        startEntry();
+        rig.w->TuneTo(bAM, false, 0.6);
+        QVERIFY(rig.w->DirectEntryActive);
+    }
+
+    void volumeItemsFollowTheCard()
+    {
+        MainRig rig;
+        rig.open();
+        rig.card->SetVolumeLine(-1);  // the card's own volume control
+        QVERIFY(rig.card->VolumeMax() > 0);
+        rig.card->SetVolume(0);
+        rig.w->TuneTo(bFM, false, 98.25);
+        for (const char *name : {"msVolumeUp", "tsmVolumeUp"})
+            QVERIFY2(rig.action(QLatin1String(name))->isEnabled(), name);
+        for (const char *name : {"msVolumeDown", "tsmVolumeDown"})
+            QVERIFY2(!rig.action(QLatin1String(name))->isEnabled(), name);
+        rig.card->SetVolume(rig.card->VolumeMax());
+        rig.w->UpdateRangeControls();
+        for (const char *name : {"msVolumeUp", "tsmVolumeUp"})
+            QVERIFY2(!rig.action(QLatin1String(name))->isEnabled(), name);
+        for (const char *name : {"msVolumeDown", "tsmVolumeDown"})
+            QVERIFY2(rig.action(QLatin1String(name))->isEnabled(), name);
+    }
+
+    void scaleLabelsSitAtTheirDesignPlaces()
+    {
+        MainRig rig(mRadioMan, false, 6);
+        QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
+        rig.open();
+        auto x = [&rig](int i) { return rig.w->FreqLabel(i)->x(); };
+        QCOMPARE(rig.w->DesignWidth, 697);
+        rig.w->TuneTo(bFM, false, 98.25);
+        QCOMPARE(x(1), 3);
+        QCOMPARE(x(2), 41);
+        QCOMPARE(x(8), 269);
+        rig.w->TuneTo(bAM, false, 0.6);
+        QCOMPARE(x(2), 27);
+        QCOMPARE(x(12), 267);
+        QCOMPARE(rig.w->FreqLabel(12)->text(), QString("1730"));
+        // Placed for the width the window had when it was made.
+        rig.w->DesignWidth = 800;
+        rig.w->TuneTo(bFM, false, 98.25);
+        QCOMPARE(x(2), 47);   // 41 x 800 / 697 = 47.06
+        QCOMPARE(x(8), 309);  // 308.75
+        rig.w->DesignWidth = 697;
+        // The Japanese band on the same radio.
+        rig.w->TuneTo(bAM, false, 0.6);
+        rig.card->SetJapaneseFM(true);
+        rig.w->TuneTo(bFM, false, 80.0);
+        QCOMPARE(rig.w->FreqLabel(6)->text(), QString("91"));
+        QCOMPARE(x(6), 268);
+        QVERIFY(rig.w->FreqLabel(7)->isHidden());
+        QCOMPARE(rig.digits(), QString(" 80000"));
+    }
+
+    void stepControlsOnAM()
+    {
+        MainRig rig(mRadioMan, false, 6);
+        QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
+        rig.open();
+        rig.w->TuneTo(bAM, false, 1.0);
+        auto *step = rig.find<QSlider>("sStep");
+        QCOMPARE(step->value(), 1);
+        QCOMPARE(step->maximum(), 50);
+        rig.action("msStepMinus")->trigger();  // at the minimum: nothing
+        QCOMPARE(rig.w->AMStep, 0.001);
+        rig.action("msStepPlus")->trigger();  // grows by one kHz
+        QCOMPARE(rig.w->AMStep, 0.002);
+        QCOMPARE(step->value(), 2);
+        QCOMPARE(rig.label("Step"), QString("2"));
+        QVERIFY(rig.action("tsmStepMinus")->isEnabled());
+        rig.w->Actions_TuneNext();
+        QCOMPARE(rig.digits(), QString("  1002"));
+        step->setValue(50);
+        QCOMPARE(rig.w->AMStep, 0.05);
+        QCOMPARE(rig.label("Step"), QString("50"));
+        QVERIFY(!rig.action("msStepPlus")->isEnabled());
+        rig.w->Actions_StepDec();  // at the maximum: nothing
+        QCOMPARE(rig.w->AMStep, 0.05);
+        // The FM step is kept for FM.
+        rig.w->btFMClick();
+        QCOMPARE(rig.label("Step"), QString("50.0"));
+        QCOMPARE(step->maximum(), 20);
+        QCOMPARE(step->value(), 1);
+    }
+
     void craftedPresetOnTheOtherBandDoesNotRecurse()
     {
         // A presets file line "001.087.000.AM.x": an AM preset whose text is
@@ -411,6 +768,42 @@ private slots:
         rig.w->SelectPreset(2, true);
         QCOMPARE(rig.card->Frequency(), 87.0);
         QCOMPARE(int(rig.w->CurrentPreset), 3);
+    }
+
+    // A preset just outside the band whose text is the band edge's: the edge
+    // matches it by text, and selecting it would tune the edge again.
+    void presetJustOutsideTheBandDoesNotRecurse_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<double>("preset");
+        QTest::addColumn<double>("asked");
+        QTest::addColumn<QString>("caption");
+        QTest::addRow("below 87") << false << 86.9996 << 87.0 << "Kelvano - Edge (87 MHz)";
+        QTest::addRow("above 108") << false << 108.0004 << 108.0 << "Kelvano - Edge (108 MHz)";
+        QTest::addRow("below 76") << true << 75.9996 << 76.0 << "Kelvano - Edge (76 MHz)";
+        QTest::addRow("above 91") << true << 91.0004 << 91.0 << "Kelvano - Edge (91 MHz)";
+    }
+    void presetJustOutsideTheBandDoesNotRecurse()
+    {
+        QFETCH(bool, japanese);
+        QFETCH(double, preset);
+        QFETCH(double, asked);
+        MainRig rig(mGemtekRC, japanese);
+        rig.open();
+        rig.storeFM(8, preset, "Edge");
+        rig.w->TuneTo(bFM, false, 98.0);
+        rig.dde.SetItemText("Preset", "marker");
+        rig.w->TuneTo(bFM, false, asked);
+        // Tuned where asked, not sent elsewhere by the preset; it is shown as
+        // the current one, but not selected through the preset road.
+        QCOMPARE(rig.card->Frequency(), asked);
+        QCOMPARE(rig.item("Preset"), QString("marker"));
+        QCOMPARE(int(rig.w->CurrentPreset), 8);
+        QTEST(rig.w->windowTitle(), "caption");
+        // Selecting it tunes the band's lower end.
+        rig.w->SelectPreset(8, true);
+        QCOMPARE(rig.card->Frequency(), japanese ? 76.0 : 87.0);
+        QCOMPARE(rig.item("Preset"), QString("8"));
     }
 
     void twoPresetsOnOneFrequency()

@@ -115,6 +115,9 @@ TEST(PortIOFactory, EnvironmentChoosesBusAndTrace)
         ASSERT_NE(bus, nullptr);
         EXPECT_EQ(bus->stations().at(99900000), StationKind::Stereo);
         EXPECT_TRUE(portsEmulatedByEnvironment());
+        // The emulated cards' delays pass in the bus's own time.
+        bus->wait(2000);
+        EXPECT_EQ(clock.totalSleptMs(), 0);
     }
     {
         ScopedEnv ports("KELVANO_PORTS", nullptr);

@@ -6,6 +6,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -119,6 +123,7 @@ private slots:
     void secondServerRunsWithout();
     void floodFromSeveralClients();
     void offRepliesThenQuits();
+    void programServesTheBus();
 };
 
 void bus_Kelvano::everyItemReadAtStart()
@@ -301,6 +306,53 @@ void bus_Kelvano::offRepliesThenQuits()
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QTRY_COMPARE(r->w->terminations, 1);
     QVERIFY(r->w->quitting());
+}
+
+// The built program, started as a user would, poked with dbus-send and
+// ended by a poke of Off.
+void bus_Kelvano::programServesTheBus()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano");
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("the program is not built");
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty())
+        QSKIP("no dbus-send");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
+    env.insert(QStringLiteral("KELVANO_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());  // a single-instance lock of its own
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess kelvano;
+    kelvano.setProcessEnvironment(env);
+    kelvano.start(program, {QStringLiteral("\\VOLUME:50"), QStringLiteral("\\MUTE:ON")});
+    QVERIFY(kelvano.waitForStarted());
+    const QString name = QStringLiteral("org.kelvano.dde.kelvano");
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    QTRY_VERIFY_WITH_TIMEOUT(bus->isServiceRegistered(name).value(), 20000);
+
+    auto send = [&](const QStringList &args) {
+        QProcess p;
+        p.start(QStringLiteral("dbus-send"),
+                QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply=literal"),
+                            QStringLiteral("--dest=") + name, kPath}
+                    + args);
+        p.waitForFinished(20000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    };
+    const QString iface = kIface + QLatin1Char('.');
+    send({iface + QStringLiteral("Poke"), QStringLiteral("string:Frequency"), QStringLiteral("string:fm98.5")});
+    QCOMPARE(send({iface + QStringLiteral("Request"), QStringLiteral("string:Frequency")}), QStringLiteral("98.5"));
+    // The command-line words have run.
+    QTRY_COMPARE_WITH_TIMEOUT(send({iface + QStringLiteral("Request"), QStringLiteral("string:Mute")}),
+                              QStringLiteral("ON"), 10000);
+    QCOMPARE(send({iface + QStringLiteral("Request"), QStringLiteral("string:Volume")}), QStringLiteral("50"));
+    send({iface + QStringLiteral("Poke"), QStringLiteral("string:Off"), QStringLiteral("string:")});
+    QVERIFY(kelvano.waitForFinished(20000));
+    QCOMPARE(kelvano.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kelvano.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Kelvano.ini"))));
 }
 
 QTEST_MAIN(bus_Kelvano)

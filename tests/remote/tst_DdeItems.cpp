@@ -13,6 +13,7 @@
 #include "main/MainWindowTestKit.h"
 #include "main/Presets.h"
 #include "platform/DdeServer.h"
+#include "platform/Edition.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/support_FakeMixer.h"
 #include "remote/MainWindowDde.h"
@@ -194,6 +195,7 @@ private slots:
     void publications();
     void hardwareText();
     void badInputNeverCrashes();
+    void smallEdition();
 };
 
 void tst_DdeItems::startTexts_data()
@@ -506,6 +508,29 @@ void tst_DdeItems::badInputNeverCrashes()
         r.poke(QStringLiteral("Frequency"), t);
         QCOMPARE(r.item(QStringLiteral("Frequency")), QStringLiteral("Wrong number"));
     }
+}
+
+void tst_DdeItems::smallEdition()
+{
+    setEdition(Edition::Small);
+    struct Restore {
+        ~Restore() { setEdition(Edition::Full); }
+    } restore;
+    Rig r;
+    QCOMPARE(r.conv().items().size(), 38);
+    QVERIFY(!r.conv().request(QStringLiteral("Recorder")).has_value());
+    QVERIFY(!r.conv().request(QStringLiteral("RadioPrograms")).has_value());
+    // SysItems still names both.
+    QCOMPARE(r.item(QStringLiteral("SysItems")).split(QLatin1Char('\n')).size(), 36);
+    r.poke(QStringLiteral("Layout"), QStringLiteral("6"));
+    QCOMPARE(r.item(QStringLiteral("Layout")), QStringLiteral("Unknown Layout (must be in range 0..5)"));
+    r.poke(QStringLiteral("Layout"), QStringLiteral("5"));
+    QCOMPARE(r.item(QStringLiteral("Layout")), QStringLiteral("5"));
+    // RECORD is known but does nothing.
+    QString error;
+    r.w->ExecuteCommand(QStringLiteral("RECORD:ON"), error);
+    QCOMPARE(error, QString());
+    QVERIFY(!r.w->QuickRecordingOn);
 }
 
 QTEST_MAIN(tst_DdeItems)

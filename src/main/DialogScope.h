@@ -1,0 +1,30 @@
+#pragma once
+#include "main/MainWindow.h"
+
+// The main window's state while one of its dialogs is open: busy, the tray
+// offering its reduced menu, and the window hidden when so configured. All
+// is put back however the dialog ends.
+class DialogScope {
+public:
+    explicit DialogScope(tdMain &w) : w_(w)
+    {
+        w_.Busy = true;
+        w_.SetTrayPopup(TrayPopup::Alt);
+        hid_ = w_.HideMainForm && !w_.FormHidden;
+        if (hid_)
+            w_.HideMainWindow();
+    }
+    ~DialogScope()
+    {
+        if (hid_)
+            w_.ShowMainWindow();
+        w_.SetTrayPopup(TrayPopup::Normal);
+        w_.Busy = false;
+    }
+    DialogScope(const DialogScope &) = delete;
+    DialogScope &operator=(const DialogScope &) = delete;
+
+private:
+    tdMain &w_;
+    bool hid_ = false;
+};
