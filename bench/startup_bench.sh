@@ -66,8 +66,8 @@ write_settings() {
     done
 }
 # The card: the RadioTrack (Hardware 1, the first model and the first-run
-# default), whose signal reading waits 150 ms each time as the hardware
-# needs, and the RadioTrack II (Hardware 9), whose sequences do not wait.
+# default) and the RadioTrack II (Hardware 9). The emulated bus passes the
+# cards' protocol delays in virtual time, so neither start waits for them.
 write_settings 1 > "$work/full-1.ini"
 write_settings 9 > "$work/full-9.ini"
 
@@ -114,15 +114,6 @@ measure() {
     done
 }
 
-# The card protocol's own delays in one start of kelvano (the emulated bus
-# keeps the real card's timing), summed from a port trace.
-protocol_waits() {
-    cp "$work/full-$hardware.ini" "$work/home/Kelvano.ini"
-    rm -f "$work/ports.log"
-    KELVANO_PORT_LOG=$work/ports.log timeout 60 "$kelvano" '\OFF' >/dev/null 2>&1
-    awk '$1 == "wait" { s += $2 } END { print s + 0 }' "$work/ports.log"
-}
-
 hardware=1
 measure floor "$floor"
 for hardware in 1 9; do
@@ -133,7 +124,6 @@ for hardware in 1 9; do
         echo "kelvano did not write the settings back; the runs are not valid" >&2
         exit 1
     fi
-    waits[$hardware]=$(protocol_waits)
 done
 
 echo "runs: $runs each (after one warm-up run), $(nproc) processors"
@@ -147,9 +137,9 @@ fm=$(stats "$work/floor.m" 1024 | awk '{print $1}')
 for hardware in 1 9; do
     kt=$(stats "$work/kelvano-hw$hardware.t" 1000 | awk '{print $1}')
     km=$(stats "$work/kelvano-hw$hardware.m" 1024 | awk '{print $1}')
-    awk -v hw="$hardware" -v ft="$ft" -v kt="$kt" -v fm="$fm" -v km="$km" -v w="${waits[$hardware]}" 'BEGIN {
-        printf "Hardware %d: card protocol delays in one start: %d ms\n", hw, w
-        printf "  median time: %.2f x the floor (target at most 3); without the card delays %.2f x\n", kt / ft, (kt - w) / ft
+    awk -v hw="$hardware" -v ft="$ft" -v kt="$kt" -v fm="$fm" -v km="$km" 'BEGIN {
+        printf "Hardware %d:\n", hw
+        printf "  median time: %.2f x the floor (target at most 3)\n", kt / ft
         printf "  median peak memory: %+.1f MiB above the floor (target at most 15)\n", km - fm
     }'
 done

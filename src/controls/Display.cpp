@@ -334,6 +334,7 @@ void TDisplay::setOnColor(const QColor &value)
     if (value == onColor_)
         return;
     onColor_ = value;
+    pictures_.clear();
     changed();
 }
 
@@ -342,6 +343,7 @@ void TDisplay::setOffColor(const QColor &value)
     if (value == offColor_)
         return;
     offColor_ = value;
+    pictures_.clear();
     changed();
 }
 
@@ -350,6 +352,7 @@ void TDisplay::setBackColor(const QColor &value)
     if (value == backColor_)
         return;
     backColor_ = value;
+    pictures_.clear();
     changed();
 }
 
@@ -358,6 +361,7 @@ void TDisplay::setPenOnColor(const QColor &value)
     if (value == penOnColor_)
         return;
     penOnColor_ = value;
+    pictures_.clear();
     changed();
 }
 
@@ -366,6 +370,7 @@ void TDisplay::setPenOffColor(const QColor &value)
     if (value == penOffColor_)
         return;
     penOffColor_ = value;
+    pictures_.clear();
     changed();
 }
 
@@ -414,6 +419,7 @@ bool TDisplay::event(QEvent *e)
 
 void TDisplay::recomputeGeometry()
 {
+    pictures_.clear();
     const int64_t W = width();
     const int64_t H = height();
     const int64_t s = segWidth_;
@@ -531,18 +537,11 @@ bool TDisplay::isLit(int index) const
     return false;
 }
 
-void TDisplay::paintEvent(QPaintEvent *)
+QImage TDisplay::renderPicture() const
 {
-    if (size() != geometrySize_)
-        recomputeGeometry();
-
-    // Nothing to draw into when the cell is no larger than its frame.
-    if (width() <= 2 || height() <= 2)
-        return;
-
     QImage picture(width() - 2, height() - 2, QImage::Format_RGB32);
     if (picture.isNull())
-        return;
+        return picture;
     picture.fill(backColor_);
     {
         QPainter p(&picture);
@@ -582,6 +581,25 @@ void TDisplay::paintEvent(QPaintEvent *)
         }
     }
 
+    return picture;
+}
+
+void TDisplay::paintEvent(QPaintEvent *)
+{
+    if (size() != geometrySize_)
+        recomputeGeometry();
+
+    // Nothing to draw into when the cell is no larger than its frame.
+    if (width() <= 2 || height() <= 2)
+        return;
+
+    // A cell shows few different characters; each picture is drawn once
+    // and kept until the colours, style or geometry change.
+    auto cached = pictures_.find(digit_);
+    if (cached == pictures_.end())
+        cached = pictures_.emplace(digit_, renderPicture()).first;
+    if (cached->second.isNull())
+        return;
     QPainter widgetPainter(this);
-    widgetPainter.drawImage(QPoint(1, 1), picture);
+    widgetPainter.drawImage(QPoint(1, 1), cached->second);
 }

@@ -3,8 +3,10 @@
 #include <QPolygon>
 #include <QRect>
 #include <QSize>
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // Drawing styles of a digit cell. The numbers are the cell's own; the settings
@@ -103,6 +105,7 @@ private:
     };
 
     void recomputeGeometry();
+    QImage renderPicture() const;
     bool isLit(int index) const;
     void changed();
 
@@ -123,4 +126,5 @@ private:
     int verticalLength_ = 0;
     int bevel_ = 0;
     QSize geometrySize_;
+    std::map<unsigned char, QImage> pictures_;
 };

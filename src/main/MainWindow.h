@@ -2,6 +2,9 @@
 #include <QColor>
 #include <QIcon>
 #include <QMainWindow>
+#include <QByteArray>
+#include <QPointer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -606,6 +609,7 @@ private:
     void buildPanel();
     void buildMenus();
     QAction *action(const char *name) const;
+    mutable QHash<QByteArray, QPointer<QAction>> actionCache_;
     // Band buttons down as Band says, without their handlers.
     void setBandButtons(tBand Band);
     // The frequency slider on the card's frequency, with its hint.

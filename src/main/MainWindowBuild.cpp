@@ -1,6 +1,7 @@
 // The front panel and the menus of the main window, built in code. Every
 // part carries the name the rest of the program knows it by.
 #include <QAction>
+#include <QPointer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -261,4 +262,12 @@ void tdMain::buildMenus()
     SetCurrentPreset(CurrentPreset);
 }
 
-QAction *tdMain::action(const char *name) const { return findChild<QAction *>(QLatin1String(name)); }
+QAction *tdMain::action(const char *name) const
+{
+    // Handlers look their menu items up on every change; remember each one
+    // found (a removed item drops out of the cache by itself).
+    QPointer<QAction> &known = actionCache_[QByteArray(name)];
+    if (!known || known->objectName() != QLatin1String(name))
+        known = findChild<QAction *>(QLatin1String(name));
+    return known;
+}
