@@ -142,6 +142,7 @@ private slots:
     void matrixCellOverlapsWhenGapsAreNegative();
     void integerGeometryLandsAtOneOne();
     void frameIsNotPainted();
+    void everyChangeRedrawsAKnownCharacter();
     void resizeRecomputesGeometry();
     void sixteenSegmentTable();
     void matrixTableHasPrintableGlyphs();
@@ -270,6 +271,28 @@ void tst_Display::integerGeometryLandsAtOneOne()
     // Left tip of the bar at (m + b, m + b) = (17, 17).
     QCOMPARE(img.pixelColor(1 + 17, 1 + 17), kPenOn);
     QCOMPARE(img.pixelColor(1 + 16, 1 + 17), kBack);
+}
+
+void tst_Display::everyChangeRedrawsAKnownCharacter()
+{
+    // A character drawn before must show every later change of colour,
+    // style or size, not an old picture of it.
+    TDisplay d;
+    prepare(d, ds7Seg, 120, 200, 15, 10);
+    d.setDigit('8');
+    QCOMPARE(render(d).pixelColor(61, 12), kOn);
+    d.setDigit('1');
+    d.setDigit('8');
+    QCOMPARE(render(d).pixelColor(61, 12), kOn);
+    const QColor newOn(10, 200, 30);
+    d.setOnColor(newOn);
+    QCOMPARE(render(d).pixelColor(61, 12), newOn);
+    d.setBackColor(kOff);
+    QCOMPARE(render(d).pixelColor(61, 10), kOff);
+    const QImage segments = render(d);
+    d.setDigitStyle(ds5x7Dot);
+    d.setSegWidth(6);
+    QVERIFY(render(d) != segments);
 }
 
 void tst_Display::frameIsNotPainted()
