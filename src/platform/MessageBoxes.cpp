@@ -8,20 +8,36 @@ QString QtMessageBoxes::displayText(const QString &text)
     return t;
 }
 
+namespace {
+
+// Texts may carry names and commands that came from files or other
+// programs: they are always shown as plain text, never as rich text.
+MessageBoxes::Button showBox(QMessageBox::Icon icon, QWidget *parent, const QString &caption,
+                             const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
+}  // namespace
+
 MessageBoxes::Button QtMessageBoxes::error(QWidget *parent, const QString &caption, const QString &text)
 {
-    return QMessageBox::critical(parent, caption, displayText(text), QMessageBox::StandardButtons(QMessageBox::Ok));
+    return showBox(QMessageBox::Critical, parent, caption, displayText(text), QMessageBox::Ok);
 }
 
 MessageBoxes::Button QtMessageBoxes::confirm(QWidget *parent, const QString &caption, const QString &text,
                                              QMessageBox::StandardButtons buttons)
 {
-    return QMessageBox::question(parent, caption, displayText(text), buttons);
+    return showBox(QMessageBox::Question, parent, caption, displayText(text), buttons);
 }
 
 MessageBoxes::Button QtMessageBoxes::notice(QWidget *parent, const QString &caption, const QString &text)
 {
-    return QMessageBox::information(parent, caption, displayText(text), QMessageBox::StandardButtons(QMessageBox::Ok));
+    return showBox(QMessageBox::Information, parent, caption, displayText(text), QMessageBox::Ok);
 }
 
 MessageBoxes::Button RecordingMessageBoxes::answer(Button fallback)
