@@ -48,12 +48,7 @@ QString FrequencyKey(double Frequency) { return regional().formatFixed(Frequency
 
 tDigitText FrequencyDigits(double Frequency, double Min, double Max)
 {
-    double f = Frequency;
-    if (!(f >= Min))
-        f = Min;
-    if (f > Max)
-        f = Max;
-    QString s = regional().formatFixed(f, 3, 3);
+    QString s = FormatFrequency(Frequency, Min, Max);
     // Leading zeros become blanks, left to right, stopping at the first
     // character that is not a zero.
     for (int i = 0; i < 3 && i < s.size() && s[i] == QLatin1Char('0'); ++i)

@@ -35,7 +35,8 @@ struct RegionalSettings {
     bool parseFloat(const QString &text, double *value) const;
     // Fixed-point text with decimalSeparator: at least intDigits digits
     // before the separator (zero-padded), exactly decimals after it
-    // (halves of the last digit follow the binary value, as printf does).
+    // (Qt's conversion: a decimal half of the last digit goes up, 87.0625
+    // gives "087.063").
     // formatFixed(98.5, 3, 3) == "098.500"; decimals 0 gives no separator.
     QString formatFixed(double value, int intDigits, int decimals) const;
 

@@ -107,22 +107,8 @@ QString FormatFrequency(double Freq, double Min, double Max)
         f = Max;
     // Qt's fixed-point conversion rounds the decimal expansion half up
     // (87.0625 gives 87.063); digits stay ASCII, only the separator follows
-    // regional settings.
-    QString text = QString::number(f, 'f', 3);
-    QString sign;
-    if (text.startsWith(QLatin1Char('-'))) {
-        sign = QStringLiteral("-");
-        text.remove(0, 1);
-    }
-    int point = text.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return sign + text;  // not a finite number
-    while (point < 3) {
-        text.prepend(QLatin1Char('0'));
-        ++point;
-    }
-    text.replace(point, 1, regional().decimalSeparator);
-    return sign + text;
+    // the regional settings.
+    return regional().formatFixed(f, 3, 3);
 }
 
 QString BandUnitLetter(tBand Band)

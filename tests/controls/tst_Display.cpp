@@ -8,6 +8,7 @@
 #include <climits>
 #include <initializer_list>
 #include <vector>
+#include "PaintCounter.h"
 
 namespace {
 
@@ -119,16 +120,6 @@ void checkLit(const QImage &img, TDigitStyle style, int W, int H, int s, int m, 
     }
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -394,21 +385,20 @@ void tst_Display::writersRepaintOnlyOnChange()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCoreApplication::processEvents();
-    PaintCounter counter;
-    d.installEventFilter(&counter);
+    PaintCounter counter(&d);
 
     const QVariant current = d.property(property.constData());
     QVERIFY(current.isValid());
     QVERIFY(d.setProperty(property.constData(), current));
-    QCOMPARE(counter.paints, 0);
+    QCOMPARE(counter.count, 0);
 
     // The change paints at once, before any event processing.
     QVERIFY(d.setProperty(property.constData(), newValue));
-    QCOMPARE(counter.paints, 1);
+    QCOMPARE(counter.count, 1);
     QCOMPARE(d.property(property.constData()), newValue);
 
     QVERIFY(d.setProperty(property.constData(), newValue));
-    QCOMPARE(counter.paints, 1);
+    QCOMPARE(counter.count, 1);
 }
 
 void tst_Display::degenerateSizesDoNotCrash()
