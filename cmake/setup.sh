@@ -18,8 +18,13 @@ kelvano_install() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# kelvano_build TYPE DIR [TARGET...]: configures and builds (all targets
+# unless some are named).
 kelvano_build() {
   local type="$1" dir="$2"
+  shift 2
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$KELVANO_SRC" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
