@@ -353,6 +353,55 @@ const CommandCase kCommands[] = {
     {"RECORD", "Sound card is required", ""},
     {"RECORD:ON", "Sound card is required", ""},
     {"RECORD:XYZ", "Sound card is required", ""},
+
+    // A lone ":" is no argument wherever one leading ":" is removed
+    {"SCAN:", "", "Actions_ScanPrev"},
+    {"VOLUME:", "", "Publish Volume=50"},
+    {"MUTE:", "", "Volume_Mute"},
+    {"STEREO:", "", "Actions_Stereo"},
+    {"OFF:", "", "QuitProgram(0)"},
+    {"WAIT:", "", "SetScripterInterval(1000)"},
+    {"HIDE:", "", "Do_Hide"},
+    {"SHOW:", "", ""},
+    {"POSXY:", "", "CenterWindow"},
+    {"CLR:", "", "ClearPreset(5)"},
+    {"LAYOUT:", "", "Display_Complete"},
+    {"ONTOP:", "", "Display_AlwaysOnTop"},
+    {"STRENGHT:", "", "SetSignalThreshold(3)"},
+    {"RECORD:", "Sound card is required", ""},
+
+    // Only one separator is taken off; a second one stays in the argument
+    {"TUNE::98.5", "Wrong number", ""},
+    {"PRESET::12", "Wrong number", ""},
+    {"VOLUME::10", "Wrong number", ""},
+    {"MUTE::ON", "Unknown status (must be ON or OFF)", ""},
+    {"OFF::MUTE", "Unknown shutdown action (must be MUTE)", ""},
+    {"WAIT::0:00:05", "Bad time", ""},
+    {"CLR::ALL", "Wrong number", ""},
+    {"LAYOUT::1", "Wrong number", ""},
+    {"DSPDIGITSST::DOT", "Unknown digits style (must be DOT, BULB, SEG7, SEG16)", ""},
+    {"DSPDIGITSFG::RED", "Unknown color", ""},
+    {"STRENGHT::2", "Wrong number", ""},
+
+    // MEM, SLEEP and ALARM drop the first character whatever it is
+    {"MEM::5", "Wrong number", ""},
+    {"SLEEPX5", "", "RestartSleepTimer(300000); UpdateSleepDisplay(ON 5)"},
+    {"SLEEP::5", "Wrong number", ""},
+    {"SLEEPXOFF", "", "StopSleepTimer; UpdateSleepDisplay(OFF 0)"},
+    {"SLEEPOFF", "Wrong number", ""},
+    {"ALARM OFF", "", "UpdateAlarmDisplay(OFF 06:30@0)"},
+    {"ALARMX07:30@12", "", "UpdateAlarmDisplay(ON 07:30@12)"},
+    {"ALARM::07:30", "Bad time", ""},
+
+    // Band letters make the number absolute; words are compared whole
+    {"TUNE:AM-9", "", "TuneTo(AM,0,0.5200)"},
+    {"tune:fm+98.5", "", "TuneTo(FM,0,98.5000)"},
+    {"SCAN:LEF", "", "Actions_ScanPrev"},
+    {"SCAN:RIGH", "", "Actions_ScanNext"},
+    {"OFF:MUTEX", "Unknown shutdown action (must be MUTE)", ""},
+    {"CLR:ALLX", "Wrong number", ""},
+    {"HIDE:MENUS", "Bad object (must be MENU or FORM)", ""},
+    {"ONTOP:YES", "Unknown status (must be ON or OFF)", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Macro, CommandTable, ::testing::ValuesIn(kCommands));
