@@ -289,23 +289,12 @@ void tMainRemote::Volume_Mute()
 void tMainRemote::UpdateMuteDisplay() { w_.UpdateMuteDisplay(); }
 void tMainRemote::UpdateStereoDisplay() { w_.UpdateStereoDisplay(); }
 
-void tMainRemote::UpdateAlarmDisplay()
-{
-    w_.UpdateAlarmDisplay();
-    w_.PublishAlarm(w_.AlarmOn, w_.AlarmHour, w_.AlarmMinute, w_.AlarmPreset);
-}
-
-void tMainRemote::UpdateSleepDisplay()
-{
-    w_.UpdateSleepDisplay();
-    w_.PublishSleep(w_.SleepOn, w_.SleepMinutes);
-}
-
-void tMainRemote::SetSignalThreshold(int Value)
-{
-    w_.SetSignalThreshold(Value);
-    w_.PublishStrenght(Value);
-}
+// The window's routines publish Alarm, Sleep and Strenght themselves; a
+// card without a threshold (or the AM band) takes none, so nothing is
+// published then.
+void tMainRemote::UpdateAlarmDisplay() { w_.UpdateAlarmDisplay(); }
+void tMainRemote::UpdateSleepDisplay() { w_.UpdateSleepDisplay(); }
+void tMainRemote::SetSignalThreshold(int Value) { w_.SetSignalThreshold(Value); }
 
 void tMainRemote::Display_Complete() { w_.Display_Complete(); }
 void tMainRemote::Display_Minimal() { w_.Display_Minimal(); }

@@ -380,6 +380,8 @@ void tdMain::WriteStrenght()
                 return ErrMsg::BadStrenght;
         }
         remote_->SetSignalThreshold(n);
+        // What the window published; a card that takes no threshold (or the
+        // AM band) publishes nothing and the poked text stays.
         Echo = dde_->ItemText(QStringLiteral("Strenght"));
         return QString();
     });

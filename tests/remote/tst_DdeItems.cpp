@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +52,8 @@ const std::vector<PokeCase> &pokeCases()
         {"freq huge", "Frequency", "1e999", "Wrong number", true, nullptr, nullptr},
         {"band fm", "Band", " fm ", "FM", false, nullptr, [](Rig &r) { return r.card->Band() == bFM; }},
         {"band bad", "Band", "XYZ", "Unknown band (must be FM or AM)", true, nullptr, nullptr},
+        {"band am on an fm card", "Band", "am", "AM", false, nullptr,
+         [](Rig &r) { return r.card->Band() == bFM && near(r.card->Frequency(), 98.0); }},
         {"stereo on", "Stereo", "on", "ON", false, nullptr,
          [](Rig &r) { return r.w->StereoOn && r.card->Stereo(); }},
         {"stereo toggle", "Stereo", "toggle", "ON", false, nullptr, [](Rig &r) { return r.w->StereoOn; }},
@@ -66,6 +69,9 @@ const std::vector<PokeCase> &pokeCases()
         {"preset word", "Preset", "x", "Wrong number", true, nullptr, nullptr},
         {"mute on", "Mute", "on", "ON", false, nullptr, [](Rig &r) { return r.w->MuteOn && r.card->Muted(); }},
         {"mute toggle", "Mute", "TOGGLE", "ON", false, nullptr, [](Rig &r) { return r.w->MuteOn; }},
+        // At volume 0 on the card's own line the poke is dropped unanswered.
+        {"mute at volume 0", "Mute", "on", "on", false, [](Rig &r) { r.card->SetVolume(0); },
+         [](Rig &r) { return !r.w->MuteOn; }},
         {"mute bad", "Mute", "loud", "Unknown status (must be ON or OFF)", true, nullptr,
          [](Rig &r) { return !r.w->MuteOn; }},
         {"volume empty", "Volume", "", "50", false, nullptr, nullptr},
@@ -157,8 +163,10 @@ const std::vector<PokeCase> &pokeCases()
         {"sleep 90", "Sleep", "90", "The number of minutes must be in range 1..60", true, nullptr,
          [](Rig &r) { return !r.w->SleepOn; }},
         {"sleep word", "Sleep", "x", "Wrong number", true, nullptr, nullptr},
-        {"strenght 2", "Strenght", "2", "2", false, nullptr, nullptr},
-        {"strenght empty", "Strenght", "", "0", false, nullptr, nullptr},
+        // The Aztech has no signal threshold: nothing is set or published,
+        // the item keeps what was poked.
+        {"strenght 2", "Strenght", "2", "2", false, nullptr, [](Rig &r) { return r.w->CheckIfTunedST == 3; }},
+        {"strenght empty", "Strenght", "", "", false, nullptr, [](Rig &r) { return r.w->CheckIfTunedST == 3; }},
         {"strenght 4", "Strenght", "4", "Bad strenght intensity", true, nullptr, nullptr},
         {"strenght word", "Strenght", "x", "Wrong number", true, nullptr, nullptr},
         {"recorder on", "Recorder", "on", "ON", false, nullptr, [](Rig &r) { return r.w->QuickRecordingOn; }},
@@ -194,6 +202,11 @@ private slots:
     void publications_data();
     void publications();
     void hardwareText();
+    void hardwareTextOfASerialRadio();
+    void frequencyPokesOnAm_data();
+    void frequencyPokesOnAm();
+    void strenghtOnlyWhereTaken_data();
+    void strenghtOnlyWhereTaken();
     void badInputNeverCrashes();
     void smallEdition();
 };
@@ -234,6 +247,12 @@ void tst_DdeItems::itemsOfTheConversation()
     QCOMPARE(sys.size(), 36);
     QCOMPARE(sys.first(), QStringLiteral("Frequency"));
     QCOMPARE(sys.last(), QStringLiteral("RadioPrograms"));
+    // The names in the order other programs read them.
+    const QString order = QStringLiteral(
+        "Frequency Band Stereo Preset Mute Volume HideMenu HideForm PosXY Layout OnTop DspDigitsST DspDigitsFG "
+        "DspDigitsBG DspText DspFlags DspPanel BtnGeneric BtnPresetFM BtnPresetAM BtnPresetNA ScnStereo ScnMono "
+        "ScnPanel ScnText ScnAxis Scan Off Clear Memory Alarm Sleep Hardware Strenght Recorder RadioPrograms");
+    QCOMPARE(sys, order.split(QLatin1Char(' ')));
     for (const QString &name : DdeItemNames())
         QVERIFY2(r.conv().request(name.toLower()).has_value(), qPrintable(name));
     QVERIFY(!r.conv().request(QStringLiteral("Nothing")).has_value());
@@ -445,7 +464,8 @@ void tst_DdeItems::publications_data()
     row("BTNPRESETAM:NAVY", {"BtnPresetAM=BLUE"});
     row("SCNAXIS:TEAL", {"ScnAxis=TEAL"});
     row("SLEEP:5", {"Sleep=5"});
-    row("STRENGHT:1", {"Strenght=1"});
+    // The Aztech has no signal threshold: it takes none and none is told.
+    row("STRENGHT:1", {"!Strenght="});
     row("MEM:2", {"PresetsList=", "Preset=2"});
     row("RECORD:ON", {"Recorder=ON"});
 }
@@ -462,6 +482,11 @@ void tst_DdeItems::publications()
     r.w->ExecuteCommand(command, error);
     QCOMPARE(error, QString());
     for (const QString &p : published) {
+        if (p.startsWith(QLatin1Char('!'))) {
+            for (const QString &l : log)
+                QVERIFY2(!l.startsWith(p.mid(1)), qPrintable(l));
+            continue;
+        }
         bool found = false;
         for (const QString &l : log)
             found = found || (p.endsWith(QLatin1Char('=')) ? l.startsWith(p) : l == p);
@@ -484,6 +509,114 @@ void tst_DdeItems::hardwareText()
     QVERIFY(lines.contains(QStringLiteral("Can tune USA FM (87..108 MHz, step=0.0050)")));
     QCOMPARE(lines.value(lines.size() - 2), QStringLiteral("The device is controlled by I/O ports"));
     QCOMPARE(lines.last(), QStringLiteral("The device is controlled by $030C port. Avalaible ports: $020C $0300 $0320 $0340 $0360 "));
+}
+
+void tst_DdeItems::hardwareTextOfASerialRadio()
+{
+    // A serial radio with Japanese FM and AM on COM3; no other COM port
+    // exists, so none is free.
+    for (int n = 1; n <= 8; ++n)
+        if (n != 3)
+            qputenv(QByteArray("KELVANO_COM") + QByteArray::number(n), "/nonexistent/tty");
+    struct Restore {
+        ~Restore()
+        {
+            for (int n = 1; n <= 8; ++n)
+                qunsetenv(QByteArray(QByteArray("KELVANO_COM") + QByteArray::number(n)).constData());
+        }
+    } restore;
+    MainRig m(mRadioMan, false, 3);
+    if (!m.pty->ok())
+        QSKIP("no pseudo terminal here");
+    m.open();
+    m.w->BuildHardwareInfo();
+    const QStringList lines = m.dde.ItemText(QStringLiteral("Hardware")).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("=== Kelvano system infos ==="));
+    QCOMPARE(lines.value(2), QStringLiteral("Manufacturer: Gemtek"));
+    QCOMPARE(lines.value(3), QStringLiteral("Model: RadioMan"));
+    QVERIFY(lines.contains(QStringLiteral("Can tune USA FM (87..108 MHz, step=0.0500)")));
+    QVERIFY(lines.contains(QStringLiteral("Can tune Japanese FM (76..91 MHz, step=0.0500)")));
+    QVERIFY(lines.contains(QStringLiteral("Can tune AM (520..1730 kHz, step=") + QString::number(std::lrint(m.card->GetDevCap(mRadioMan).AMStep * 1000)) + QLatin1Char(')')));
+    QVERIFY(!lines.join(QLatin1Char('|')).contains(QStringLiteral("Can set volume")));
+    QCOMPARE(lines.value(lines.size() - 2), QStringLiteral("The device is controlled by serial ports"));
+    // The last line names the card's port and the free ones, without a
+    // closing parenthesis.
+    const QString head = QStringLiteral("The device is controlled by COM3 port (Avalaible ports: ");
+    QVERIFY2(lines.last().startsWith(head), qPrintable(lines.last()));
+    const QString rest = lines.last().mid(head.size());
+    QVERIFY2(rest.isEmpty() || rest == QLatin1String("COM3 "), qPrintable(rest));
+}
+
+void tst_DdeItems::frequencyPokesOnAm_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<double>("mhz");
+    // From 531 kHz on AM: relative steps and absolute numbers in kHz.
+    QTest::newRow("+9") << "+9" << "9" << 0.540;
+    QTest::newRow("-9") << "-9" << "9" << 0.522;
+    QTest::newRow("am1000") << "am1000" << "1000" << 1.000;
+    QTest::newRow("1000") << "1000" << "1000" << 1.000;
+    QTest::newRow("fm98.5") << "fm98.5" << "98.5" << 98.5;
+    QTest::newRow("am alone") << "AM" << "Wrong number" << 0.531;
+}
+
+void tst_DdeItems::frequencyPokesOnAm()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(double, mhz);
+    MainRig m(mRadioMan, false, 5);
+    if (!m.pty->ok())
+        QSKIP("no pseudo terminal here");
+    m.open();
+    Prompt prompt;
+    m.w->InitDdeServer(false, &prompt);
+    m.w->TuneTo(bAM, false, 0.531);
+    QCOMPARE(m.card->Band(), bAM);
+    DdeServerConv &conv = *m.w->DdeConversation();
+    QVERIFY(conv.poke(QStringLiteral("Frequency"), text));
+    QCOMPARE(conv.request(QStringLiteral("Frequency")).value_or(QString()), after);
+    QVERIFY2(near(m.card->Frequency(), mhz), qPrintable(QString::number(m.card->Frequency())));
+    // The next tuning publishes the frequency again (AM in MHz).
+    m.w->TuneTo(bAM, false, 0.612);
+    QCOMPARE(conv.request(QStringLiteral("Frequency")).value_or(QString()), QStringLiteral("0.612"));
+}
+
+void tst_DdeItems::strenghtOnlyWhereTaken_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("macro");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("threshold");
+    // The Radiotrack II reads the signal strength; the Aztech does not.
+    QTest::newRow("rt2 poke 2") << int(mRadioTrackII) << false << "2" << "2" << 2;
+    QTest::newRow("rt2 poke empty") << int(mRadioTrackII) << false << "" << "0" << 0;
+    QTest::newRow("rt2 macro 1") << int(mRadioTrackII) << true << "STRENGHT:1" << "1" << 1;
+    QTest::newRow("rt2 macro empty") << int(mRadioTrackII) << true << "STRENGHT" << "3" << 3;
+    QTest::newRow("aztech poke 1") << int(mAztech) << false << " 1 " << " 1 " << 3;
+    QTest::newRow("aztech poke empty") << int(mAztech) << false << "" << "" << 3;
+    QTest::newRow("aztech macro 1") << int(mAztech) << true << "STRENGHT:1" << "" << 3;
+}
+
+void tst_DdeItems::strenghtOnlyWhereTaken()
+{
+    QFETCH(int, model);
+    QFETCH(bool, macro);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(int, threshold);
+    Rig r{tModel(model)};
+    r.w->CheckIfTunedST = model == mRadioTrackII ? 0 : 3;
+    if (model == mRadioTrackII)
+        r.w->SetSignalThreshold(threshold == 0 ? 3 : 0);
+    if (macro)
+        r.conv().execute(text);
+    else
+        r.poke(QStringLiteral("Strenght"), text);
+    QCOMPARE(r.item(QStringLiteral("Strenght")), after);
+    QCOMPARE(r.w->CheckIfTunedST, threshold);
 }
 
 void tst_DdeItems::badInputNeverCrashes()
