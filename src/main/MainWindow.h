@@ -364,7 +364,6 @@ public:
     void QuitProgram(bool MuteCard);
     void ShowDDEActivity();
     void HideDDEActivity();
-    bool IsValidLayout(int n) const;
     bool QuickRecordingOn = false;   // the quick recording runs (btRecord down)
 
     // Publishers of the remaining items (Frequency, Band, Stereo, Preset and

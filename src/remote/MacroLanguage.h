@@ -2,6 +2,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "main/LayoutTemplates.h"
 #include "main/Presets.h"
 #include "radiocards/CardModels.h"
 
@@ -64,7 +65,7 @@ inline const QString PresetRange =
 inline const QString PresetsNotStored = QStringLiteral("Presets aren't stored");
 inline const QString PresetNotDefined = QStringLiteral("This preset isn't definided");
 inline const QString SleepRange = QStringLiteral("The number of minutes must be in range 1..60");
-inline const QString UnknownLayout = QStringLiteral("Unknown Layout (must be in range 0..5)");
+inline const QString UnknownLayout = QString::fromLatin1(kUnknownLayoutText);
 inline const QString UnknownAction = QStringLiteral("Unknown action (must be LEFT or RIGHT)");
 inline const QString UnknownBand = QStringLiteral("Unknown band (must be FM or AM)");
 inline const QString UnknownColor = QStringLiteral("Unknown color");

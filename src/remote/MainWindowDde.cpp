@@ -470,7 +470,6 @@ void tdMain::HideDDEActivity()
         remote_->Errors().HideDDEActivity();
 }
 
-bool tdMain::IsValidLayout(int n) const { return n >= 0 && n < (hasRecording() ? 8 : 6); }
 
 void tdMain::QuitProgram(bool MuteCard)
 {

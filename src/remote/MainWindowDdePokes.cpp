@@ -2,6 +2,7 @@
 // through the same operations as the macro commands and leaves its answer
 // (an echo or an error text) in the item.
 #include "main/ColorNames.h"
+#include "main/LayoutTemplates.h"
 #include "main/MainWindow.h"
 #include "main/TextHelpers.h"
 #include "platform/Edition.h"
