@@ -9,8 +9,6 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QObject>
 #include <QTimer>
 
@@ -66,34 +64,6 @@ template <class F> double rate(double seconds, F one)
     return n / (t.nsecsElapsed() / 1e9);
 }
 
-// The card delays written to the port log (KELVANO_PORT_LOG) since `from`,
-// in seconds; lines "wait <ms>", a run written as "wait <ms> *<count>".
-class PortLogWaits {
-public:
-    explicit PortLogWaits(const QString &path) : file_(path) {}
-    qint64 mark() const { return file_.fileName().isEmpty() ? 0 : QFileInfo(file_.fileName()).size(); }
-    double secondsSince(qint64 from)
-    {
-        if (file_.fileName().isEmpty() || !file_.open(QIODevice::ReadOnly))
-            return 0;
-        file_.seek(from);
-        double ms = 0;
-        while (!file_.atEnd()) {
-            const QList<QByteArray> w = file_.readLine().trimmed().split(' ');
-            if (w.value(0) != "wait")
-                continue;
-            const double each = w.value(1).toDouble();
-            const QByteArray times = w.value(2);
-            ms += each * (times.startsWith('*') ? times.mid(1).toDouble() : 1.0);
-        }
-        file_.close();
-        return ms / 1000.0;
-    }
-
-private:
-    QFile file_;
-};
-
 // A valid FM frequency for call n, different from the one before.
 QString frequencyText(long n) { return QStringLiteral("fm%1").arg(87.5 + (n % 800) * 0.025, 0, 'f', 3); }
 
@@ -133,19 +103,10 @@ int main(int argc, char **argv)
     };
     const double bare = rate(seconds, requestOf(kBareName));
     const double request = rate(seconds, requestOf(kelvano));
-    PortLogWaits waits(args.value(4));
-    qint64 mark = waits.mark();
-    long pokes = 0;
-    QElapsedTimer pokeTime;
-    pokeTime.start();
     const double poke = rate(seconds, [&](long n) {
-        ++pokes;
         return call(bus, kelvano, QStringLiteral("Poke"), {QStringLiteral("Frequency"), frequencyText(n)}).type()
                == QDBusMessage::ReplyMessage;
     });
-    const double pokeSeconds = pokeTime.nsecsElapsed() / 1e9;
-    const double pokeDelays = waits.secondsSince(mark);
-    const double pokeNet = pokes / std::max(1e-9, pokeSeconds - pokeDelays);
     const double barePoke = rate(seconds, [&](long n) {
         return call(bus, kBareName, QStringLiteral("Poke"), {QStringLiteral("Frequency"), frequencyText(n)}).type()
                == QDBusMessage::ReplyMessage;
@@ -154,14 +115,13 @@ int main(int argc, char **argv)
     // From a Poke sent to its ItemChanged signal received.
     SignalWaiter waiter;
     bus.connect(kelvano, kPath, kIface, QStringLiteral("ItemChanged"), &waiter, SLOT(itemChanged(QString, QString)));
-    std::vector<double> latencies, rawLatencies;
+    std::vector<double> latencies;
     for (long n = 0; n < 300; ++n) {
         // Poked "fmX" is published as X without trailing zeros, then echoed.
         const double f = 88.0 + (n % 79) * 0.25 + 0.025;
         waiter.want = QString::number(f, 'f', 3);
         while (waiter.want.endsWith(QLatin1Char('0')))
             waiter.want.chop(1);
-        mark = waits.mark();
         QElapsedTimer t;
         t.start();
         QDBusMessage m = QDBusMessage::createMethodCall(kelvano, kPath, kIface, QStringLiteral("Poke"));
@@ -175,12 +135,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "dde_bench: no ItemChanged for %s\n", qPrintable(waiter.want));
             return 2;
         }
-        const double total = t.nsecsElapsed() / 1e6;
-        rawLatencies.push_back(total);
-        latencies.push_back(total - 1000.0 * waits.secondsSince(mark));
+        latencies.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(latencies.begin(), latencies.end());
-    std::sort(rawLatencies.begin(), rawLatencies.end());
     const double median = latencies[latencies.size() / 2];
     const double p95 = latencies[latencies.size() * 95 / 100];
 
@@ -188,12 +145,9 @@ int main(int argc, char **argv)
     std::printf("bare service Poke           %8.0f calls/s\n", barePoke);
     std::printf("Kelvano Request Frequency   %8.0f calls/s  %5.1f %% of the ceiling (target 80 %%)\n", request,
                 100 * request / bare);
-    std::printf("Kelvano Poke Frequency      %8.0f calls/s  (card delays included: %.1f s of %.1f s)\n", poke,
-                pokeDelays, pokeSeconds);
-    std::printf("Kelvano Poke Frequency      %8.0f calls/s  %5.1f %% of the ceiling without the card delays (target 50 %%)\n",
-                pokeNet, 100 * pokeNet / bare);
-    std::printf("Poke -> ItemChanged         median %.3f ms, 95th percentile %.3f ms without the card delays\n", median, p95);
-    std::printf("Poke -> ItemChanged         median %.3f ms with them\n", rawLatencies[rawLatencies.size() / 2]);
+    std::printf("Kelvano Poke Frequency      %8.0f calls/s  %5.1f %% of the ceiling (target 50 %%)\n", poke,
+                100 * poke / bare);
+    std::printf("Poke -> ItemChanged         median %.3f ms, 95th percentile %.3f ms\n", median, p95);
     return 0;
 }
 
