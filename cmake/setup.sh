@@ -18,13 +18,19 @@ kelvano_install() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# kelvano_build TYPE DIR [TARGET...]: configures and builds (all targets
-# unless some are named).
+# kelvano_build TYPE DIR [-DOPTION=VALUE...] [TARGET...]: configures and
+# builds (all targets unless some are named).
 kelvano_build() {
   local type="$1" dir="$2"
   shift 2
-  local targets=()
-  [ $# -gt 0 ] && targets=(--target "$@")
-  cmake -S "$KELVANO_SRC" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+  local options=() targets=()
+  for a in "$@"; do
+    case "$a" in
+      -D*) options+=("$a") ;;
+      *) targets+=("$a") ;;
+    esac
+  done
+  [ ${#targets[@]} -gt 0 ] && targets=(--target "${targets[@]}")
+  cmake -S "$KELVANO_SRC" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${options[@]}" >/dev/null
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
