@@ -33,4 +33,30 @@ public:
     // base. Real hardware asks for access to the card's ports; the emulated
     // bus plugs the matching card emulator in. Nothing is read or written.
     virtual void cardSelected(int /*model*/, uint16_t /*base*/) {}
+
+    // Marks one operation of a card (a tune, a mute, a signal reading...) for
+    // as long as it lives. Operations nest (a band change tunes); the layer
+    // hears of the end of the outermost one only, also when it ends by an
+    // exception. Costs a counter and one empty call when nobody listens.
+    class Operation {
+    public:
+        explicit Operation(PortIO &io) : io_(io) { ++io_.operationDepth_; }
+        ~Operation()
+        {
+            if (--io_.operationDepth_ == 0)
+                io_.operationEnded();
+        }
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+
+    private:
+        PortIO &io_;
+    };
+
+protected:
+    // The outermost operation has ended: what it did may be made visible now.
+    virtual void operationEnded() noexcept {}
+
+private:
+    int operationDepth_ = 0;
 };

@@ -79,9 +79,13 @@ void PortLog::wait(int ms)
     if (file_) {
         endRun();
         std::fprintf(file_, "wait %d\n", ms);
-        std::fflush(file_);
     }
     inner_->wait(ms);
+}
+
+void PortLog::operationEnded() noexcept
+{
+    flush();
 }
 
 void PortLog::cardSelected(int model, uint16_t base)

@@ -13,6 +13,11 @@ class Clock;
 //   out 30c c8
 //   in 30c            (a run of n > 1 reads of one port: in 30c *n)
 //   wait 375
+// The lines of a card operation reach the file when the operation ends, so
+// the trace can be followed while the program runs (tail -f); within an
+// operation they are buffered, never flushed access by access. A run of
+// reads still open when an operation ends is written as it stands: reads of
+// the same port in the next operation start a line of their own.
 class PortLog : public PortIO {
 public:
     // Appends to path; when the file cannot be opened nothing is written.
@@ -30,6 +35,9 @@ public:
     void out(uint16_t port, uint8_t value) override;
     void wait(int ms) override;
     void cardSelected(int model, uint16_t base) override;
+
+protected:
+    void operationEnded() noexcept override;
 
 private:
     void endRun();

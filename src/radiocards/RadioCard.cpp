@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Mixer.h"
+#include "platform/PortIO.h"
 #include "platform/SerialPort.h"
 #include "radiocards/PortDrivers.h"
 #include "radiocards/SerialDriver.h"
@@ -254,6 +255,7 @@ void TRadioCard::SetMuteOnExit(bool Value)
 
 void TRadioCard::Open()
 {
+    const PortIO::Operation operation(ports_);
     if (active_)
         return;
     active_ = true;  // stays set even when the open sequence fails
@@ -266,6 +268,7 @@ void TRadioCard::Open()
 
 void TRadioCard::Close()
 {
+    const PortIO::Operation operation(ports_);
     if (!active_)
         return;
     // Without a port the close sequence does nothing and leaves the mute
@@ -285,6 +288,7 @@ void TRadioCard::Close()
 
 void TRadioCard::Mute()
 {
+    const PortIO::Operation operation(ports_);
     if (!active_ || port_ == 0 || !hasHardwarePort() || !driver_)
         return;
     driver_->mute(s_);
@@ -292,6 +296,7 @@ void TRadioCard::Mute()
 
 void TRadioCard::Unmute()
 {
+    const PortIO::Operation operation(ports_);
     if (!active_ || port_ == 0)
         return;
     if (hasHardwarePort() && driver_)
@@ -301,6 +306,7 @@ void TRadioCard::Unmute()
 
 void TRadioCard::Tune(bool Stereo, tBand Band, double Freq)
 {
+    const PortIO::Operation operation(ports_);
     if (!active_)
         return;
     if (Band == bAM) {
@@ -331,6 +337,7 @@ void TRadioCard::Tune(bool Stereo, tBand Band, double Freq)
 
 uint8_t TRadioCard::GetSignal()
 {
+    const PortIO::Operation operation(ports_);
     if (!active_ || !hasHardwarePort() || !driver_)
         return 0;
     return driver_->signal(s_);
@@ -346,6 +353,7 @@ void TRadioCard::writeMixerLevel()
 
 void TRadioCard::VolumeUp()
 {
+    const PortIO::Operation operation(ports_);
     if (!active_ || volumeLine_ == -2)
         return;
     if (volumeLine_ == -1) {
@@ -362,6 +370,7 @@ void TRadioCard::VolumeUp()
 
 void TRadioCard::VolumeDown()
 {
+    const PortIO::Operation operation(ports_);
     if (!active_ || volumeLine_ == -2)
         return;
     if (volumeLine_ == -1) {
@@ -378,6 +387,7 @@ void TRadioCard::VolumeDown()
 
 void TRadioCard::ChangeVolume(int Value)
 {
+    const PortIO::Operation operation(ports_);
     if (!active_ || s_.VolumeMax == 0)
         return;
     const int v = std::clamp(Value, 0, s_.VolumeMax);
@@ -394,6 +404,7 @@ void TRadioCard::ChangeVolume(int Value)
 
 void TRadioCard::ResetVolume()
 {
+    const PortIO::Operation operation(ports_);
     if (!active_ || volumeLine_ != -1)
         return;
     // The Zoltrix and Aztech cards are set to volume 0 the ordinary way, so
@@ -462,6 +473,7 @@ double TRadioCard::BandMax() const
 
 void TRadioCard::RT2SendWord(uint32_t Word)
 {
+    const PortIO::Operation operation(ports_);
     if (rec_.PortKind != 2 || !hasHardwarePort())
         return;
     ::RT2SendWord(ports_, s_, Word);
@@ -469,6 +481,7 @@ void TRadioCard::RT2SendWord(uint32_t Word)
 
 void TRadioCard::RT2ReadWord(uint32_t &Word)
 {
+    const PortIO::Operation operation(ports_);
     if (rec_.PortKind != 2 || !hasHardwarePort())
         return;
     ::RT2ReadWord(ports_, s_, Word);
@@ -476,6 +489,7 @@ void TRadioCard::RT2ReadWord(uint32_t &Word)
 
 bool TRadioCard::RT2StereoBit()
 {
+    const PortIO::Operation operation(ports_);
     if (rec_.PortKind != 2 || !hasHardwarePort())
         return false;
     return ::RT2StereoBit(ports_, s_);

@@ -44,6 +44,9 @@ using tMixerChange = std::function<void(TRadioCard *Sender, int Volume, bool Mut
 // own control (VolumeLine -1), nowhere (-2), or on a line of the sound card's
 // mixer (0 = playback destination, n = its source n - 1).
 //
+// Each public operation that may drive the card is one PortIO::Operation, so
+// a port trace shows its accesses as soon as it returns.
+//
 // Runs on the main thread; the card sequences block for their delays.
 class TRadioCard {
 public:

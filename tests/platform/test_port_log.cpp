@@ -101,6 +101,61 @@ TEST(PortLog, UnopenableFileWritesNothing)
     EXPECT_EQ(clock.nowMs(), 5);
 }
 
+// The trace can be followed while the program runs: an operation's lines are
+// on disk when it ends, not access by access and not only at a nested end.
+TEST(PortLog, OperationEndPutsItsLinesOnDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ports.log");
+    FakeClock clock;
+    PortLog log(std::make_unique<EmulatedPortBus>(clock), path.toStdString());
+    ASSERT_TRUE(log.isOpen());
+    {
+        const PortIO::Operation tune(log);
+        log.out(0x30C, 0xC8);
+        log.wait(10);
+        {
+            const PortIO::Operation nested(log);
+            log.in(0x30C);
+            log.in(0x30C);
+        }
+        EXPECT_EQ(readFile(path).toStdString(), "") << "written before the outermost end";
+        log.in(0x30C);
+    }
+    EXPECT_EQ(readFile(path).toStdString(), "out 30c c8\nwait 10\nin 30c *3\n");
+
+    // A run of reads that an operation end interrupts is written as it
+    // stands; the next operation's reads of that port start a new line.
+    {
+        const PortIO::Operation signal(log);
+        for (int i = 0; i < 5000; ++i)
+            log.in(0x30C);
+    }
+    EXPECT_EQ(readFile(path).toStdString(), "out 30c c8\nwait 10\nin 30c *3\nin 30c *5000\n");
+    {
+        const PortIO::Operation mute(log);
+        log.in(0x30C);
+        log.out(0x30C, 0xD0);
+    }
+    EXPECT_EQ(readFile(path).toStdString(), "out 30c c8\nwait 10\nin 30c *3\nin 30c *5000\nin 30c\nout 30c d0\n");
+}
+
+TEST(PortLog, OperationEndedByAnExceptionStillShowsWhatItTried)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ports.log");
+    FakeClock clock;
+    PortLog log(std::make_unique<DenyingPortIO>(clock), path.toStdString());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        try {
+            const PortIO::Operation open(log);
+            log.out(0x30C, 0);
+        } catch (const PortAccessDenied &) {
+        }
+    }
+    EXPECT_EQ(readFile(path).toStdString(), "out 30c 0\nout 30c 0\n") << "both attempts ended the operation";
+}
+
 TEST(PortIOFactory, EnvironmentChoosesBusAndTrace)
 {
     QTemporaryDir dir;

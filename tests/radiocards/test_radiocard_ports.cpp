@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "platform/PortLog.h"
 #include "radiocards/PortDriverFixture.h"
 #include "radiocards/RadioCard.h"
 
@@ -169,6 +174,135 @@ TEST(RadioCardPorts, PortZeroLeavesTheBusAlone)
     EXPECT_EQ(card.GetSignal(), 0);
     card.Close();
     EXPECT_TRUE(bus.events().empty());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The card driven through a port trace, the way KELVANO_PORT_LOG runs it.
+struct TracedCard {
+    QTemporaryDir dir;
+    QString path = dir.filePath("ports.log");
+    FakeClock clock;
+    PortLog log{std::make_unique<EmulatedPortBus>(clock, parseStations("88.1s,95.5")), path.toStdString()};
+    TRadioCard card{log, nullptr, clock};
+
+    explicit TracedCard(tModel m)
+    {
+        card.SetModel(m);
+        card.SetPort(1);
+        card.SetVolumeLine(-1);
+    }
+    QByteArray onDisk() const { return fileBytes(path); }
+};
+
+TEST(RadioCardPortLog, EachOperationIsOnDiskWhenItReturns)
+{
+    struct Step {
+        const char *name;
+        bool needsVolume;  // drives only a card with a volume control
+        std::function<void(TRadioCard &)> run;
+    };
+    const std::vector<Step> steps = {
+        {"open", false, [](TRadioCard &c) { c.Open(); }},
+        {"tune", false, [](TRadioCard &c) { c.Tune(true, bFM, 88.1); }},
+        {"volume", true, [](TRadioCard &c) { c.ChangeVolume(128); }},
+        {"unmute", false, [](TRadioCard &c) { c.Unmute(); }},
+        {"signal", false, [](TRadioCard &c) { c.GetSignal(); }},
+        {"volume up", true, [](TRadioCard &c) { c.VolumeUp(); }},
+        {"volume down", true, [](TRadioCard &c) { c.VolumeDown(); }},
+        {"reset volume", true, [](TRadioCard &c) { c.ResetVolume(); }},
+        {"band", false, [](TRadioCard &c) { c.SetBand(bFM); }},
+        {"mute", false, [](TRadioCard &c) { c.Mute(); }},
+        {"close", false, [](TRadioCard &c) { c.Close(); }},
+    };
+    for (tModel m : {mRadioTrack, mRA300, mZoltrix, mAztech, mRadioTrackII, mGemtekRC}) {
+        TracedCard t(m);
+        QByteArray before = t.onDisk();
+        for (const Step &step : steps) {
+            step.run(t.card);
+            const QByteArray now = t.onDisk();
+            t.log.flush();
+            EXPECT_EQ(now.size(), t.onDisk().size()) << step.name << " on model " << m << ": lines held back";
+            if (!step.needsVolume || t.card.HasVolume()) {
+                EXPECT_GT(now.size(), before.size()) << step.name << " on model " << m << ": nothing traced";
+            }
+            before = now;
+        }
+    }
+}
+
+// The two cases met in use: a tune on the RadioTrack II left the file empty,
+// a mute on the RadioTrack showed only after the next tune.
+TEST(RadioCardPortLog, TuneAndMuteCanBeFollowedLive)
+{
+    {
+        TracedCard t(mRadioTrackII);
+        t.card.Open();
+        t.card.Tune(false, bFM, 95.5);
+        EXPECT_TRUE(t.onDisk().endsWith("out 30c c8\nout 30c 0\nin 30c *50000\n")) << t.onDisk().right(80).constData();
+    }
+    {
+        TracedCard t(mRadioTrack);
+        t.card.Open();
+        t.card.Tune(false, bFM, 95.5);
+        const QByteArray tuned = t.onDisk();
+        t.card.Mute();
+        EXPECT_EQ(t.onDisk().toStdString(), (tuned + "out 30c 0\nout 30c d0\n").toStdString());
+    }
+}
+
+// A bus that counts the ends of the card's operations.
+class OperationCountingBus : public EmulatedPortBus {
+public:
+    using EmulatedPortBus::EmulatedPortBus;
+    int ends = 0;
+
+protected:
+    void operationEnded() noexcept override { ++ends; }
+};
+
+TEST(RadioCardPortLog, NestedOperationsEndOnce)
+{
+    FakeClock clock;
+    OperationCountingBus bus(clock);
+    TRadioCard card(bus, nullptr, clock);
+    card.SetModel(mZoltrix);
+    card.SetPort(1);
+    card.SetVolumeLine(-1);
+    card.Open();
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } cases[] = {
+        {"frequency writer", [&] { card.SetFrequency(95.5); }},
+        {"band writer", [&] { card.SetBand(bFM); }},
+        {"volume writer", [&] { card.SetVolume(128); }},
+        {"reset volume through the set sequence", [&] { card.ResetVolume(); }},
+    };
+    for (const auto &c : cases) {
+        bus.ends = 0;
+        c.run();
+        EXPECT_EQ(bus.ends, 1) << c.name;
+    }
+}
+
+TEST(RadioCardPortLog, RefusedAccessIsTracedAndEndsTheOperation)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ports.log");
+    FakeClock clock;
+    PortLog log(std::make_unique<DenyingPortIO>(clock), path.toStdString());
+    TRadioCard card(log, nullptr, clock);
+    card.SetModel(mRadioTrack);
+    card.SetPort(1);
+    EXPECT_THROW(card.Open(), PortAccessDenied);
+    EXPECT_EQ(fileBytes(path).toStdString(), "out 30c 0\n");
+    EXPECT_THROW(card.Tune(false, bFM, 95.5), PortAccessDenied);
+    EXPECT_TRUE(fileBytes(path).startsWith("out 30c 0\nout 30c ")) << fileBytes(path).constData();
 }
 
 }  // namespace
