@@ -286,6 +286,11 @@ QString KeywordText(tMacroCommand Code)
     return QString();
 }
 
+bool CanMuteNow(const TRadioCard &Card)
+{
+    return Card.HasMute() && !(Card.Volume() == 0 && Card.VolumeStep() > 0);
+}
+
 int FirstStoredPreset(const tPresetsP &Presets)
 {
     for (int n = 1; n <= kPresetCount; ++n) {
@@ -435,7 +440,7 @@ bool tMacroInterpreter::ExecuteCommand(const QString &Text, QString &ErrorText)
         }
         if (arg != kOn && arg != kOff)
             return fail(ErrMsg::UnknownStatus);
-        if (!card.HasMute() || (card.Volume() == 0 && card.VolumeLine() != -2))
+        if (!CanMuteNow(card))
             return true;
         const bool on = arg == kOn;
         h.SetMuteOn(on);

@@ -235,6 +235,13 @@ QString KeywordText(tMacroCommand Code);
 // The lowest stored preset 1..100, 0 when none is stored.
 int FirstStoredPreset(const tPresetsP &Presets);
 
+// Whether a mute or an unmute is taken now, by the MUTE commands, the Mute
+// item and the mute toggle alike: the card can mute, and it is not at volume
+// 0 on a volume with steps (a card at zero is silent already). A card with
+// no volume step of its own reads volume 0 all the time and mutes whenever
+// asked.
+bool CanMuteNow(const TRadioCard &Card);
+
 // Window coordinates given by POSXY are kept within this distance of 0 so
 // that the window's geometry stays representable.
 constexpr int kMaxWindowCoordinate = 16777215;

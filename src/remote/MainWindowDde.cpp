@@ -275,7 +275,7 @@ void tMainRemote::Actions_Stereo() { w_.Actions_Stereo(); }
 void tMainRemote::Volume_Mute()
 {
     TRadioCard &card = w_.RadioCard();
-    if (!card.HasMute() || (card.Volume() == 0 && card.VolumeLine() != -2))
+    if (!CanMuteNow(card))
         return;
     w_.MuteOn = !w_.MuteOn;
     w_.PublishMute(w_.MuteOn);

@@ -91,8 +91,7 @@ void tdMain::WritePreset()
 
 void tdMain::WriteMute()
 {
-    const bool capable = card_->HasMute() && !(card_->Volume() == 0 && card_->VolumeLine() != -2);
-    remote_->HandlePoke(QStringLiteral("Mute"), capable, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(QStringLiteral("Mute"), CanMuteNow(*card_), [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             remote_->Volume_Mute();
             Echo = onOff(MuteOn);

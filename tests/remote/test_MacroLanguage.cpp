@@ -570,6 +570,17 @@ TEST(MacroLanguage, MuteIsIgnoredWhenTheCardCannotOrIsSilent)
         EXPECT_EQ(f.run(QStringLiteral("MUTE:ON")), QString());
         EXPECT_TRUE(f.host.MuteOn);
     }
+    {
+        // Nor on a card whose own volume has no steps: it always reads 0.
+        MacroFixture f(mGemtekRC);
+        ASSERT_EQ(f.host.card->Volume(), 0);
+        EXPECT_EQ(f.run(QStringLiteral("MUTE:ON")), QString());
+        EXPECT_TRUE(f.host.MuteOn);
+        EXPECT_TRUE(f.host.card->Muted());
+        EXPECT_EQ(f.run(QStringLiteral("MUTE:OFF")), QString());
+        EXPECT_FALSE(f.host.MuteOn);
+        EXPECT_FALSE(f.host.card->Muted());
+    }
 }
 
 TEST(MacroLanguage, StereoOnACardThatForcesStereoRetunesAndPublishes)
