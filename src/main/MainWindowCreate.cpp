@@ -720,11 +720,16 @@ void tdMain::SaveSettings()
     LastSaveOk = WriteSettings(*ini_, Settings, PresetTable, RadioProgramTable, card_->GetDevCap(card_->Model()));
     if (LastSaveOk)
         return;
+    if (ini_->unreadable()) {
+        // Reported at start already.
+        qWarning("Kelvano: the settings file %s was left as it was, as it could not be read",
+                 qPrintable(ini_->fileName()));
+        return;
+    }
     qWarning("Kelvano: the settings file %s could not be written: %s", qPrintable(ini_->fileName()),
              qPrintable(ini_->saveError()));
-    // A file that could not be read was reported at start. At the end of
-    // the session there is no one left to answer a box.
-    if (ini_->unreadable() || EndingSession)
+    // At the end of the session there is no one left to answer a box.
+    if (EndingSession)
         return;
     systemBeep();
     reportingSaveFailure_ = true;
