@@ -129,8 +129,13 @@ void KelvanoApplication::requestSessionEnd()
         QCoreApplication::exit(0);
         return;
     }
-    if (w->quitting())
+    if (w->quitting()) {
+        // Already saving and ending; only the box of a failed write may
+        // still wait for an answer: leave it, and the program ends.
+        if (w->ReportingSaveFailure())
+            QCoreApplication::exit(1);
         return;
+    }
     w->EndingSession = true;
     if (w->inCloseQuery()) {
         // The close request is waiting in the exit question: end the session

@@ -50,6 +50,8 @@ public slots:
     // EndingSession := true and the main window is closed, which saves and
     // ends the program. Without a main window there is nothing to save: any
     // running event loop (a modal notice) is left and the start-up ends.
+    // When the window is already ending with the box of a failed write
+    // open, the box's loop is left as well.
     void requestSessionEnd();
 
 private slots:

@@ -302,6 +302,11 @@ public:
     // Result of the last write of the settings file (false: the old file was
     // kept).
     bool LastSaveOk = false;
+    // The process's exit status once the program ended: 1 when the settings
+    // of the session could not be saved, else 0.
+    int ExitCode() const { return quitting_ && initialised_ && !LastSaveOk ? 1 : 0; }
+    // True while the box of a failed write is open at exit.
+    bool ReportingSaveFailure() const { return reportingSaveFailure_; }
     // ---- end create ----
 
     // ---- remote ----
@@ -651,6 +656,7 @@ private:
     MainServices services_;
     bool quitting_ = false;
     bool inCloseQuery_ = false;
+    bool reportingSaveFailure_ = false;
 };
 
 // The one main window while it exists, else nullptr.

@@ -14,9 +14,11 @@
 #include "main/MainWindow.h"
 #include "main/TuningText.h"
 #include "platform/AppPaths.h"
+#include "platform/Beep.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
 #include "platform/IniFile.h"
+#include "platform/MessageBoxes.h"
 #include "platform/PortIO.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/RadioCard.h"
@@ -73,6 +75,14 @@ QString tdMain::TipFileName() const { return tipFilePath(); }
 bool tdMain::initialise(IniFile &Ini)
 {
     ini_ = &Ini;
+    if (Ini.unreadable()) {
+        // Said once, here: the program goes on with the defaults and keeps
+        // its hands off the file.
+        qWarning("Kelvano: the settings file %s could not be read: %s", qPrintable(Ini.fileName()),
+                 qPrintable(Ini.loadError()));
+        systemBeep();
+        boxes().error(this, QStringLiteral("Kelvano"), SettingsReadErrorText(Ini.fileName(), Ini.loadError()));
+    }
 
     // 2. Run-time defaults (the members start with them; these are the ones
     // a reader of the file may rely on being cleared here).
@@ -708,6 +718,21 @@ void tdMain::SaveSettings()
         return;
     CollectSettings();
     LastSaveOk = WriteSettings(*ini_, Settings, PresetTable, RadioProgramTable, card_->GetDevCap(card_->Model()));
-    if (!LastSaveOk)
-        qWarning("Kelvano: the settings file %s could not be written", qPrintable(ini_->fileName()));
+    if (LastSaveOk)
+        return;
+    if (ini_->unreadable()) {
+        // Reported at start already.
+        qWarning("Kelvano: the settings file %s was left as it was, as it could not be read",
+                 qPrintable(ini_->fileName()));
+        return;
+    }
+    qWarning("Kelvano: the settings file %s could not be written: %s", qPrintable(ini_->fileName()),
+             qPrintable(ini_->saveError()));
+    // At the end of the session there is no one left to answer a box.
+    if (EndingSession)
+        return;
+    systemBeep();
+    reportingSaveFailure_ = true;
+    boxes().error(this, QStringLiteral("Kelvano"), SettingsWriteErrorText(ini_->fileName(), ini_->saveError()));
+    reportingSaveFailure_ = false;
 }

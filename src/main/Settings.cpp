@@ -536,3 +536,18 @@ bool WriteSettings(IniFile &Ini, const tSettings &S, const tPresetsP &Presets, c
 {
     return WriteSettings(Ini, S, Presets, Programs, DevCapsCatalogue()[S.CardModel], Ed);
 }
+
+QString SettingsReadErrorText(const QString &Path, const QString &Reason)
+{
+    return QStringLiteral("The settings file %1 could not be read: %2.\r"
+                          "Kelvano starts with the factory settings and leaves that file as it is, "
+                          "so the settings of this session will not be saved.")
+        .arg(QDir::toNativeSeparators(Path), Reason);
+}
+
+QString SettingsWriteErrorText(const QString &Path, const QString &Reason)
+{
+    return QStringLiteral("The settings could not be saved to %1: %2.\r"
+                          "The settings file was left as it was before.")
+        .arg(QDir::toNativeSeparators(Path), Reason);
+}

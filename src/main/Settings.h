@@ -184,6 +184,13 @@ bool WriteSettings(IniFile &Ini, const tSettings &S, const tPresetsP &Presets,
 bool WriteSettings(IniFile &Ini, const tSettings &S, const tPresetsP &Presets,
                    const tRadioProgs &Programs, Edition Ed = edition());
 
+// The texts of the error boxes (caption "Kelvano") about the settings file:
+// it exists but could not be read at start (the program then runs on the
+// defaults and never writes over it), or it could not be written at exit.
+// Reason is the system's short text ("Permission denied").
+QString SettingsReadErrorText(const QString &Path, const QString &Reason);
+QString SettingsWriteErrorText(const QString &Path, const QString &Reason);
+
 // Single-key rules, shared with the places that take the same values from
 // elsewhere.
 // DoubleClick: outside 1..1000 -> 400, then to the nearest multiple of 50

@@ -1,11 +1,13 @@
 // The program's run: kept apart from the start-up decisions so that those
 // can be tested without the port backends.
+#include <csignal>
 #include <cstdio>
 
 #include "main/GiveIODialog.h"
 #include "main/KelvanoApplication.h"
 #include "main/Startup.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBoxes.h"
@@ -27,10 +29,17 @@ int ProbePortsExitCode()
 
 int RunKelvano(int &argc, char **argv)
 {
+    // A file-size limit makes a write fail with an error that is reported,
+    // instead of ending the program in the middle of the save.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // One instance of any edition: a second start ends here, silently.
     SingleInstance instance;
     if (!instance.acquired())
         return 0;
+    // No other instance is saving now: copies of the settings file that a
+    // save stopped half-way left behind can go.
+    RemoveStaleTemporaryCopies(iniFilePath());
 
     setGiveIOPresent(false);
     KelvanoApplication app(argc, argv);
@@ -103,8 +112,10 @@ int RunKelvano(int &argc, char **argv)
     app.setFailurePolicy(KelvanoApplication::FailurePolicy::Beep);
     window->InitDdeServer();  // remote: the DDE server on the session bus
     const int rc = app.exec();
+    // The settings could not be saved: the caller learns it from the status.
+    const int status = rc != 0 ? rc : window->ExitCode();
     // Freed only here, never inside a handler that may still be on the stack.
     app.setMainWindow(nullptr);
     window.reset();
-    return rc;
+    return status;
 }

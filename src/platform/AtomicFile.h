@@ -3,6 +3,22 @@
 #include <QString>
 
 // Writes Bytes to Path in one step: a new file is written beside the old one
-// and renamed over it. On any failure (no space, a size limit, no rights) the
-// new file is thrown away, the old one stays as it was, and false comes back.
-bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes);
+// and renamed over it. On any failure (no space, a size limit, no rights, a
+// target that is not a regular file) the new file is thrown away, the old
+// one stays as it was, and false comes back; *Error (when given) then gets
+// the reason as a short text. A symbolic link at Path is followed: the file
+// it points to is replaced, the link stays. The new file keeps the old
+// file's permissions.
+//
+// The new file is named after the target: its name, then "~kvsave.", then
+// six letters or digits (Kelvano.ini~kvsave.a1B2c3). A kill during the
+// write can leave such a file behind; RemoveStaleTemporaryCopies() removes
+// them.
+bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error = nullptr);
+
+// Removes the temporary copies that WriteFileAtomically(Path, ...) left
+// behind when it was stopped half-way: regular files beside the target whose
+// name is exactly the target's, "~kvsave." and six letters or digits.
+// Nothing else is touched. Call it only while no other writer of the same
+// file can be running. Returns how many were removed.
+int RemoveStaleTemporaryCopies(const QString &Path);

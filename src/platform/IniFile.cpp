@@ -5,7 +5,12 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +27,10 @@ QString oneLine(const QString &text)
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s;
 }
+
+QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+const QString kNotRegular = QStringLiteral("Not a regular file");
 
 } // namespace
 
@@ -60,15 +69,58 @@ bool IniFile::parseInteger(const QString &text, int *value)
     return true;
 }
 
+bool IniFile::readFile(QByteArray *Bytes)
+{
+    const QByteArray name = QFile::encodeName(path_);
+    // The type is checked before the file is opened: opening a pipe waits
+    // for a writer, and opening a device may act on it.
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;  // no file yet: an empty ini
+        loadError_ = errnoText(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        loadError_ = S_ISDIR(st.st_mode) ? errnoText(EISDIR) : kNotRegular;
+        return false;
+    }
+    // Non-blocking, and checked again once open, in case the name was
+    // replaced by something else in between.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        loadError_ = errnoText(errno);
+        return false;
+    }
+    bool ok = true;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        loadError_ = kNotRegular;
+        ok = false;
+    }
+    // Read to the end, whatever size the file claims (files under /proc
+    // claim none).
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            Bytes->append(buf, n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            loadError_ = errnoText(errno);
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 void IniFile::load()
 {
-    QFile f(path_);
     QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly)) {
-        bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            bytes.clear();
-    }
+    unreadable_ = !readFile(&bytes);
+    if (unreadable_)
+        bytes.clear();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -271,5 +323,12 @@ QString IniFile::text() const
 
 bool IniFile::save()
 {
-    return WriteFileAtomically(path_, text().toUtf8());
+    if (unreadable_) {
+        // What the file holds was never seen: writing now would replace it
+        // with what little this object knows.
+        saveError_ = QStringLiteral("The file could not be read (%1)").arg(loadError_);
+        return false;
+    }
+    saveError_.clear();
+    return WriteFileAtomically(path_, text().toUtf8(), &saveError_);
 }

@@ -27,8 +27,12 @@
 // file and renames it over the old one, so a failure leaves the old file as
 // it was. Line breaks inside written names or values become blanks.
 //
-// The file is loaded once when the object is constructed; a missing or
-// unreadable file gives an empty ini. Nothing is written before save().
+// The file is loaded once when the object is constructed; a missing file
+// gives an empty ini. Only a regular file (or a link to one) is read: a
+// folder, a pipe or a device of that name, a file without read permission
+// or a read error makes the file unreadable: the ini is empty, unreadable()
+// is true, and save() never writes over that file. Nothing is written
+// before save().
 class IniFile {
 public:
     explicit IniFile(const QString &path);
@@ -51,8 +55,14 @@ public:
     // The names of all sections in file order (first occurrence of each).
     QStringList sections() const;
 
-    // Writes the whole file. False (and the old file untouched) on failure.
+    // The file exists but could not be read (see above); loadError() says why.
+    bool unreadable() const { return unreadable_; }
+    QString loadError() const { return loadError_; }
+
+    // Writes the whole file. False (and the old file untouched) on failure,
+    // and always when the file was unreadable; saveError() then says why.
     bool save();
+    QString saveError() const { return saveError_; }
 
     // The text save() would write (CRLF line ends).
     QString text() const;
@@ -74,10 +84,14 @@ private:
     };
 
     void load();
+    bool readFile(QByteArray *Bytes);
     void parse(const QString &text);
     int findSection(const QString &section) const;
     const Line *findLine(const QString &section, const QString &key) const;
 
     QString path_;
     std::vector<Section> sections_;
+    bool unreadable_ = false;
+    QString loadError_;
+    QString saveError_;
 };

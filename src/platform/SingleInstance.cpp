@@ -1,28 +1,76 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+const QString kLockName = QStringLiteral("kelvano.lock");
+
+// Folder made private when it does not exist yet; an existing one is taken
+// as it is and must pass the check.
+bool ensurePrivateFolder(const QString &Folder)
+{
+    if (Folder.isEmpty())
+        return false;
+    const QByteArray name = QFile::encodeName(Folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno == ENOENT) {
+        // The parent is missing (a fresh ~/.cache): it needs no privacy.
+        QDir().mkpath(QFileInfo(Folder).absolutePath());
+        ::mkdir(name.constData(), 0700);
+    }
+    return SingleInstance::isPrivateFolder(Folder);
+}
+
+QString cacheFolder()
+{
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!cache.isEmpty() && QDir::isAbsolutePath(cache))
+        return cache;
+    return QDir::homePath() + QStringLiteral("/.cache");
+}
+}
+
+bool SingleInstance::isPrivateFolder(const QString &Folder)
+{
+    if (Folder.isEmpty())
+        return false;
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(Folder).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
 
 QString SingleInstance::lockFilePath()
 {
+    // The runtime folder is the system's: it is used, never created.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return QDir(runtime).filePath(QStringLiteral("kelvano.lock"));
-    // The shared temporary folder: one file per user, so another user's lock
-    // neither blocks nor is blocked by ours.
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("kelvano-%1.lock").arg(::getuid()));
+    if (isPrivateFolder(runtime))
+        return QDir(runtime).filePath(kLockName);
+    const QString ownFolders[] = {
+        QDir(QDir::tempPath()).filePath(QStringLiteral("kelvano-%1").arg(::geteuid())),
+        QDir(cacheFolder()).filePath(QStringLiteral("kelvano")),
+    };
+    for (const QString &folder : ownFolders)
+        if (ensurePrivateFolder(folder))
+            return QDir(folder).filePath(kLockName);
+    return QString();
 }
 
 SingleInstance::SingleInstance(const QString &path)
 {
+    if (path.isEmpty()) {
+        acquired_ = true;  // no private folder: run unguarded
+        return;
+    }
     const QByteArray name = QFile::encodeName(path);
-    // O_NOFOLLOW: in a shared folder a planted symlink must not make us
-    // create or open some other file.
+    // O_NOFOLLOW: a symlink in place of the lock file is not followed.
     fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
         acquired_ = true;  // no guard possible: run unguarded

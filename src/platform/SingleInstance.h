@@ -5,13 +5,24 @@
 // non-blocking flock on a lock file whose name is the same for all three
 // programs. The kernel drops the lock when the process ends, however it ends,
 // so a crashed instance never blocks the next start.
+//
+// The lock file lies in a folder that only this user can reach, so no other
+// user can take the lock or plant something in its place.
 class SingleInstance {
 public:
-    // The lock file: "kelvano.lock" in $XDG_RUNTIME_DIR when that is an
-    // existing folder, else "kelvano-<uid>.lock" in QDir::tempPath().
+    // The lock file "kelvano.lock" in the first private folder of:
+    //  - $XDG_RUNTIME_DIR;
+    //  - "kelvano-<uid>" in QDir::tempPath(), created when missing;
+    //  - "kelvano" in $XDG_CACHE_HOME (or ~/.cache), created when missing
+    //    (for when another user holds the name in the shared temp folder).
+    // A private folder is a real folder (not a symbolic link) owned by this
+    // user that no one else may enter or change (no group or other rights);
+    // folders are created with mode 0700. Empty when none is found.
     static QString lockFilePath();
+    // Whether Folder is private in the sense above.
+    static bool isPrivateFolder(const QString &Folder);
 
-    // Tries to take the lock at once (never waits).
+    // Tries to take the lock at once (never waits). An empty path: no guard.
     explicit SingleInstance(const QString &path = lockFilePath());
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;

@@ -154,6 +154,7 @@ struct CreateRig {
     MemoryDdeItems dde;
     ScriptedDialogs dialogs;
     RecordingMessageBoxes boxes;
+    MessageBoxes *otherBoxes = nullptr;  // used instead of boxes when set
     ExitAnswer exitAnswer = ExitAnswer::No;
     int exitQuestions = 0;
     // The window's state while the exit question was open.
@@ -217,7 +218,7 @@ struct CreateRig {
         MainServices s;
         s.ports = ownPorts ? ownPorts.get() : &bus;
         s.clock = &clock;
-        s.boxes = &boxes;
+        s.boxes = otherBoxes ? otherBoxes : &boxes;
         s.iniPath = path();
         s.options = ReadStartOptions(params);
         s.dialogs = &dialogs;

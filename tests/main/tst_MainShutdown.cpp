@@ -4,10 +4,53 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 #include "main/CreateTestKit.h"
 #include "main/KelvanoApplication.h"
+#include "main/Settings.h"
+#include "main/TextFileTestKit.h"
+#include "platform/Beep.h"
 #include "platform/Edition.h"
+
+namespace {
+// The kind of thing at a path and, for a regular file, its bytes.
+QByteArray describe(const QString &path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "missing";
+    QByteArray d = QByteArray::number(st.st_mode, 8);
+    if (S_ISREG(st.st_mode))
+        d += ' ' + textfiletest::ReadBytes(path);
+    return d;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A box that waits in an event loop of its own, as a modal box does, and
+// meanwhile the session ends.
+class SessionEndingBoxes : public RecordingMessageBoxes {
+public:
+    int loopResult = -2;
+    Button error(QWidget *parent, const QString &caption, const QString &text) override
+    {
+        RecordingMessageBoxes::error(parent, caption, text);
+        QEventLoop box;
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        QTimer::singleShot(5000, &box, [&] { box.exit(99); });
+        loopResult = box.exec();
+        return QMessageBox::Ok;
+    }
+};
+}  // namespace
+
+Q_DECLARE_METATYPE(std::function<bool(const QString &)>)
 
 Q_DECLARE_METATYPE(ExitAnswer)
 
@@ -185,6 +228,111 @@ private slots:
         QVERIFY(out.contains("Station15=M 091.500 Fifteen\n"));
     }
 
+    // A settings file that exists but cannot be read is reported once, at
+    // start; the program runs on the defaults, never writes over the file
+    // and ends with status 1, as the session's settings are not saved.
+    void unreadableFileIsReportedOnceAndKept_data()
+    {
+        QTest::addColumn<std::function<bool(const QString &)>>("make");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << std::function<bool(const QString &)>([](const QString &p) {
+            return QDir().mkdir(p);
+        }) << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a pipe") << std::function<bool(const QString &)>([](const QString &p) {
+            return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
+        }) << QStringLiteral("Not a regular file");
+        QTest::newRow("a read error") << std::function<bool(const QString &)>([](const QString &p) {
+            return QFileInfo::exists(QStringLiteral("/proc/self/mem")) &&
+                   QFile::link(QStringLiteral("/proc/self/mem"), p);
+        }) << QString::fromLocal8Bit(std::strerror(EIO));
+    }
+
+    void unreadableFileIsReportedOnceAndKept()
+    {
+        QFETCH(std::function<bool(const QString &)>, make);
+        QFETCH(QString, reason);
+        CreateRig rig;
+        if (!make(rig.path()))
+            QSKIP("cannot be set up here");
+        const QByteArray before = describe(rig.path());
+        int beeps = 0;
+        setBeeper([&] { ++beeps; });
+        QVERIFY(rig.start());
+        QCOMPARE(rig.boxes.shown().size(), 1);
+        const RecordingMessageBoxes::Shown box = rig.boxes.shown().first();
+        QCOMPARE(box.kind, RecordingMessageBoxes::Error);
+        QCOMPARE(box.caption, QStringLiteral("Kelvano"));
+        QCOMPARE(box.text, SettingsReadErrorText(rig.path(), reason));
+        QVERIFY(box.text.contains(rig.path()));
+        QCOMPARE(beeps, 1);
+        QCOMPARE(rig.w->Foreground, tSettings().Foreground);  // the defaults
+
+        rig.w->File_Exit();
+        resetBeeper();
+        QVERIFY(rig.w->quitting());
+        QCOMPARE(rig.w->terminations, 1);
+        QCOMPARE(rig.boxes.shown().size(), 1);  // said once
+        QVERIFY(!rig.w->LastSaveOk);
+        QCOMPARE(rig.w->ExitCode(), 1);
+        QCOMPARE(describe(rig.path()), before);
+        QCOMPARE(entriesOf(rig.dir.path()).filter(QStringLiteral("Kelvano.ini")), QStringList{"Kelvano.ini"});
+    }
+
+    // A save that fails at exit: the old file stays, the failure is shown
+    // in a box before the program ends (after a beep), and the status is 1.
+    // At the end of the session nobody is there to answer: no box then.
+    void failedSaveIsReportedAndTheOldFileKept_data()
+    {
+        QTest::addColumn<bool>("sessionEnd");
+        QTest::newRow("exit") << false;
+        QTest::newRow("session end") << true;
+    }
+
+    void failedSaveIsReportedAndTheOldFileKept()
+    {
+        QFETCH(bool, sessionEnd);
+        CreateRig rig;
+        rig.write(canonicalSettings());
+        QVERIFY(rig.start());
+        QVERIFY(rig.boxes.shown().isEmpty());
+        rig.w->TuneTo(bFM, false, 98.25);
+        int beeps = 0;
+        setBeeper([&] { ++beeps; });
+        {
+            textfiletest::FileSizeLimit limit(200);  // the settings take some 1.9 KB
+            rig.w->EndingSession = sessionEnd;
+            rig.w->File_Exit();
+        }
+        resetBeeper();
+        QVERIFY(rig.w->quitting());
+        QCOMPARE(rig.w->terminations, 1);
+        QVERIFY(!rig.w->LastSaveOk);
+        QCOMPARE(rig.w->ExitCode(), 1);
+        QCOMPARE(rig.fileText(), canonicalSettings());
+        QCOMPARE(entriesOf(rig.dir.path()).filter(QStringLiteral("Kelvano.ini")), QStringList{"Kelvano.ini"});
+        if (sessionEnd) {
+            QVERIFY(rig.boxes.shown().isEmpty());
+            return;
+        }
+        QCOMPARE(rig.boxes.shown().size(), 1);
+        const RecordingMessageBoxes::Shown box = rig.boxes.shown().first();
+        QCOMPARE(box.kind, RecordingMessageBoxes::Error);
+        QCOMPARE(box.caption, QStringLiteral("Kelvano"));
+        QCOMPARE(box.text, SettingsWriteErrorText(rig.path(), QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(beeps, 1);
+    }
+
+    void savedSettingsEndWithStatusZero()
+    {
+        CreateRig rig;
+        rig.write(canonicalSettings());
+        QVERIFY(rig.start());
+        QCOMPARE(rig.w->ExitCode(), 0);
+        rig.w->File_Exit();
+        QVERIFY(rig.w->LastSaveOk);
+        QCOMPARE(rig.w->ExitCode(), 0);
+    }
+
     // A refused port access while the window is created ends the program
     // with the port-driver notice; the settings file is not touched.
     void refusedPortAccessWritesNothing()
@@ -195,6 +343,32 @@ private slots:
         QCOMPARE(RunGuarded([&] { rig.start(); }), CreationOutcome::PortAccessRefused);
         QVERIFY(!rig.w->Initialised());
         rig.w->SaveAndQuit();
+        QCOMPARE(rig.fileText(), canonicalSettings());
+    }
+
+    // Keep this one last: leaving the event loops also marks the
+    // application as ending, so later modal loops would return at once.
+    // A session end while the box of a failed save waits for an answer
+    // leaves the box, and the program ends.
+    void sessionEndLeavesTheBoxOfAFailedSave()
+    {
+        auto *app = KelvanoApplication::instance();
+        QVERIFY(app->installSessionEndSignals());
+        SessionEndingBoxes boxes;
+        CreateRig rig;
+        rig.otherBoxes = &boxes;
+        rig.write(canonicalSettings());
+        QVERIFY(rig.start());
+        app->setMainWindow(rig.w.get());
+        {
+            textfiletest::FileSizeLimit limit(200);
+            rig.w->File_Exit();
+        }
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.loopResult, 1);
+        QVERIFY(!rig.w->ReportingSaveFailure());
+        QCOMPARE(rig.w->terminations, 1);
+        QCOMPARE(rig.w->ExitCode(), 1);
         QCOMPARE(rig.fileText(), canonicalSettings());
     }
 };

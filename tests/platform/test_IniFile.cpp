@@ -5,9 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -204,18 +210,114 @@ TEST_F(IniFileTest, TextIsUtf8WithLatin1Fallback)
     }
 }
 
-TEST_F(IniFileTest, MissingOrUnreadableFileGivesAnEmptyIni)
+TEST_F(IniFileTest, MissingFileGivesAnEmptyIniThatCanBeSaved)
 {
     IniFile missing(path());
+    EXPECT_FALSE(missing.unreadable());
     EXPECT_TRUE(missing.sections().isEmpty());
     EXPECT_EQ(missing.readInteger("S", "K", 5), 5);
     missing.writeInteger("S", "K", 6);
     ASSERT_TRUE(missing.save());
     EXPECT_EQ(get(), "[S]\r\nK=6\r\n");
+}
 
-    IniFile directory(dir.path());  // a folder cannot be read as a file
-    EXPECT_TRUE(directory.sections().isEmpty());
-    EXPECT_EQ(directory.readString("S", "K", "d"), "d");
+namespace {
+// Ways a settings file can exist and still not be readable. Each puts its
+// thing at the path and says whether it could (root reads any file).
+struct UnreadableCase {
+    const char *name;
+    std::function<bool(const QString &path)> make;
+};
+
+const UnreadableCase kUnreadable[] = {
+    {"a folder", [](const QString &p) { return QDir().mkdir(p); }},
+    {"a pipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+    // Without the type check these would read nothing, or for ever.
+    {"a device", [](const QString &p) { return QFile::link("/dev/null", p); }},
+    {"an endless device", [](const QString &p) { return QFile::link("/dev/zero", p); }},
+    // A regular file whose reading fails with an I/O error.
+    {"a read error",
+     [](const QString &p) { return QFileInfo("/proc/self/mem").exists() && QFile::link("/proc/self/mem", p); }},
+    {"no read permission",
+     [](const QString &p) {
+         QFile f(p);
+         if (!f.open(QIODevice::WriteOnly) || f.write("[S]\r\nK=keep\r\n") < 0)
+             return false;
+         f.close();
+         return f.setPermissions(QFileDevice::WriteOwner) && ::geteuid() != 0;
+     }},
+};
+
+// What stands at the path, to see that nothing replaced it.
+QString describe(const QString &p)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(p).constData(), &st) != 0)
+        return "missing";
+    QString d = QString::number(st.st_mode, 8) + " " + QFileInfo(p).symLinkTarget();
+    if (S_ISREG(st.st_mode)) {
+        const QByteArray name = QFile::encodeName(p);
+        ::chmod(name.constData(), st.st_mode | 0400);
+        QFile f(p);
+        if (f.open(QIODevice::ReadOnly))
+            d += " " + QString::fromLatin1(f.readAll());
+        ::chmod(name.constData(), st.st_mode & 07777);
+    }
+    return d;
+}
+}  // namespace
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    for (const UnreadableCase &c : kUnreadable) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir here;
+        const QString p = here.filePath("Kelvano.ini");
+        if (!c.make(p)) {
+            std::printf("skipped: %s\n", c.name);
+            continue;
+        }
+        const QString before = describe(p);
+        // Reading must come back at once (a child, so that a hang fails
+        // the test instead of stopping it).
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            IniFile ini(p);
+            ::_exit(ini.unreadable() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the reading hung or crashed";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        IniFile ini(p);
+        EXPECT_TRUE(ini.unreadable());
+        EXPECT_FALSE(ini.loadError().isEmpty());
+        EXPECT_TRUE(ini.sections().isEmpty());
+        EXPECT_EQ(ini.readString("S", "K", "d"), "d");
+        ini.writeString("S", "K", "defaults");
+        EXPECT_FALSE(ini.save());
+        EXPECT_TRUE(ini.saveError().contains(ini.loadError())) << ini.saveError().toStdString();
+        EXPECT_EQ(describe(p), before);
+        EXPECT_EQ(QDir(here.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"Kelvano.ini"});
+    }
+}
+
+TEST_F(IniFileTest, TheReasonsAreTheSystemsOwnTexts)
+{
+    ASSERT_TRUE(QDir().mkdir(path()));
+    EXPECT_EQ(IniFile(path()).loadError(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+    const QString pipe = dir.filePath("pipe.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(IniFile(pipe).loadError(), "Not a regular file");
+    if (QFileInfo("/proc/self/mem").exists()) {
+        const QString mem = dir.filePath("mem.ini");
+        ASSERT_TRUE(QFile::link("/proc/self/mem", mem));
+        EXPECT_EQ(IniFile(mem).loadError(), QString::fromLocal8Bit(std::strerror(EIO)));
+    }
 }
 
 TEST_F(IniFileTest, FailedSaveReturnsFalseAndLeavesTheOldFile)

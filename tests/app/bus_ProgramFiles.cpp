@@ -1,0 +1,160 @@
+// The built program and its settings file, started as a user would: a pipe
+// in the file's place, a file-size limit at the save, copies a killed save
+// left behind. Each run gets a program name (and so a bus name) and a
+// folder of its own; it is ended by SIGTERM once it serves the bus.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "main/TextFileTestKit.h"
+#include "platform/DdeServer.h"
+
+namespace {
+
+const QByteArray kSettings = "[Configuration]\r\nHardware=1\r\nPort=1\r\nShutDown=0\r\n";
+
+// The program under a name of its own in a fresh folder that is also its
+// home and its runtime folder.
+class ProgramRun {
+public:
+    ProgramRun()
+    {
+        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano");
+        if (!QFileInfo(built).isExecutable() || !home.isValid())
+            return;
+        name = QStringLiteral("kelvanofiles%1").arg(::getpid());
+        program = home.filePath(name);
+        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program).constData()) != 0 &&
+            !QFile::copy(built, program))
+            program.clear();
+    }
+    bool ready() const { return !program.isEmpty(); }
+    QString path(const QString &file) const { return home.filePath(file); }
+
+    void start(std::function<void()> inChild = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
+        env.insert(QStringLiteral("KELVANO_HOME"), home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        if (inChild)
+            process.setChildProcessModifier(inChild);
+        process.start(program, {});
+    }
+    bool servesTheBus() const
+    {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(ddeBusName(name)).value();
+    }
+    void terminate() const { ::kill(static_cast<pid_t>(process.processId()), SIGTERM); }
+
+    QTemporaryDir home;
+    QString name;
+    QString program;
+    QProcess process;
+};
+
+QStringList settingsEntries(const QString &folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .filter(QStringLiteral("Kelvano.ini"));
+}
+
+}  // namespace
+
+class bus_ProgramFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (run under dbus-run-session)");
+    }
+
+    // A pipe named Kelvano.ini: the start goes on (the file is reported as
+    // unreadable) and SIGTERM ends the program; the pipe stays a pipe.
+    void aPipeDoesNotHoldTheStart()
+    {
+        ProgramRun run;
+        if (!run.ready())
+            QSKIP("the program is not built");
+        const QString ini = run.path(QStringLiteral("Kelvano.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        run.start();
+        QVERIFY(run.process.waitForStarted());
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += run.process.readAllStandardError()).contains("could not be read"), 20000);
+        run.terminate();
+        QVERIFY2(run.process.waitForFinished(10000), err.constData());
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(ini).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QCOMPARE(settingsEntries(run.home.path()), QStringList{"Kelvano.ini"});
+    }
+
+    // Under a file-size limit the save fails: the program is not killed by
+    // the limit's signal, keeps the old file and ends with status 1.
+    void aSizeLimitFailsTheSaveAndTheStatusSaysSo()
+    {
+        ProgramRun run;
+        if (!run.ready())
+            QSKIP("the program is not built");
+        QVERIFY(textfiletest::WriteBytes(run.path(QStringLiteral("Kelvano.ini")), kSettings));
+        run.start([] {
+            std::signal(SIGXFSZ, SIG_DFL);  // as a user's shell leaves it
+            rlimit small{512, 512};         // the settings written take some 1.8 KB
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        });
+        QVERIFY(run.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(run.servesTheBus() || run.process.state() == QProcess::NotRunning, 20000);
+        QVERIFY2(run.servesTheBus(), run.process.readAllStandardError().constData());
+        run.terminate();
+        QVERIFY(run.process.waitForFinished(10000));
+        const QByteArray err = run.process.readAllStandardError();
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 1);
+        QVERIFY2(err.contains("could not be written"), err.constData());
+        QCOMPARE(textfiletest::ReadBytes(run.path(QStringLiteral("Kelvano.ini"))), kSettings);
+        QCOMPARE(settingsEntries(run.home.path()), QStringList{"Kelvano.ini"});
+    }
+
+    // Copies left by a save that was killed go at the next start; files
+    // that only look alike stay.
+    void copiesOfAKilledSaveGoAtTheNextStart()
+    {
+        ProgramRun run;
+        if (!run.ready())
+            QSKIP("the program is not built");
+        QVERIFY(textfiletest::WriteBytes(run.path(QStringLiteral("Kelvano.ini")), kSettings));
+        QVERIFY(textfiletest::WriteBytes(run.path(QStringLiteral("Kelvano.ini~kvsave.Ab3dE9")), "[Confi"));
+        QVERIFY(textfiletest::WriteBytes(run.path(QStringLiteral("Kelvano.ini.backup")), "mine"));
+        run.start();
+        QVERIFY(run.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(run.servesTheBus() || run.process.state() == QProcess::NotRunning, 20000);
+        QVERIFY(run.servesTheBus());
+        QCOMPARE(settingsEntries(run.home.path()), (QStringList{"Kelvano.ini", "Kelvano.ini.backup"}));
+        run.terminate();
+        QVERIFY(run.process.waitForFinished(10000));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(textfiletest::ReadBytes(run.path(QStringLiteral("Kelvano.ini"))).contains("[Presets]"));
+        QCOMPARE(textfiletest::ReadBytes(run.path(QStringLiteral("Kelvano.ini.backup"))), QByteArray("mine"));
+    }
+};
+
+QTEST_MAIN(bus_ProgramFiles)
+#include "bus_ProgramFiles.moc"

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "main/TextFileTestKit.h"
+#include "platform/AtomicFile.h"
+
+using textfiletest::FileSizeLimit;
+using textfiletest::ReadBytes;
+using textfiletest::WriteBytes;
+
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name = "Kelvano.ini") const { return dir.filePath(QString::fromLatin1(name)); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                          QDir::Name);
+    }
+};
+
+// Ends a forked child by the file-size signal in the middle of a write,
+// as a kill during the save would.
+void killedMidWrite(const QString &Target)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        WriteFileAtomically(Target, QByteArray(100000, 'x'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
+}
+
+}  // namespace
+
+TEST_F(AtomicFileTest, ReplacesTheFileAndKeepsItsPermissions)
+{
+    ASSERT_TRUE(WriteBytes(path(), "old"));
+    const QByteArray name = QFile::encodeName(path());
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(path(), "new"));
+    EXPECT_EQ(ReadBytes(path()), "new");
+    struct stat st = {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(), QStringList{"Kelvano.ini"});
+}
+
+TEST_F(AtomicFileTest, ALinkIsFollowedAndKept)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    const QString real = dir.filePath("real/Kelvano.ini");
+    ASSERT_TRUE(WriteBytes(real, "old"));
+    ASSERT_TRUE(QFile::link(real, path()));
+    ASSERT_TRUE(WriteFileAtomically(path(), "new"));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(ReadBytes(real), "new");
+}
+
+// What stands at the target and is not a regular file stays as it is.
+TEST_F(AtomicFileTest, OnlyARegularFileIsReplaced)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Kelvano.ini"));
+    QString error;
+    EXPECT_FALSE(WriteFileAtomically(path(), "new", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+
+    const QString fifo = path("pipe.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(WriteFileAtomically(fifo, "new", &error));
+    EXPECT_EQ(error, "Not a regular file");
+    struct stat st = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(entries(), (QStringList{"Kelvano.ini", "pipe.ini"}));
+}
+
+// With the file-size signal ignored a size limit is an ordinary failure.
+TEST_F(AtomicFileTest, ASizeLimitFailsTheWriteAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(WriteBytes(path(), "old"));
+    QString error;
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(WriteFileAtomically(path(), QByteArray(5000, 'x'), &error));
+    }
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(ReadBytes(path()), "old");
+    EXPECT_EQ(entries(), QStringList{"Kelvano.ini"});
+}
+
+TEST_F(AtomicFileTest, ACopyLeftByAKillIsRemovedAndNothingElse)
+{
+    ASSERT_TRUE(WriteBytes(path(), "old"));
+    killedMidWrite(path());
+    QStringList left = entries();
+    left.removeOne("Kelvano.ini");
+    ASSERT_EQ(left.size(), 1);  // the half-written copy
+    EXPECT_TRUE(left[0].startsWith("Kelvano.ini~kvsave.")) << left[0].toStdString();
+
+    // Files of the user and of other writers whose names only look alike.
+    const char *const kept[] = {
+        "Kelvano.ini.backup",        "Kelvano.ini~kvsave.abc12",   "Kelvano.ini~kvsave.abc1234",
+        "Kelvano.ini~kvsave.ab-123", "Kelvano.ini~kvsave.abc123~", "Other.ini~kvsave.abc123",
+        "kelvano.ini~kvsave.abc123", "Kelvano.ini~kvsave.",
+    };
+    for (const char *name : kept)
+        ASSERT_TRUE(WriteBytes(path(name), "mine"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Kelvano.ini~kvsave.folder"));
+    ASSERT_TRUE(QFile::link(path("Kelvano.ini.backup"), path("Kelvano.ini~kvsave.link00")));
+    ASSERT_TRUE(WriteBytes(path("Kelvano.ini~kvsave.Zz09aB"), "another stale copy"));
+
+    EXPECT_EQ(RemoveStaleTemporaryCopies(path()), 2);
+    QStringList expected = {"Kelvano.ini", "Kelvano.ini~kvsave.folder", "Kelvano.ini~kvsave.link00"};
+    for (const char *name : kept)
+        expected << QString::fromLatin1(name);
+    expected.sort();
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(ReadBytes(path()), "old");
+    EXPECT_EQ(ReadBytes(path("Kelvano.ini.backup")), "mine");
+}
+
+// A copy beside the file a link points to is found through the link.
+TEST_F(AtomicFileTest, CopiesBesideTheLinkedFileAreFound)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    const QString real = dir.filePath("real/Kelvano.ini");
+    ASSERT_TRUE(WriteBytes(real, "old"));
+    ASSERT_TRUE(QFile::link(real, path()));
+    killedMidWrite(path());
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(RemoveStaleTemporaryCopies(path()), 1);
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files), QStringList{"Kelvano.ini"});
+}
