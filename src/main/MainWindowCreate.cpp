@@ -48,11 +48,6 @@ template <class F> bool tryCardStep(F step)
 // The "000.000" text the alarm compares frequencies by.
 QString alarmFrequencyText(double f) { return regional().formatFixed(f, 3, 3); }
 
-QString percentText(double value)
-{
-    // Shown as a whole number of percent.
-    return QString::number(RoundToInt(value));
-}
 
 }  // namespace
 
@@ -504,7 +499,7 @@ void tdMain::InitVolumeSlider()
         sVolume->setRange(0, max);
         sVolume->setSingleStep(std::max(1, card_->VolumeStep()));
         sVolume->setValue(card_->Volume());
-        sVolume->setToolTip(QStringLiteral("Volume ") + percentText(sVolume->value() * 100.0 / max) +
+        sVolume->setToolTip(QStringLiteral("Volume ") + SliderPercentText(sVolume->value(), max) +
                             QStringLiteral("%"));
     }
     UpdateRangeControls();
@@ -523,8 +518,7 @@ void tdMain::InitRecorderSlider()
     // 65535 div 255 is 257: kept inside the slider's range.
     const int v = std::clamp(std::max(left, right) / 255, rVolume->minimum(), rVolume->maximum());
     rVolume->setValue(v);
-    const int span = std::max(1, rVolume->maximum());
-    rVolume->setToolTip(QStringLiteral("Recorder ") + percentText(v * 100.0 / span) + QStringLiteral("%"));
+    rVolume->setToolTip(QStringLiteral("Recorder ") + SliderPercentText(v, rVolume->maximum()) + QStringLiteral("%"));
 }
 
 void tdMain::ShowTipOfTheDay()
