@@ -416,6 +416,9 @@ void tdMain::InitUserInterface()
     ApplyDoubleClickTime();
     ApplyButtonColours();
     UpdateTuningSliders();
+    // The scale above the frequency slider shows the card's band from the
+    // start, also when nothing is tuned below (no last frequency yet).
+    ApplyBandScale(card_->Band());
     UpdateBandButtons();
     // 4.
     if (Settings.LastStation)
