@@ -638,14 +638,16 @@ void tdMain::Options_Settings()
         tryCardStep([&] { c.SetSoundCard(S.VolumeLine == -1 ? -1 : S.MixerDevice); });
         if (!tryCardStep([&] { c.SetVolumeLine(S.VolumeLine); }))
             tryCardStep([&] { c.SetVolumeLine(-1); });
-        // 7. The card plays again: the window's mute state follows it.
+        // 7. The card plays again: the window's mute state follows it. The
+        // display is drawn once the volume is back, as a card (or a new
+        // model) at volume 0 shows as muted.
         c.Unmute();
         MuteOn = false;
-        UpdateMuteDisplay();
         PublishMute(false);
         tryCardStep([&] { c.ChangeVolume(volume); });
         PublishVolume(VolumePercent());
         InitVolumeSlider();
+        UpdateMuteDisplay();
         // 8.
         FMStep = c.FMStep();
         AMStep = c.AMStep();
