@@ -1,12 +1,10 @@
 #include "dialogs/JumpTo.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "controls/RadioPicture.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/RadioCard.h"
 
@@ -120,9 +119,7 @@ tdJumpTo::tdJumpTo(const tJumpToCard &Card, QWidget *owner) : tToolDialog(owner)
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image"));
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull())
-        picture->setPixmap(icon.pixmap(48, 48));
+    picture->setPixmap(RadioPicture(48));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     auto *group = new QGroupBox(QStringLiteral("Set frequency"), this);

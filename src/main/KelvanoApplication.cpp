@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "controls/RadioPicture.h"
 #include "main/MainWindow.h"
 #include "platform/Beep.h"
 
@@ -45,6 +46,9 @@ KelvanoApplication::KelvanoApplication(int &argc, char **argv) : QApplication(ar
     // The main window may hide in the tray; the program ends only through
     // its own shutdown.
     setQuitOnLastWindowClosed(false);
+    // Every window of the program carries the radio picture unless it sets
+    // its own (the main window shows its mute state instead).
+    setWindowIcon(ProgramIcon());
 #ifndef QT_NO_SESSIONMANAGER
     connect(this, &QGuiApplication::commitDataRequest, this, &KelvanoApplication::commitData,
             Qt::DirectConnection);

@@ -592,6 +592,10 @@ private:
     void setActionsChecked(const char *Item, bool On);  // "ms" + Item and "tsm" + Item
     void setActionsCaption(const char *Item, const QString &Caption);
     QSize layoutClientSize_;
+    QSize layoutWindowSize_;  // the window's own size in the layout (client and menu bar)
+    // The last size the window was snapped back from; a desktop that puts
+    // that size back again is given way to rather than answered for ever.
+    QSize snappedFrom_;
     bool inApplyLayout_ = false;
     // ---- end panel ----
     // ---- create ----

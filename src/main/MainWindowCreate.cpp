@@ -50,11 +50,6 @@ template <class F> bool tryCardStep(F step)
 // The "000.000" text the alarm compares frequencies by.
 QString alarmFrequencyText(double f) { return regional().formatFixed(f, 3, 3); }
 
-QString percentText(double value)
-{
-    // Shown as a whole number of percent.
-    return QString::number(RoundToInt(value));
-}
 
 }  // namespace
 
@@ -431,6 +426,9 @@ void tdMain::InitUserInterface()
     ApplyDoubleClickTime();
     ApplyButtonColours();
     UpdateTuningSliders();
+    // The scale above the frequency slider shows the card's band from the
+    // start, also when nothing is tuned below (no last frequency yet).
+    ApplyBandScale(card_->Band());
     UpdateBandButtons();
     // 4.
     if (Settings.LastStation)
@@ -514,7 +512,7 @@ void tdMain::InitVolumeSlider()
         sVolume->setRange(0, max);
         sVolume->setSingleStep(std::max(1, card_->VolumeStep()));
         sVolume->setValue(card_->Volume());
-        sVolume->setToolTip(QStringLiteral("Volume ") + percentText(sVolume->value() * 100.0 / max) +
+        sVolume->setToolTip(QStringLiteral("Volume ") + SliderPercentText(sVolume->value(), max) +
                             QStringLiteral("%"));
     }
     UpdateRangeControls();
@@ -533,8 +531,7 @@ void tdMain::InitRecorderSlider()
     // 65535 div 255 is 257: kept inside the slider's range.
     const int v = std::clamp(std::max(left, right) / 255, rVolume->minimum(), rVolume->maximum());
     rVolume->setValue(v);
-    const int span = std::max(1, rVolume->maximum());
-    rVolume->setToolTip(QStringLiteral("Recorder ") + percentText(v * 100.0 / span) + QStringLiteral("%"));
+    rVolume->setToolTip(QStringLiteral("Recorder ") + SliderPercentText(v, rVolume->maximum()) + QStringLiteral("%"));
 }
 
 void tdMain::ShowTipOfTheDay()
@@ -651,14 +648,16 @@ void tdMain::Options_Settings()
         tryCardStep([&] { c.SetSoundCard(S.VolumeLine == -1 ? -1 : S.MixerDevice); });
         if (!tryCardStep([&] { c.SetVolumeLine(S.VolumeLine); }))
             tryCardStep([&] { c.SetVolumeLine(-1); });
-        // 7. The card plays again: the window's mute state follows it.
+        // 7. The card plays again: the window's mute state follows it. The
+        // display is drawn once the volume is back, as a card (or a new
+        // model) at volume 0 shows as muted.
         c.Unmute();
         MuteOn = false;
-        UpdateMuteDisplay();
         PublishMute(false);
         tryCardStep([&] { c.ChangeVolume(volume); });
         PublishVolume(VolumePercent());
         InitVolumeSlider();
+        UpdateMuteDisplay();
         // 8.
         FMStep = c.FMStep();
         AMStep = c.AMStep();

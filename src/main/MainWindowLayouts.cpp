@@ -178,7 +178,12 @@ void tdMain::ApplyLayout()
             layoutClientSize_ = client;
             centralWidget()->setFixedSize(client);
             const int menuHeight = menuBar()->isHidden() ? 0 : menuBar()->heightForWidth(client.width());
-            setFixedSize(client.width(), client.height() + std::max(menuHeight, 0));
+            layoutWindowSize_ = QSize(client.width(), client.height() + std::max(menuHeight, 0));
+            setFixedSize(layoutWindowSize_);
+            // Fixed limits that did not change resize nothing, so a window
+            // the desktop gave another size is brought back here.
+            if (size() != layoutWindowSize_)
+                resize(layoutWindowSize_);
         }
     }
     // 3. One check in each Display submenu.
@@ -196,8 +201,20 @@ void tdMain::FormResize()
         return;
     // Only a size that differs from the layout's is snapped back, so that
     // the window manager's own echo of our resize does not start another.
-    if (layoutClientSize_.isValid() && centralWidget()->size() == layoutClientSize_)
-        return;
+    const bool outerFits = !layoutWindowSize_.isValid() || size() == layoutWindowSize_;
+    const bool clientFits = !layoutClientSize_.isValid() || centralWidget()->size() == layoutClientSize_;
+    if (outerFits) {
+        snappedFrom_ = QSize();
+        if (clientFits)
+            return;
+    } else {
+        // The desktop put back the very size the window was snapped back
+        // from: it insists (as a tiling window manager does), and snapping
+        // again would only start an endless exchange of resizes.
+        if (size() == snappedFrom_)
+            return;
+        snappedFrom_ = size();
+    }
     ApplyLayout();
 }
 

@@ -117,6 +117,17 @@ int BandScaleLabels(tBand Band, bool JapaneseFM, const tScaleLabel **Labels)
 
 int ScaleX(int DesignX, int Width) { return RoundToInt(static_cast<double>(DesignX) * Width / 697.0); }
 
+QString SliderPercentText(int Value, int Maximum)
+{
+    if (Maximum <= 0)
+        return QStringLiteral("0");
+    // Exact in whole numbers: twice the share, plus the maximum, over twice
+    // the maximum rounds a half away from zero.
+    const long long twice = 200LL * (Value < 0 ? -static_cast<long long>(Value) : Value);
+    const long long whole = (twice + Maximum) / (2LL * Maximum);
+    return QString::number(Value < 0 ? -whole : whole);
+}
+
 QString PresetsListText(const tPresetsP &Table, int Current)
 {
     int stored = 0;

@@ -58,6 +58,11 @@ int ScaleX(int DesignX, int Width);
 // The whole-number value of x (halves to even), for slider positions.
 int RoundToInt(double x);
 
+// A slider's share of its maximum in whole percent, as its hint shows it:
+// Value * 100 / Maximum with no decimals, halves away from zero (32 of 256
+// is "13", 160 of 256 is "63"). "0" for a maximum of 0 or less.
+QString SliderPercentText(int Value, int Maximum);
+
 // The DDE item PresetsList: "=== Stored stations: none ===", or the header
 // "=== Stored stations: n ===" and one line per stored preset: "> " for the
 // current one (else two blanks), "FM 098.500 MHz " or "AM 000,531 kHz ",

@@ -430,6 +430,8 @@ bool tMacroInterpreter::ExecuteCommand(const QString &Text, QString &ErrorText)
         }
         card.SetVolume(clampToInt(volume, 0, max));
         h.PublishVolume(volumePercent(card));
+        // A card at volume 0 shows as muted, so the mute display follows.
+        h.UpdateMuteDisplay();
         return true;
     }
 

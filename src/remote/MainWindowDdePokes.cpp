@@ -109,6 +109,7 @@ void tdMain::WriteVolume()
         if (Text.isEmpty()) {
             card_->SetVolume(card_->VolumeMax() / 2);
             PublishVolume(50);
+            UpdateMuteDisplay();
             Echo = QStringLiteral("50");
             return QString();
         }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "controls/RadioPicture.h"
 #include "platform/Clock.h"
 #include "platform/EmulatedPortBus.h"
 #include "platform/RegionalSettings.h"
@@ -78,6 +79,7 @@ private slots:
     void bandButtonsKeepEachBandsValue();
     void helpAsksForTopic();
     void fromRealCard();
+    void pictureIsDrawn();
 };
 
 void TestJumpTo::textsAndNames()
@@ -413,6 +415,23 @@ void TestJumpTo::fromRealCard()
     QCOMPARE(dlg.sFreq()->minimum(), 76000);
     QCOMPARE(dlg.sFreq()->maximum(), 91000);
     card.Close();
+}
+
+// The picture at the left is the program's own drawing, whatever the
+// application's icon is (none is set in this test).
+void TestJumpTo::pictureIsDrawn()
+{
+    tdJumpTo dlg(cardOf(mRadioTrack, bFM, 98.0));
+    const QLabel *image = dlg.findChild<QLabel *>(QStringLiteral("Image"));
+    QVERIFY(image);
+    const QPixmap pm = image->pixmap();
+    QVERIFY(!pm.isNull());
+    QCOMPARE(pm.size(), QSize(48, 48));
+    QCOMPARE(pm.toImage().convertToFormat(QImage::Format_ARGB32),
+             RadioPicture(48).toImage().convertToFormat(QImage::Format_ARGB32));
+    dlg.show();
+    QVERIFY(image->isVisible());
+    QVERIFY(image->width() >= 48 && image->height() >= 48);
 }
 
 QTEST_MAIN(TestJumpTo)

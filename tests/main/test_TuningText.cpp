@@ -184,6 +184,32 @@ TEST(RoundToInt, HalvesGoToEven)
     EXPECT_EQ(RoundToInt(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
+TEST(SliderPercentText, WholePercentWithHalvesAwayFromZero)
+{
+    struct Case {
+        int value;
+        int maximum;
+        const char *text;
+    };
+    const Case cases[] = {
+        {32, 256, "13"},   // 12.5
+        {160, 256, "63"},  // 62.5
+        {96, 256, "38"},   // 37.5
+        {31, 256, "12"},   // 12.1
+        {33, 256, "13"},   // 12.9
+        {0, 256, "0"},
+        {128, 256, "50"},
+        {256, 256, "100"},
+        {1, 8, "13"},      // 12.5 on another scale
+        {-32, 256, "-13"}, // away from zero on both sides
+        {5, 0, "0"},       // no scale at all
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), "100"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SliderPercentText(c.value, c.maximum), QString::fromLatin1(c.text))
+            << c.value << " of " << c.maximum;
+}
+
 TEST(PresetsList, HeaderAndOneLinePerStoredPreset)
 {
     ScopedRegional r(withSeparator('.'));

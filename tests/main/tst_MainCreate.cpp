@@ -9,6 +9,7 @@
 #include "main/CreateTestKit.h"
 #include "main/LayoutTemplates.h"
 #include "main/PanelColours.h"
+#include "main/TuningText.h"
 #include "platform/Edition.h"
 
 namespace {
@@ -145,6 +146,69 @@ private slots:
         QVERIFY(rig.start());
         QCOMPARE(rig.tunedHz(), hz);
         QCOMPARE(int(rig.w->CurrentPreset), preset);
+    }
+
+    // The scale above the frequency slider shows from the first start on,
+    // also when nothing is tuned.
+    void bandScaleWithNothingTuned_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("no settings file") << false << QByteArray() << false;
+        QTest::newRow("no last frequency")
+            << true << settings({{"Current", "0"}, {"Frequency", "98.5"}}) << false;
+        QTest::newRow("no last frequency, Japanese band")
+            << true << settings({{"Hardware", "9"}, {"JapaneseFM", "1"}, {"Current", "0"}, {"Frequency", "98.5"}})
+            << true;
+    }
+
+    void bandScaleWithNothingTuned()
+    {
+        QFETCH(bool, fileExists);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, japanese);
+        CreateRig rig;
+        if (fileExists)
+            rig.write(text);
+        QVERIFY(rig.start());
+        tdMain &w = *rig.w;
+        QCOMPARE(rig.tunedHz(), int64_t(0));
+        QCOMPARE(rig.card().JapaneseFM(), japanese);
+        const tScaleLabel *labels = nullptr;
+        const int shown = BandScaleLabels(bFM, japanese, &labels);
+        for (int i = 1; i <= 12; ++i) {
+            const QLabel *l = w.FreqLabel(i);
+            QCOMPARE(l->isHidden(), i > shown);
+            if (i <= shown) {
+                QCOMPARE(l->text(), QLatin1String(labels[i - 1].Text));
+                QCOMPARE(l->x(), ScaleX(labels[i - 1].DesignX, w.DesignWidth));
+            }
+        }
+        QCOMPARE(w.AM_FM->text(), QStringLiteral("FM"));
+        QCOMPARE(w.HZ->text(), QStringLiteral("MHz"));
+    }
+
+    void volumeSliderHint_data()
+    {
+        QTest::addColumn<QByteArray>("volume");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("12.5 rounds up") << QByteArray("32") << QStringLiteral("Volume 13%");
+        QTest::newRow("62.5 rounds up") << QByteArray("160") << QStringLiteral("Volume 63%");
+        QTest::newRow("12.1 rounds down") << QByteArray("31") << QStringLiteral("Volume 12%");
+        QTest::newRow("silent") << QByteArray("0") << QStringLiteral("Volume 0%");
+        QTest::newRow("full") << QByteArray("256") << QStringLiteral("Volume 100%");
+    }
+
+    void volumeSliderHint()
+    {
+        QFETCH(QByteArray, volume);
+        QFETCH(QString, hint);
+        CreateRig rig;
+        rig.write(settings({{"Volume", volume}}));
+        QVERIFY(rig.start());
+        QCOMPARE(rig.w->sVolume->value(), volume.toInt());
+        QCOMPARE(rig.w->sVolume->toolTip(), hint);
     }
 
     void japaneseBandStart()

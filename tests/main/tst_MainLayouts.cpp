@@ -3,6 +3,7 @@
 // "Always on top".
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QWindow>
 
 #include "MainWindowTestKit.h"
 #include "main/LayoutTemplates.h"
@@ -55,6 +56,9 @@ private slots:
     void smallEditionRefusesLayoutsSixAndSeven();
     void unknownLayoutNumberDoesNotCycle();
     void resizeSnapsBack();
+    void resizeByTheDesktopSnapsBack_data();
+    void resizeByTheDesktopSnapsBack();
+    void desktopInsistingOnASizeIsNotFought();
     void menuBarToggleReappliesTheLayout();
     void switchedButtonsEnabledAgainByALayout();
     void ledButtonsStayOutOfSightInLayoutsWithoutButtons();
@@ -307,6 +311,92 @@ void TestMainLayouts::resizeSnapsBack()
     QResizeEvent ev(w.size(), w.size());
     QApplication::sendEvent(&w, &ev);
     QCOMPARE(w.centralWidget()->size(), QSize(305, 148));
+}
+
+void TestMainLayouts::resizeByTheDesktopSnapsBack_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QSize>("forced");
+    QTest::newRow("layout 0 made larger") << 0 << QSize(900, 700);
+    QTest::newRow("layout 4 made larger") << 4 << QSize(900, 700);
+    QTest::newRow("layout 1 made smaller") << 1 << QSize(200, 50);
+    QTest::newRow("layout 7 made wider only") << 7 << QSize(800, 0);
+}
+
+// A window manager that ignores fixed sizes resizes the window itself: the
+// window comes back to its layout's size once, its parts where they were.
+void TestMainLayouts::resizeByTheDesktopSnapsBack()
+{
+    QFETCH(int, layout);
+    QFETCH(QSize, forced);
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.show();
+    w.SelectLayout(layout);
+    QApplication::processEvents();
+    const QSize layoutSize = w.size();
+    const QSize client = w.centralWidget()->size();
+    if (forced.height() == 0)
+        forced.setHeight(layoutSize.height());
+    w.windowHandle()->resize(forced);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    QCOMPARE(w.size(), layoutSize);
+    QCOMPARE(w.windowHandle()->size(), layoutSize);
+    QCOMPARE(w.centralWidget()->size(), client);
+    QCOMPARE(w.DisplayType, layout);
+}
+
+// A desktop that puts its own size back whenever the window snaps back
+// (a tiling window manager, say): the window gives way after one snap
+// instead of answering every resize with another.
+void TestMainLayouts::desktopInsistingOnASizeIsNotFought()
+{
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.show();
+    w.SelectLayout(4);
+    QApplication::processEvents();
+    const QSize layoutSize = w.size();
+    const QSize forced(900, 700);
+
+    struct Insisting : QObject {
+        QWidget *window = nullptr;
+        QSize forced;
+        int snaps = 0;    // resize events back to another size than forced
+        int insists = 0;  // times the desktop put its size back
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Resize && static_cast<QResizeEvent *>(e)->size() != forced) {
+                ++snaps;
+                // Bounded, so that a window that fights ends the test.
+                if (insists < 50) {
+                    ++insists;
+                    QMetaObject::invokeMethod(this, [this] { window->windowHandle()->resize(forced); },
+                                              Qt::QueuedConnection);
+                }
+            }
+            return false;
+        }
+    } desktop;
+    desktop.window = &w;
+    desktop.forced = forced;
+    w.windowHandle()->resize(forced);
+    w.installEventFilter(&desktop);
+    for (int i = 0; i < 200; ++i)
+        QApplication::processEvents();
+    QCOMPARE(desktop.snaps, 1);
+    QCOMPARE(w.size(), forced);
+    // The parts stay as the layout placed them; a later resize by the user
+    // to another size snaps back again.
+    QCOMPARE(w.centralWidget()->size(), QSize(305, 148));
+    w.removeEventFilter(&desktop);
+    w.windowHandle()->resize(QSize(640, 480));
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    QCOMPARE(w.size(), layoutSize);
 }
 
 void TestMainLayouts::menuBarToggleReappliesTheLayout()

@@ -170,14 +170,14 @@ const CommandCase kCommands[] = {
     {"PRESET:99999999999", "Wrong number", ""},
 
     // VOLUME (RadioTrack: maximum 256, steps of 16; volume 128)
-    {"VOLUME", "", "Publish Volume=50"},
-    {"VOLUME:+10", "", "Publish Volume=62"},
-    {"VOLUME:-10", "", "Publish Volume=38"},
-    {"VOLUME:100", "", "Publish Volume=100"},
-    {"VOLUME:0", "", "Publish Volume=0"},
-    {"VOLUME:+2147483647", "", "Publish Volume=100"},
-    {"VOLUME:-2147483648", "", "Publish Volume=0"},
-    {"VOLUME:2147483647", "", "Publish Volume=100"},
+    {"VOLUME", "", "Publish Volume=50; UpdateMuteDisplay(OFF)"},
+    {"VOLUME:+10", "", "Publish Volume=62; UpdateMuteDisplay(OFF)"},
+    {"VOLUME:-10", "", "Publish Volume=38; UpdateMuteDisplay(OFF)"},
+    {"VOLUME:100", "", "Publish Volume=100; UpdateMuteDisplay(OFF)"},
+    {"VOLUME:0", "", "Publish Volume=0; UpdateMuteDisplay(OFF)"},
+    {"VOLUME:+2147483647", "", "Publish Volume=100; UpdateMuteDisplay(OFF)"},
+    {"VOLUME:-2147483648", "", "Publish Volume=0; UpdateMuteDisplay(OFF)"},
+    {"VOLUME:2147483647", "", "Publish Volume=100; UpdateMuteDisplay(OFF)"},
     {"VOLUME:10.5", "Wrong number", ""},
     {"VOLUME:X", "Wrong number", ""},
     {"VOLUME:+", "Wrong number", ""},
@@ -356,7 +356,7 @@ const CommandCase kCommands[] = {
 
     // A lone ":" is no argument wherever one leading ":" is removed
     {"SCAN:", "", "Actions_ScanPrev"},
-    {"VOLUME:", "", "Publish Volume=50"},
+    {"VOLUME:", "", "Publish Volume=50; UpdateMuteDisplay(OFF)"},
     {"MUTE:", "", "Volume_Mute"},
     {"STEREO:", "", "Actions_Stereo"},
     {"OFF:", "", "QuitProgram(0)"},

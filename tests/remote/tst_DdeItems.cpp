@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "main/ColorNames.h"
 #include "main/MainWindowTestKit.h"
+#include "main/PanelColours.h"
 #include "main/Presets.h"
 #include "platform/DdeServer.h"
 #include "platform/Edition.h"
@@ -209,6 +211,8 @@ private slots:
     void strenghtOnlyWhereTaken();
     void badInputNeverCrashes();
     void smallEdition();
+    void muteDisplayFollowsTheVolume_data();
+    void muteDisplayFollowsTheVolume();
 };
 
 void tst_DdeItems::startTexts_data()
@@ -664,6 +668,65 @@ void tst_DdeItems::smallEdition()
     r.w->ExecuteCommand(QStringLiteral("RECORD:ON"), error);
     QCOMPARE(error, QString());
     QVERIFY(!r.w->QuickRecordingOn);
+}
+
+// A card at volume 0 with a volume step is silent and shows as muted
+// (MTE lit, "Mute ON", the note flag dim, the muted window icon); a volume
+// change by poke or macro that makes it silent or audible redraws that,
+// while the window's own mute switch (and its menu check) stays off.
+void tst_DdeItems::muteDisplayFollowsTheVolume_data()
+{
+    QTest::addColumn<int>("startVolume");
+    QTest::addColumn<bool>("macro");  // DDE macro, else a poke of Volume
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("muted");
+    QTest::newRow("poke 50 from 0") << 0 << false << "50" << false;
+    QTest::newRow("empty poke from 0") << 0 << false << "" << false;
+    QTest::newRow("poke +10 from 0") << 0 << false << "+10" << false;
+    QTest::newRow("poke 0 from half") << 128 << false << "0" << true;
+    QTest::newRow("poke -100 from half") << 128 << false << "-100" << true;
+    QTest::newRow("macro VOLUME:50 from 0") << 0 << true << "VOLUME:50" << false;
+    QTest::newRow("macro VOLUME from 0") << 0 << true << "VOLUME" << false;
+    QTest::newRow("macro VOLUME:0 from half") << 128 << true << "VOLUME:0" << true;
+    QTest::newRow("macro VOLUME:-50 from half") << 128 << true << "VOLUME:-50" << true;
+    QTest::newRow("bad poke keeps muted") << 0 << false << "loud" << true;
+}
+
+void tst_DdeItems::muteDisplayFollowsTheVolume()
+{
+    QFETCH(int, startVolume);
+    QFETCH(bool, macro);
+    QFETCH(QString, text);
+    QFETCH(bool, muted);
+    Rig r(mRadioTrack, false);  // the card's own volume, in steps of 16
+    tdMain &w = *r.w;
+    QVERIFY(r.card->VolumeStep() != 0);
+    w.ColorGenericButton = 2;
+    w.ColorFlag = 3;
+    r.card->SetVolume(startVolume);
+    w.UpdateMuteDisplay();
+    QCOMPARE(w.btMute->toolTip(), startVolume == 0 ? QStringLiteral("Mute ON") : QStringLiteral("Mute OFF"));
+
+    if (macro)
+        r.conv().execute(text);
+    else
+        r.poke(QStringLiteral("Volume"), text);
+
+    QCOMPARE(r.card->Volume() == 0, muted);
+    QCOMPARE(w.btMute->toolTip(), muted ? QStringLiteral("Mute ON") : QStringLiteral("Mute OFF"));
+    QCOMPARE(w.btMute->LedColor(), muted ? LedLitColor(2) : LedUnlitColor(2));
+    const QImage flag = w.icMusicOn->pixmap().toImage();
+    bool flagInColour = false;
+    const QRgb colour = FlagColour(3, !muted).rgb() | 0xff000000;
+    for (int y = 0; y < flag.height() && !flagInColour; ++y)
+        for (int x = 0; x < flag.width() && !flagInColour; ++x)
+            flagInColour = (flag.pixel(x, y) | 0xff000000) == colour;
+    QVERIFY(flagInColour);
+    QCOMPARE(w.windowIcon().cacheKey(), (muted ? w.imgMuteOff : w.imgMuteOn).cacheKey());
+    // Only the display follows: the mute switch is the user's.
+    QVERIFY(!w.MuteOn);
+    QCOMPARE(r.item(QStringLiteral("Mute")), QStringLiteral("OFF"));
+    QVERIFY(!w.findChild<QAction *>(QStringLiteral("msMute"))->isChecked());
 }
 
 QTEST_MAIN(tst_DdeItems)
