@@ -1,4 +1,4 @@
-#include "main/Startup.h"
+#include "app/Startup.h"
 #include "platform/Edition.h"
 
 int main(int argc, char **argv)

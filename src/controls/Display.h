@@ -9,14 +9,7 @@
 #include <map>
 #include <vector>
 
-// Drawing styles of a digit cell. The numbers are the cell's own; the settings
-// file numbers its digit styles differently (see main/ColorNames.h).
-enum TDigitStyle : int {
-    ds7Seg = 0,
-    ds16Seg = 1,
-    ds5x7Dot = 2,
-    ds5x7Bulb = 3,
-};
+#include "model/DigitStyle.h"
 
 // One character cell of the front panel: seven segments, sixteen segments, or
 // a 5 x 7 matrix of square dots or round bulbs. Every segment or dot is always

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "main/TextHelpers.h"
+#include "model/TextHelpers.h"
 #include "platform/RegionalSettings.h"
 
 namespace {

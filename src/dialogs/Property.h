@@ -2,7 +2,7 @@
 #include <QString>
 
 #include "dialogs/ToolDialog.h"
-#include "main/Presets.h"
+#include "model/Presets.h"
 
 class QLabel;
 class QPushButton;

@@ -4,12 +4,12 @@
 #include <QMoveEvent>
 #include <QCoreApplication>
 
-#include "main/DdeItems.h"
-#include "main/MainDialogs.h"
+#include "remote/DdeItems.h"
+#include "dialogs/MainDialogs.h"
 #include "platform/Beep.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
-#include "platform/EmulatedPortBus.h"
+#include "radiocards/emulated/EmulatedPortBus.h"
 #include "platform/MessageBoxes.h"
 #include "radiocards/RadioCard.h"
 

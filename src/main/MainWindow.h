@@ -15,10 +15,10 @@
 #include <QSize>
 #include <QTime>
 
-#include "main/ExitDialog.h"
-#include "main/Presets.h"
-#include "main/RadioPrograms.h"
-#include "main/Settings.h"
+#include "dialogs/ExitDialog.h"
+#include "model/Presets.h"
+#include "model/RadioPrograms.h"
+#include "model/Settings.h"
 #include "radiocards/CardModels.h"
 
 class Clock;

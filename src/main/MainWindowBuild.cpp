@@ -13,10 +13,10 @@
 
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "main/MainWindow.h"
-#include "main/SpinButton.h"
-#include "main/TextHelpers.h"
+#include "controls/SpinButton.h"
+#include "model/TextHelpers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "controls/LedSpeedButton.h"
 #include "main/MainWindow.h"
-#include "main/TuningText.h"
+#include "model/TuningText.h"
 #include "platform/AppPaths.h"
 #include "platform/Beep.h"
 #include "platform/Clock.h"

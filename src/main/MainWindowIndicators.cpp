@@ -10,7 +10,7 @@
 
 #include "controls/LedSpeedButton.h"
 #include "dialogs/SigStr.h"
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "main/DialogScope.h"
 #include "main/MainWindow.h"
 #include "main/PanelColours.h"

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "main/LayoutTemplates.h"
+#include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
 #include "platform/Edition.h"
 

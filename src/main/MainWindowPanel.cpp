@@ -14,7 +14,7 @@
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
 #include "controls/NetGradient.h"
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "main/MainWindow.h"
 #include "main/PanelColours.h"
 #include "platform/Edition.h"

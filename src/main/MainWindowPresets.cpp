@@ -13,12 +13,12 @@
 #include <QSlider>
 
 #include "controls/LedSpeedButton.h"
-#include "main/ColorNames.h"
-#include "main/DdeItems.h"
-#include "main/MainDialogs.h"
+#include "model/ColorNames.h"
+#include "remote/DdeItems.h"
+#include "dialogs/MainDialogs.h"
 #include "main/MainWindow.h"
-#include "main/TextHelpers.h"
-#include "main/TuningText.h"
+#include "model/TextHelpers.h"
+#include "model/TuningText.h"
 #include "platform/Beep.h"
 #include "platform/MessageBoxes.h"
 #include "radiocards/RadioCard.h"

@@ -1,8 +1,8 @@
 // The main window's side of the DDE items: the publishers that write the
 // radio's state into the item texts.
-#include "main/DdeItems.h"
+#include "remote/DdeItems.h"
 #include "main/MainWindow.h"
-#include "main/TuningText.h"
+#include "model/TuningText.h"
 #include "radiocards/RadioCard.h"
 
 // ---- Publishers ----

@@ -16,13 +16,13 @@
 
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "main/DialogScope.h"
-#include "main/MainDialogs.h"
+#include "dialogs/MainDialogs.h"
 #include "main/MainWindow.h"
-#include "main/SpinButton.h"
-#include "main/TextHelpers.h"
-#include "main/TuningText.h"
+#include "controls/SpinButton.h"
+#include "model/TextHelpers.h"
+#include "model/TuningText.h"
 #include "radiocards/RadioCard.h"
 
 // ---- Card helpers ----

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "controls/LedSpeedButton.h"
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "controls/Display.h"
-#include "main/Presets.h"
+#include "model/DigitStyle.h"
+#include "model/Presets.h"
 #include "platform/Edition.h"
 #include "radiocards/CardModels.h"
 

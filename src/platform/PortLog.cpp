@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "platform/Clock.h"
-#include "platform/EmulatedPortBus.h"
-#include "platform/RealPortIO.h"
 
 PortLog::PortLog(std::unique_ptr<PortIO> inner, const std::string &path) : inner_(std::move(inner))
 {
@@ -105,32 +103,4 @@ bool portsEmulatedByEnvironment()
 {
     const char *env = std::getenv("KELVANO_PORTS");
     return env && std::strcmp(env, "emulated") == 0;
-}
-
-namespace {
-
-struct OwnVirtualClock {
-    FakeClock virtualClock;
-};
-
-// The emulated cards answer at once, so their protocol delays need not hold
-// up the program: the bus keeps a time of its own that its waits advance.
-class StandaloneEmulatedBus : private OwnVirtualClock, public EmulatedPortBus {
-public:
-    explicit StandaloneEmulatedBus(StationTable stations)
-        : EmulatedPortBus(virtualClock, std::move(stations))
-    {
-    }
-};
-
-}  // namespace
-
-std::unique_ptr<PortIO> makePortIO(Clock &clock)
-{
-    std::unique_ptr<PortIO> io;
-    if (portsEmulatedByEnvironment())
-        io = std::make_unique<StandaloneEmulatedBus>(stationsFromEnvironment());
-    else
-        io = std::make_unique<RealPortIO>(clock);
-    return withPortLogFromEnvironment(std::move(io));
 }

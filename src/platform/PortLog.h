@@ -54,8 +54,3 @@ std::unique_ptr<PortIO> withPortLogFromEnvironment(std::unique_ptr<PortIO> io);
 // True when KELVANO_PORTS=emulated.
 bool portsEmulatedByEnvironment();
 
-// The program's port layer: the emulated bus (stations from
-// KELVANO_STATIONS) when KELVANO_PORTS=emulated, else the real ports waiting
-// on clock; traced when KELVANO_PORT_LOG is set. The emulated bus waits in
-// virtual time of its own, so its cards answer without real delays.
-std::unique_ptr<PortIO> makePortIO(Clock &clock);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "main/ColorNames.h"
-#include "main/TextHelpers.h"
+#include "model/ColorNames.h"
+#include "model/TextHelpers.h"
 #include "platform/Edition.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/RadioCard.h"

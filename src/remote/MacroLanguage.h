@@ -2,8 +2,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "main/LayoutTemplates.h"
-#include "main/Presets.h"
+#include "model/LayoutTemplates.h"
+#include "model/Presets.h"
 #include "radiocards/CardModels.h"
 
 class QWidget;

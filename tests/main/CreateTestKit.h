@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "main/MainWindowTestKit.h"
-#include "main/Settings.h"
-#include "main/Startup.h"
+#include "model/Settings.h"
+#include "app/Startup.h"
 #include "platform/IniFile.h"
 
 // A main window whose end does not stop the test's application.

@@ -1,4 +1,4 @@
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 
 #include <gtest/gtest.h>
 

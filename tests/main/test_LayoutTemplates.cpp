@@ -1,6 +1,6 @@
 // The layout tables: validity, captions, cycling, template choice and sizes,
 // the narrow-screen fall-back and the consistency of every template's bounds.
-#include "main/LayoutTemplates.h"
+#include "model/LayoutTemplates.h"
 
 #include <gtest/gtest.h>
 

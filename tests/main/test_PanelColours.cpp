@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 
 namespace {
 

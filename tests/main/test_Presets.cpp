@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "main/Presets.h"
-#include "main/TextHelpers.h"
+#include "model/Presets.h"
+#include "model/TextHelpers.h"
 
 TEST(Presets, RowColumnAndTwoDigitNumber)
 {

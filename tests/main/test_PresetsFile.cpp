@@ -1,4 +1,4 @@
-#include "main/PresetsFile.h"
+#include "model/PresetsFile.h"
 #include "platform/RegionalSettings.h"
 
 #include "main/TextFileTestKit.h"

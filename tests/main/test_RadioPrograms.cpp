@@ -1,4 +1,4 @@
-#include "main/RadioPrograms.h"
+#include "model/RadioPrograms.h"
 #include "platform/RegionalSettings.h"
 
 #include "main/TextFileTestKit.h"

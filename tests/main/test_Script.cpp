@@ -1,4 +1,4 @@
-#include "main/Script.h"
+#include "model/Script.h"
 #include "platform/RegionalSettings.h"
 
 #include "main/TextFileTestKit.h"

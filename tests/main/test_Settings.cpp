@@ -9,9 +9,9 @@
 #include <functional>
 #include <unistd.h>
 
-#include "main/Settings.h"
+#include "model/Settings.h"
 #include "main/TextFileTestKit.h"
-#include "main/TextHelpers.h"
+#include "model/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/RegionalSettings.h"
 #include "platform/SystemMixer.h"

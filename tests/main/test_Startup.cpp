@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "main/Startup.h"
+#include "app/Startup.h"
 #include "platform/AppPaths.h"
 #include "platform/PortIO.h"
 

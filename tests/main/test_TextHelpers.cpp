@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/TextHelpers.h"
+#include "model/TextHelpers.h"
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
 

@@ -2,8 +2,8 @@
 // hints and DDE items, preset menu prefixes and the presets list.
 #include <gtest/gtest.h>
 
-#include "main/Presets.h"
-#include "main/TuningText.h"
+#include "model/Presets.h"
+#include "model/TuningText.h"
 #include "platform/RegionalSettings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "controls/RadioPicture.h"
-#include "main/KelvanoApplication.h"
+#include "app/KelvanoApplication.h"
 #include "main/MainWindow.h"
 
 class TestKelvanoApplication : public QObject {

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "controls/LedSpeedButton.h"
-#include "main/ColorNames.h"
-#include "main/LayoutTemplates.h"
+#include "model/ColorNames.h"
+#include "model/LayoutTemplates.h"
 #include "main/PanelColours.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "main/CreateTestKit.h"
-#include "main/LayoutTemplates.h"
+#include "model/LayoutTemplates.h"
 #include "main/PanelColours.h"
-#include "main/TuningText.h"
+#include "model/TuningText.h"
 #include "platform/Edition.h"
 
 namespace {

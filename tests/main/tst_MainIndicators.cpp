@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "MainWindowTestKit.h"
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "main/PanelColours.h"
 #include "platform/RegionalSettings.h"
 

@@ -6,7 +6,7 @@
 #include <QWindow>
 
 #include "MainWindowTestKit.h"
-#include "main/LayoutTemplates.h"
+#include "model/LayoutTemplates.h"
 #include "platform/Edition.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 #include "MainWindowTestKit.h"
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "main/PanelColours.h"
 #include "platform/Edition.h"
 

@@ -3,7 +3,7 @@
 // the three preset menus.
 #include "MainWindowTestKit.h"
 
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "platform/Beep.h"
 #include "platform/RegionalSettings.h"
 

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 
 #include "main/CreateTestKit.h"
-#include "main/KelvanoApplication.h"
-#include "main/Settings.h"
+#include "app/KelvanoApplication.h"
+#include "model/Settings.h"
 #include "main/TextFileTestKit.h"
 #include "platform/Beep.h"
 #include "platform/Edition.h"

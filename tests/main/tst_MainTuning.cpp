@@ -13,7 +13,7 @@
 #include "dialogs/AskName.h"
 #include "dialogs/JumpTo.h"
 
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "platform/RegionalSettings.h"
 
 namespace {

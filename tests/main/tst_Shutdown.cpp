@@ -7,11 +7,11 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "main/ExitDialog.h"
-#include "main/GiveIODialog.h"
-#include "main/KelvanoApplication.h"
+#include "dialogs/ExitDialog.h"
+#include "dialogs/GiveIODialog.h"
+#include "app/KelvanoApplication.h"
 #include "main/MainWindow.h"
-#include "main/Startup.h"
+#include "app/Startup.h"
 #include "platform/Beep.h"
 #include "platform/Edition.h"
 #include "platform/PortIO.h"

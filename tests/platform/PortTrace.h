@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/EmulatedPortBus.h"
+#include "radiocards/emulated/EmulatedPortBus.h"
 
 // The emulated bus's event log in the port-log notation:
 // "out 30c c8", "in 30c", "in 30c *50000", "wait 375".

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/CardEmulators.h"
+#include "radiocards/emulated/CardEmulators.h"
 #include "platform/Clock.h"
-#include "platform/EmulatedPortBus.h"
+#include "radiocards/emulated/EmulatedPortBus.h"
 #include "platform/PortTrace.h"
 #include "ScopedEnv.h"
 

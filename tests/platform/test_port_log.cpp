@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Clock.h"
-#include "platform/EmulatedPortBus.h"
+#include "radiocards/emulated/EmulatedPortBus.h"
 #include "platform/PortLog.h"
 #include "platform/RealPortIO.h"
 #include "ScopedEnv.h"

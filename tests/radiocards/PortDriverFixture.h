@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/Clock.h"
-#include "platform/EmulatedPortBus.h"
+#include "radiocards/emulated/EmulatedPortBus.h"
 #include "platform/PortTrace.h"
 #include "radiocards/CardModels.h"
 #include "radiocards/PortDrivers.h"

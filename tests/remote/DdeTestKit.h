@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "main/MainWindowTestKit.h"
-#include "main/Presets.h"
+#include "model/Presets.h"
 #include "platform/DdeServer.h"
 #include "radiocards/support_FakeMixer.h"
-#include "remote/MainWindowDde.h"
+#include "main/MainWindowDde.h"
 #include "remote/Warning.h"
 
 // A main window whose program end only counts.

@@ -11,9 +11,9 @@
 #include <map>
 #include <memory>
 
-#include "main/Presets.h"
+#include "model/Presets.h"
 #include "platform/Clock.h"
-#include "platform/EmulatedPortBus.h"
+#include "radiocards/emulated/EmulatedPortBus.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/support_FakeMixer.h"
 #include "remote/MacroLanguage.h"

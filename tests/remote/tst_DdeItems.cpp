@@ -11,15 +11,15 @@
 #include <memory>
 #include <vector>
 
-#include "main/ColorNames.h"
+#include "model/ColorNames.h"
 #include "main/MainWindowTestKit.h"
 #include "main/PanelColours.h"
-#include "main/Presets.h"
+#include "model/Presets.h"
 #include "platform/DdeServer.h"
 #include "platform/Edition.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/support_FakeMixer.h"
-#include "remote/MainWindowDde.h"
+#include "main/MainWindowDde.h"
 #include "remote/Warning.h"
 
 #include "remote/DdeTestKit.h"

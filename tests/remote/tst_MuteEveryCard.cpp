@@ -11,7 +11,7 @@
 #include "platform/DdeServer.h"
 #include "platform/RegionalSettings.h"
 #include "remote/DdeTestKit.h"
-#include "remote/MainWindowDde.h"
+#include "main/MainWindowDde.h"
 
 namespace {
 

@@ -1,0 +1,121 @@
+// The program's run: kept apart from the start-up decisions so that those
+// can be tested without the port backends.
+#include <csignal>
+#include <cstdio>
+
+#include "dialogs/GiveIODialog.h"
+#include "app/KelvanoApplication.h"
+#include "app/Startup.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PortLog.h"
+#include "platform/RealPortIO.h"
+#include "platform/SingleInstance.h"
+
+int ProbePortsExitCode()
+{
+    // Always the real ports, whatever KELVANO_PORTS says: the question is
+    // whether this process may touch the card's ports.
+    try {
+        RealPortIO io(defaultClock());
+        return io.probeAccess() ? 0 : 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+int RunKelvano(int &argc, char **argv)
+{
+    // A file-size limit makes a write fail with an error that is reported,
+    // instead of ending the program in the middle of the save.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    // One instance of any edition: a second start ends here, silently.
+    SingleInstance instance;
+    if (!instance.acquired())
+        return 0;
+    // No other instance is saving now: copies of the settings file that a
+    // save stopped half-way left behind can go.
+    RemoveStaleTemporaryCopies(iniFilePath());
+
+    setGiveIOPresent(false);
+    KelvanoApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kelvano"));
+    app.installSessionEndSignals();
+
+    // The system check cannot fail here: this system takes the part of
+    // Windows NT, so only the port-driver probe remains.
+    std::unique_ptr<PortIO> ports = makePortIO(defaultClock());
+    const QString ini = iniFilePath();
+    if (ProbeGiveIO(*ports, ini) == PortDriverVerdict::ShowGiveIOAndEnd) {
+        if (!app.sessionEndRequested())
+            tdGiveIO::Show();
+        return 0;
+    }
+
+    MainServices services;
+    services.ports = ports.get();
+    services.clock = &defaultClock();
+    services.boxes = &messageBoxes();
+    services.iniPath = ini;
+    services.options = ReadStartOptions(QCoreApplication::arguments().mid(1));
+
+    // The settings file stays open until the program ends; it outlives the
+    // window, which writes it back at exit.
+    std::unique_ptr<IniFile> settingsFile;
+    std::unique_ptr<tdMain> window;
+    app.setFailurePolicy(KelvanoApplication::FailurePolicy::Defer);
+    QString failure;
+    bool cancelled = false;
+    const CreationOutcome outcome = RunGuarded(
+        [&] {
+            window = std::make_unique<tdMain>(services);
+            app.rethrowDeferredFailure();
+            window->InitDdeServer(false);  // remote: the items, offered on the bus below
+            settingsFile = std::make_unique<IniFile>(ini);
+            if (!window->initialise(*settingsFile)) {
+                cancelled = true;
+                return;
+            }
+            app.rethrowDeferredFailure();
+            if (services.options.noMenuIcons || ReadHideIconsSetting(ini))
+                window->HideMenuIcons();
+            app.rethrowDeferredFailure();
+        },
+        &failure);
+    switch (outcome) {
+    case CreationOutcome::Created:
+        if (cancelled) {
+            // The first-run settings were cancelled: nothing is written.
+            window.reset();
+            return 0;
+        }
+        break;
+    case CreationOutcome::PortAccessRefused:
+        // Ends without writing anything.
+        window.reset();
+        if (!app.sessionEndRequested())
+            tdGiveIO::Show();
+        return 0;
+    case CreationOutcome::Failed:
+        window.reset();
+        std::fprintf(stderr, "Kelvano: %s\n", failure.toLocal8Bit().constData());
+        return 1;
+    }
+
+    if (app.sessionEndRequested())
+        return 0;  // ended before the window was complete: nothing is written
+    app.setMainWindow(window.get());
+    app.setFailurePolicy(KelvanoApplication::FailurePolicy::Beep);
+    window->InitDdeServer();  // remote: the DDE server on the session bus
+    const int rc = app.exec();
+    // The settings could not be saved: the caller learns it from the status.
+    const int status = rc != 0 ? rc : window->ExitCode();
+    // Freed only here, never inside a handler that may still be on the stack.
+    app.setMainWindow(nullptr);
+    window.reset();
+    return status;
+}

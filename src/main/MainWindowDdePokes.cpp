@@ -1,0 +1,406 @@
+// The poke handlers of the DDE items: each checks the poked text, acts
+// through the same operations as the macro commands and leaves its answer
+// (an echo or an error text) in the item.
+#include "model/ColorNames.h"
+#include "model/LayoutTemplates.h"
+#include "main/MainWindow.h"
+#include "model/TextHelpers.h"
+#include "platform/Edition.h"
+#include "radiocards/RadioCard.h"
+#include "main/MainWindowDde.h"
+
+namespace {
+
+const QString kOn = QStringLiteral("ON");
+const QString kOff = QStringLiteral("OFF");
+
+QString onOff(bool On) { return On ? kOn : kOff; }
+
+// "TOGGLE" and an empty text both toggle.
+bool isToggle(const QString &Text) { return Text.isEmpty() || Text == QLatin1String("TOGGLE"); }
+
+}  // namespace
+
+// ---- Tuning ----
+
+void tdMain::WriteFrequency()
+{
+    remote_->HandlePoke(QStringLiteral("Frequency"), true, [this](const QString &Text, QString &Echo) {
+        if (Text.isEmpty())
+            return ErrMsg::DataRequired;
+        QString number = Text;
+        if (number.startsWith(QLatin1String("FM")) || number.startsWith(QLatin1String("AM")))
+            number = number.mid(2);
+        else if (number.startsWith(QLatin1Char('+')) || number.startsWith(QLatin1Char('-')))
+            number = number.mid(1);
+        if (!IsFloat(number))
+            return ErrMsg::WrongNumber;
+        const QString error = remote_->Run(QStringLiteral("TUNE:") + Text);
+        Echo = number;
+        return error;
+    });
+}
+
+void tdMain::WriteBand()
+{
+    remote_->HandlePoke(QStringLiteral("Band"), true, [this](const QString &Text, QString &) {
+        if (Text == QLatin1String("FM"))
+            TuneTo(bFM, false, 0);
+        else if (Text == QLatin1String("AM"))
+            TuneTo(bAM, false, 0);
+        else
+            return ErrMsg::UnknownBand;
+        return QString();
+    });
+}
+
+void tdMain::WriteStereo()
+{
+    remote_->HandlePoke(QStringLiteral("Stereo"), card_->StereoSwitchable(), [this](const QString &Text, QString &Echo) {
+        if (isToggle(Text)) {
+            Actions_Stereo();
+            Echo = onOff(StereoOn);
+            return QString();
+        }
+        if (Text != kOn && Text != kOff)
+            return ErrMsg::UnknownStatus;
+        return remote_->Run(QStringLiteral("STEREO:") + Text);
+    });
+}
+
+void tdMain::WritePreset()
+{
+    remote_->HandlePoke(QStringLiteral("Preset"), true, [this](const QString &Text, QString &) {
+        if (Text.isEmpty()) {
+            const int first = FirstStoredPreset(PresetTable);
+            if (first == 0)
+                return ErrMsg::PresetsNotStored;
+            SelectPreset(first, true);
+            return QString();
+        }
+        int n = 0;
+        if (!TextToInteger(Text, &n))
+            return ErrMsg::WrongNumber;
+        // A number outside 1..100 selects nothing and only publishes "?".
+        SelectPreset(n, true);
+        return QString();
+    });
+}
+
+// ---- Volume ----
+
+void tdMain::WriteMute()
+{
+    remote_->HandlePoke(QStringLiteral("Mute"), CanMuteNow(*card_), [this](const QString &Text, QString &Echo) {
+        if (isToggle(Text)) {
+            remote_->Volume_Mute();
+            Echo = onOff(MuteOn);
+            return QString();
+        }
+        if (Text != kOn && Text != kOff)
+            return ErrMsg::UnknownStatus;
+        return remote_->Run(QStringLiteral("MUTE:") + Text);
+    });
+}
+
+void tdMain::WriteVolume()
+{
+    remote_->HandlePoke(QStringLiteral("Volume"), card_->VolumeMax() > 0, [this](const QString &Text, QString &Echo) {
+        if (Text.isEmpty()) {
+            card_->SetVolume(card_->VolumeMax() / 2);
+            PublishVolume(50);
+            UpdateMuteDisplay();
+            Echo = QStringLiteral("50");
+            return QString();
+        }
+        if (!IsInteger(Text))
+            return ErrMsg::WrongNumber;
+        const QString error = remote_->Run(QStringLiteral("VOLUME:") + Text);
+        Echo = QString::number(VolumePercent());
+        return error;
+    });
+}
+
+// ---- Window ----
+
+void tdMain::WriteHideMenu()
+{
+    remote_->HandlePoke(QStringLiteral("HideMenu"), true, [this](const QString &Text, QString &Echo) {
+        if (isToggle(Text)) {
+            remote_->Do_HSM();
+            Echo = onOff(MenuHidden);
+            return QString();
+        }
+        if (Text != kOn && Text != kOff)
+            return ErrMsg::UnknownStatus;
+        MenuHidden = Text == kOn;
+        remote_->ApplyMenuVisibility();
+        return QString();
+    });
+}
+
+void tdMain::WriteHideForm()
+{
+    remote_->HandlePoke(QStringLiteral("HideForm"), true, [this](const QString &Text, QString &Echo) {
+        if (isToggle(Text)) {
+            if (FormHidden)
+                remote_->Do_Show();
+            else
+                remote_->Do_Hide();
+            Echo = onOff(FormHidden);
+            return QString();
+        }
+        if (Text == kOn)
+            remote_->Do_Hide();
+        else if (Text == kOff) {
+            if (FormHidden)
+                remote_->Do_Show();
+        } else {
+            return ErrMsg::UnknownStatus;
+        }
+        return QString();
+    });
+}
+
+void tdMain::WritePosXY()
+{
+    remote_->HandlePoke(QStringLiteral("PosXY"), true, [this](const QString &Text, QString &Echo) {
+        if (Text.isEmpty() || Text == QLatin1String("CENTER")) {
+            remote_->CenterWindow();
+            Echo = QString::number(pos().x()) + QLatin1Char(':') + QString::number(pos().y());
+            return QString();
+        }
+        const QString error = remote_->Run(QStringLiteral("POSXY:") + Text);
+        // MoveWindowTo published the requested position.
+        Echo = dde_->ItemText(QStringLiteral("PosXY"));
+        return error;
+    });
+}
+
+void tdMain::WriteLayout()
+{
+    remote_->HandlePoke(QStringLiteral("Layout"), true, [this](const QString &Text, QString &Echo) {
+        if (Text.isEmpty()) {
+            Display_Complete();
+            Echo = QStringLiteral("0");
+            return QString();
+        }
+        int n = 0;
+        if (!TextToInteger(Text, &n))
+            return ErrMsg::WrongNumber;
+        if (!IsValidLayout(n))
+            return ErrMsg::UnknownLayout;
+        switch (n) {
+        case 0: Display_Complete(); break;
+        case 1: Display_Minimal(); break;
+        case 2: Display_MinTuner(); break;
+        case 3: Display_MinPresets(); break;
+        case 4: Display_MinVolBtn(); break;
+        case 5: Display_MinVolBtnPre(); break;
+        case 6: Display_MinVol(); break;
+        default: Display_CompleteWRec(); break;
+        }
+        return QString();
+    });
+}
+
+void tdMain::WriteOnTop()
+{
+    remote_->HandlePoke(QStringLiteral("OnTop"), true, [this](const QString &Text, QString &Echo) {
+        if (isToggle(Text)) {
+            Display_AlwaysOnTop();
+            Echo = onOff(AlwaysOnTop);
+            return QString();
+        }
+        if (Text != kOn && Text != kOff)
+            return ErrMsg::UnknownStatus;
+        return remote_->Run(QStringLiteral("ONTOP:") + Text);
+    });
+}
+
+// ---- Colours ----
+
+void tdMain::WriteDspDigitsST()
+{
+    remote_->HandlePoke(QStringLiteral("DspDigitsST"), true, [this](const QString &Text, QString &Echo) {
+        if (Text.isEmpty()) {
+            // The default style, set and applied also when it is the same.
+            Style = dsnDot;
+            PublishDspDigitsST(Style);
+            ApplyDisplayColours();
+            Echo = DigitStyleName(dsnDot);
+            return QString();
+        }
+        const uint8_t style = DigitStyleFromName(Text);
+        if (style == kUnknownName)
+            return ErrMsg::UnknownDigitsStyle;
+        return remote_->Run(QStringLiteral("DSPDIGITSST:") + DigitStyleName(style));
+    });
+}
+
+namespace {
+
+struct tColorItem {
+    const char *item;
+    const char *command;
+    uint8_t defaultIndex;  // the 16-colour index an empty poke stands for
+    bool led;
+};
+
+// Empty = the default; the colour's name (or the LED colour's) is left.
+void pokeColor(tMainRemote &Remote, const tColorItem &c)
+{
+    Remote.HandlePoke(QLatin1String(c.item), true, [&Remote, &c](const QString &Text, QString &Echo) {
+        const uint8_t index = Text.isEmpty() ? c.defaultIndex : ColorIndexFromName(Text);
+        if (index == kUnknownName)
+            return ErrMsg::UnknownColor;
+        const QString error = Remote.Run(QLatin1String(c.command) + QLatin1Char(':') + QString::number(index));
+        if (c.led)
+            LedColorName(AnyColorToLedIndex(index), Echo);
+        else
+            ColorName(index, Echo);
+        return error;
+    });
+}
+
+}  // namespace
+
+void tdMain::WriteDspDigitsFG() { pokeColor(*remote_, {"DspDigitsFG", "DSPDIGITSFG", 10, false}); }
+void tdMain::WriteDspDigitsBG() { pokeColor(*remote_, {"DspDigitsBG", "DSPDIGITSBG", 0, false}); }
+void tdMain::WriteDspPanel() { pokeColor(*remote_, {"DspPanel", "DSPPANEL", 0, false}); }
+void tdMain::WriteScnStereo() { pokeColor(*remote_, {"ScnStereo", "SCNSTEREO", 13, false}); }
+void tdMain::WriteScnMono() { pokeColor(*remote_, {"ScnMono", "SCNMONO", 11, false}); }
+void tdMain::WriteScnPanel() { pokeColor(*remote_, {"ScnPanel", "SCNPANEL", 0, false}); }
+void tdMain::WriteScnText() { pokeColor(*remote_, {"ScnText", "SCNTEXT", 15, false}); }
+void tdMain::WriteScnAxis() { pokeColor(*remote_, {"ScnAxis", "SCNAXIS", 15, false}); }
+void tdMain::WriteDspText() { pokeColor(*remote_, {"DspText", "DSPTEXT", 15, true}); }
+void tdMain::WriteDspFlags() { pokeColor(*remote_, {"DspFlags", "DSPFLAGS", 15, true}); }
+void tdMain::WriteBtnGeneric() { pokeColor(*remote_, {"BtnGeneric", "BTNGENERIC", 12, true}); }
+void tdMain::WriteBtnPresetFM() { pokeColor(*remote_, {"BtnPresetFM", "BTNPRESETFM", 9, true}); }
+void tdMain::WriteBtnPresetAM() { pokeColor(*remote_, {"BtnPresetAM", "BTNPRESETAM", 13, true}); }
+void tdMain::WriteBtnPresetNA() { pokeColor(*remote_, {"BtnPresetNA", "BTNPRESETNA", 0, true}); }
+
+// ---- Actions ----
+
+void tdMain::DoScan()
+{
+    remote_->HandlePoke(QStringLiteral("Scan"), true, [this](const QString &Text, QString &Echo) {
+        const QString word = Text.isEmpty() ? QStringLiteral("LEFT") : Text;
+        if (IsLeftWord(word))
+            remote_->Actions_ScanPrev();
+        else if (IsRightWord(word))
+            remote_->Actions_ScanNext();
+        else
+            return ErrMsg::UnknownAction;
+        Echo = word;
+        return QString();
+    });
+}
+
+void tdMain::DoOff()
+{
+    remote_->HandlePoke(QStringLiteral("Off"), true, [this](const QString &Text, QString &) {
+        if (Text.isEmpty())
+            QuitProgram(false);
+        else if (Text == QLatin1String("MUTE"))
+            QuitProgram(true);
+        else
+            return ErrMsg::OnlyMuteAllowed;
+        return QString();
+    });
+}
+
+void tdMain::DoClear()
+{
+    remote_->HandlePoke(QStringLiteral("Clear"), true, [this](const QString &Text, QString &) {
+        if (Text == QLatin1String("ALL"))
+            return remote_->Run(QStringLiteral("CLR:ALL"));
+        int n = 0;
+        if (!TextToInteger(Text, &n))
+            return ErrMsg::WrongNumber;
+        if (n < 0 || n > kPresetCount)
+            return ErrMsg::PresetRange;
+        return remote_->Run(QStringLiteral("CLR:") + QString::number(n));
+    });
+}
+
+void tdMain::DoMemory()
+{
+    remote_->HandlePoke(QStringLiteral("Memory"), true, [this](const QString &Text, QString &) {
+        if (Text.isEmpty())
+            return remote_->Run(QStringLiteral("MEM"));
+        if (!IsInteger(Text))
+            return ErrMsg::WrongNumber;
+        return remote_->Run(QStringLiteral("MEM:") + Text);
+    });
+}
+
+void tdMain::DoAlarm()
+{
+    remote_->HandlePoke(QStringLiteral("Alarm"), true, [this](const QString &Text, QString &Echo) {
+        if (Text.isEmpty())
+            return ErrMsg::DataRequired;
+        if (IsOffWord(Text)) {
+            AlarmOn = false;
+            remote_->UpdateAlarmDisplay();
+            Echo = kOff;
+            return QString();
+        }
+        const QString error = remote_->Run(QStringLiteral("ALARM:") + Text);
+        Echo = dde_->ItemText(QStringLiteral("Alarm"));
+        return error;
+    });
+}
+
+void tdMain::DoSleep()
+{
+    remote_->HandlePoke(QStringLiteral("Sleep"), true, [this](const QString &Text, QString &Echo) {
+        if (Text.isEmpty()) {
+            Echo = QStringLiteral("1");
+            return remote_->Run(QStringLiteral("SLEEP"));
+        }
+        if (Text == kOff)
+            return remote_->Run(QStringLiteral("SLEEP:OFF"));
+        int n = 0;
+        if (!TextToInteger(Text, &n))
+            return ErrMsg::WrongNumber;
+        if (n <= 0 || n > 60)
+            return ErrMsg::SleepRange;
+        return remote_->Run(QStringLiteral("SLEEP:") + QString::number(n));
+    });
+}
+
+void tdMain::WriteStrenght()
+{
+    remote_->HandlePoke(QStringLiteral("Strenght"), true, [this](const QString &Text, QString &Echo) {
+        int n = 0;
+        if (!Text.isEmpty()) {
+            if (!TextToInteger(Text, &n))
+                return ErrMsg::WrongNumber;
+            if (n < 0 || n > 3)
+                return ErrMsg::BadStrenght;
+        }
+        remote_->SetSignalThreshold(n);
+        // What the window published; a card that takes no threshold (or the
+        // AM band) publishes nothing and the poked text stays.
+        Echo = dde_->ItemText(QStringLiteral("Strenght"));
+        return QString();
+    });
+}
+
+void tdMain::WriteRecorder()
+{
+    const bool capable = hasRecording() && card_->HasWaveDevice();
+    remote_->HandlePoke(QStringLiteral("Recorder"), capable, [this](const QString &Text, QString &Echo) {
+        if (isToggle(Text)) {
+            remote_->Wave_Recording();
+            Echo = onOff(QuickRecordingOn);
+            return QString();
+        }
+        if (Text != kOn && Text != kOff)
+            return ErrMsg::UnknownStatus;
+        if ((Text == kOn) != QuickRecordingOn)
+            remote_->Wave_Recording();
+        return QString();
+    });
+}

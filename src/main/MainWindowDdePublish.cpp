@@ -1,0 +1,194 @@
+// Publishers of the DDE items that mirror the radio's and the window's
+// state, and the builders of the read-only texts.
+#include <QTime>
+
+#include <cmath>
+#include <cstdint>
+
+#include "model/ColorNames.h"
+#include "remote/DdeItems.h"
+#include "main/MainWindow.h"
+#include "model/TextHelpers.h"
+#include "platform/RegionalSettings.h"
+#include "radiocards/RadioCard.h"
+
+namespace {
+
+QString onOff(bool On) { return On ? QStringLiteral("ON") : QStringLiteral("OFF"); }
+
+QString colorName(uint8_t Index)
+{
+    QString name;
+    ColorName(Index, name);
+    return name;
+}
+
+QString ledName(uint8_t Led)
+{
+    QString name;
+    LedColorName(Led, name);
+    return name;
+}
+
+QString hex4(int Value) { return QStringLiteral("%1").arg(Value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper(); }
+
+}  // namespace
+
+void tdMain::PublishMute(bool On) { dde_->SetItemText(QStringLiteral("Mute"), onOff(On)); }
+void tdMain::PublishRecorder(bool On) { dde_->SetItemText(QStringLiteral("Recorder"), onOff(On)); }
+void tdMain::PublishVolume(int Percent) { dde_->SetItemText(QStringLiteral("Volume"), QString::number(Percent)); }
+void tdMain::PublishHideForm(bool Hidden) { dde_->SetItemText(QStringLiteral("HideForm"), onOff(Hidden)); }
+void tdMain::PublishHideMenu(bool Hidden) { dde_->SetItemText(QStringLiteral("HideMenu"), onOff(Hidden)); }
+
+void tdMain::PublishPosXY(int Left, int Top)
+{
+    dde_->SetItemText(QStringLiteral("PosXY"), QString::number(Left) + QLatin1Char(':') + QString::number(Top));
+}
+
+void tdMain::PublishLayout(int Layout) { dde_->SetItemText(QStringLiteral("Layout"), QString::number(Layout)); }
+void tdMain::PublishOnTop(bool On) { dde_->SetItemText(QStringLiteral("OnTop"), onOff(On)); }
+
+void tdMain::PublishDspDigitsST(uint8_t Style)
+{
+    if (Style <= 3)
+        dde_->SetItemText(QStringLiteral("DspDigitsST"), DigitStyleName(Style));
+}
+
+void tdMain::PublishDspDigitsFG(uint8_t Color) { dde_->SetItemText(QStringLiteral("DspDigitsFG"), colorName(Color)); }
+void tdMain::PublishDspDigitsBG(uint8_t Color) { dde_->SetItemText(QStringLiteral("DspDigitsBG"), colorName(Color)); }
+void tdMain::PublishDspPanel(uint8_t Color) { dde_->SetItemText(QStringLiteral("DspPanel"), colorName(Color)); }
+void tdMain::PublishScnStereo(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnStereo"), colorName(Color)); }
+void tdMain::PublishScnMono(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnMono"), colorName(Color)); }
+void tdMain::PublishScnPanel(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnPanel"), colorName(Color)); }
+void tdMain::PublishScnText(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnText"), colorName(Color)); }
+void tdMain::PublishScnAxis(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnAxis"), colorName(Color)); }
+void tdMain::PublishDspText(uint8_t Led) { dde_->SetItemText(QStringLiteral("DspText"), ledName(Led)); }
+void tdMain::PublishDspFlags(uint8_t Led) { dde_->SetItemText(QStringLiteral("DspFlags"), ledName(Led)); }
+void tdMain::PublishBtnGeneric(uint8_t Led) { dde_->SetItemText(QStringLiteral("BtnGeneric"), ledName(Led)); }
+void tdMain::PublishBtnPresetFM(uint8_t Led) { dde_->SetItemText(QStringLiteral("BtnPresetFM"), ledName(Led)); }
+void tdMain::PublishBtnPresetAM(uint8_t Led) { dde_->SetItemText(QStringLiteral("BtnPresetAM"), ledName(Led)); }
+void tdMain::PublishBtnPresetNA(uint8_t Led) { dde_->SetItemText(QStringLiteral("BtnPresetNA"), ledName(Led)); }
+
+void tdMain::PublishScan(const QString &Direction)
+{
+    dde_->SetItemText(QStringLiteral("Scan"), Direction.trimmed().toUpper());
+}
+
+void tdMain::PublishAlarm(bool On, int Hour, int Minute, int Preset)
+{
+    if (!On) {
+        dde_->SetItemText(QStringLiteral("Alarm"), QStringLiteral("OFF"));
+        return;
+    }
+    const QTime time(Hour, Minute, 0);
+    dde_->SetItemText(QStringLiteral("Alarm"),
+                      regional().formatTime(time, true) + QLatin1Char('@') + QString::number(Preset));
+}
+
+void tdMain::PublishSleep(bool On, int Minutes)
+{
+    dde_->SetItemText(QStringLiteral("Sleep"), On ? QString::number(Minutes) : QStringLiteral("OFF"));
+}
+
+void tdMain::PublishStrenght(int Threshold) { dde_->SetItemText(QStringLiteral("Strenght"), QString::number(Threshold)); }
+
+int tdMain::VolumePercent() const
+{
+    const int max = card_->VolumeMax();
+    if (max <= 0)
+        return 0;
+    // Rounded to the nearest, halves to the even one.
+    const int64_t x = int64_t(card_->Volume()) * 100;
+    int64_t q = x / max;
+    const int64_t twice = 2 * (x % max);
+    if (twice > max || (twice == max && q % 2 != 0))
+        ++q;
+    return static_cast<int>(q);
+}
+
+void tdMain::BuildHardwareInfo()
+{
+    const TRadioCard &card = *card_;
+    const tDevCap cap = card.GetDevCap(card.Model());
+    const RegionalSettings &r = regional();
+    QStringList lines;
+    lines << QStringLiteral("=== Kelvano system infos ===");
+    lines << (card.HasWaveDevice() ? QStringLiteral("A sound card is installed in the system")
+                                   : QStringLiteral("A sound card is not installed in the system"));
+    lines << QStringLiteral("Manufacturer: ") + cap.Maker;
+    lines << QStringLiteral("Model: ") + cap.Name;
+    if (cap.HasVolume) {
+        lines << QStringLiteral("Can set volume (") + QString::number(cap.VolumeStep) + QStringLiteral(" steps)");
+        if (card.VolumeLine() == -1)
+            lines << QStringLiteral("The radio card volume is controlled by its internal mixer");
+    }
+    lines << QStringLiteral("The radio card volume is controlled by sound card ") + card.VolumeLineName(card.VolumeLine());
+    if (cap.HasMute)
+        lines << QStringLiteral("Can mute on/off");
+    if (cap.MustMuteOnExit)
+        lines << QStringLiteral("Must mute on shutdown");
+    // The cards that read the signal strength are those with a threshold.
+    if (cap.HasSignalThreshold)
+        lines << QStringLiteral("Can detect signal strenght");
+    if (cap.ReportsStereo)
+        lines << QStringLiteral("Can detect signal type (stereo/mono)");
+    if (cap.StereoSwitchable)
+        lines << QStringLiteral("Can force stereo on/off");
+    if (cap.HasFM)
+        lines << QStringLiteral("Can tune USA FM (87..108 MHz, step=") + r.formatFixed(cap.FMStep, 1, 4)
+                     + QLatin1Char(')');
+    if (cap.HasJapaneseFM)
+        lines << QStringLiteral("Can tune Japanese FM (76..91 MHz, step=") + r.formatFixed(cap.FMStep, 1, 4)
+                     + QLatin1Char(')');
+    if (cap.HasAM)
+        lines << QStringLiteral("Can tune AM (") + QString::number(std::lrint(kAMMin * 1000)) + QStringLiteral("..")
+                     + QString::number(std::lrint(kAMMax * 1000)) + QStringLiteral(" kHz, step=")
+                     + QString::number(std::lrint(cap.AMStep * 1000)) + QLatin1Char(')');
+    if (cap.PortKind == 1) {
+        lines << QStringLiteral("The device is controlled by serial ports");
+        // Every free port is listed, whatever the ports before it did.
+        QString line = QStringLiteral("The device is controlled by COM") + QString::number(card.PortAddress())
+                       + QStringLiteral(" port (Avalaible ports: ");
+        for (int n = 1; n <= 8; ++n)
+            if (ComPortAvailable(static_cast<uint8_t>(n)))
+                line += QStringLiteral("COM") + QString::number(n) + QLatin1Char(' ');
+        lines << line;
+    } else if (cap.PortKind == 2) {
+        lines << QStringLiteral("The device is controlled by I/O ports");
+        const int address = card.PortAddress();
+        QString line = QStringLiteral("The device is controlled by $") + hex4(address)
+                       + QStringLiteral(" port. Avalaible ports: ");
+        for (int i = 1; i <= cap.PortCount && i < int(cap.Ports.size()); ++i)
+            if (cap.Ports[i] != address)
+                line += QLatin1Char('$') + hex4(cap.Ports[i]) + QLatin1Char(' ');
+        lines << line;
+    }
+    dde_->SetItemText(QStringLiteral("Hardware"), lines.join(QLatin1Char('\n')));
+}
+
+void tdMain::BuildRadioProgramsItem()
+{
+    QStringList lines;
+    int count = 0;
+    for (int i = 1; i <= kRadioProgramCount; ++i)
+        if (!RadioProgramTable[i].Description.trimmed().isEmpty())
+            ++count;
+    if (count == 0) {
+        lines << QStringLiteral("=== Stored radio programs : none ===");
+    } else {
+        QString head = QStringLiteral("=== Stored radio programs : ") + QString::number(count);
+        if (RecordingProgram > 0)
+            head += QStringLiteral(" Recording ") + QString::number(RecordingProgram) + QStringLiteral("===");
+        else
+            head += QStringLiteral(" ===");
+        lines << head;
+        for (int i = 1; i <= kRadioProgramCount; ++i) {
+            const tRadioProg &p = RadioProgramTable[i];
+            if (p.Description.trimmed().isEmpty())
+                continue;
+            lines << TwoDigits(p.Station) + QLatin1Char(' ') + p.Start + QLatin1Char(' ') + p.Stop + p.Days
+                         + QLatin1Char(' ') + p.Description;
+        }
+    }
+    dde_->SetItemText(QStringLiteral("RadioPrograms"), lines.join(QLatin1Char('\n')));
+}

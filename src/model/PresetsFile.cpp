@@ -1,0 +1,121 @@
+#include "model/PresetsFile.h"
+
+#include "model/TextFileLines.h"
+#include "model/TextHelpers.h"
+#include "platform/RegionalSettings.h"
+
+#include <QStringList>
+#include <array>
+
+namespace {
+
+QString FrequencyText(double Frequency)
+{
+    return regional().formatFixed(Frequency, 3, 3);
+}
+
+// Another slot 1..100 holds the same frequency text; slots not stored hold 0.
+// Texts holds the "000.000" text of every slot's frequency.
+bool IsDuplicateFrequency(const std::array<QString, kPresetCount + 1> &Texts, int Slot,
+                          const QString &Text)
+{
+    for (int I = 1; I <= kPresetCount; ++I)
+        if (I != Slot && Texts[I] == Text)
+            return true;
+    return false;
+}
+
+// The first kPresetNameMax characters of a name; a character outside the
+// basic plane (a surrogate pair) counts as one. Chars gets their number.
+QString CutName(const QString &Name, int *Chars = nullptr)
+{
+    qsizetype I = 0;
+    int N = 0;
+    while (I < Name.size() && N < kPresetNameMax) {
+        if (Name.at(I).isHighSurrogate() && I + 1 < Name.size() && Name.at(I + 1).isLowSurrogate())
+            I += 2;
+        else
+            ++I;
+        ++N;
+    }
+    if (Chars)
+        *Chars = N;
+    return Name.left(I);
+}
+
+}  // namespace
+
+QString PresetLine(int N, const tPreset &Preset)
+{
+    QString Band;
+    if (Preset.Band == bAM)
+        Band = QStringLiteral("AM");
+    else
+        Band = Preset.Stereo ? QStringLiteral("FS") : QStringLiteral("FM");
+    int Chars = 0;
+    const QString Name = CutName(Preset.Name, &Chars);
+    return ZeroPad(N, 3) + QLatin1Char('.') + FrequencyText(Preset.Frequency) + QLatin1Char('.') +
+           Band + QLatin1Char('.') + Name + QString(kPresetNameMax - Chars, QLatin1Char(' '));
+}
+
+int LoadPresets(const QString &FileName, tPresetsP &Table)
+{
+    QStringList Lines;
+    if (!TextFile::ReadLines(FileName, Lines))
+        return 2;
+    if (Lines.isEmpty())
+        return 1;  // an empty file is not a presets file
+
+    tPresetsP Local;
+    ClearPresets(Local);
+    std::array<QString, kPresetCount + 1> Texts;
+    Texts.fill(FrequencyText(0));
+    int Counter = 1;
+    for (const QString &Line : Lines) {
+        int N = 0;
+        double Frequency = 0;
+        if (!IsIntInRange(Line.left(3), 1, kPresetCount) || !TextToInteger(Line.left(3), &N))
+            return 1;
+        if (!TextToFloat(Line.mid(4, 7), &Frequency))
+            return 1;
+        const QString BandText = Line.mid(12, 2);
+        tBand Band;
+        bool Stereo = false;
+        if (BandText == QLatin1String("FM")) {
+            Band = bFM;
+        } else if (BandText == QLatin1String("FS")) {
+            Band = bFM;
+            Stereo = true;
+        } else if (BandText == QLatin1String("AM")) {
+            Band = bAM;
+        } else {
+            return 1;
+        }
+        const QString Name = CutName(TextFile::Trim(Line).mid(15));
+        const QString Text = FrequencyText(Frequency);
+        if (!Local[N].Stored && !IsDuplicateFrequency(Texts, N, Text)) {
+            Texts[N] = Text;
+            tPreset &P = Local[N];
+            P.Current = false;
+            P.Name = Name;
+            P.Stored = true;
+            P.Band = Band;
+            P.Frequency = Frequency;
+            P.Stereo = Stereo;
+            ++Counter;
+        }
+        if (Counter > kPresetCount)
+            break;
+    }
+    Table = Local;
+    return 0;
+}
+
+bool SavePresets(const QString &FileName, const tPresetsP &Table)
+{
+    QStringList Lines;
+    for (int I = 1; I <= kPresetCount; ++I)
+        if (Table[I].Stored)
+            Lines.append(PresetLine(I, Table[I]));
+    return TextFile::WriteLines(FileName, Lines);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The presets file (.kvp): one stored preset per line in fixed columns.
+#include "model/Presets.h"
+
+#include <QString>
+
+// Message texts (the callers beep and show them in an error box).
+inline constexpr const char kPresetsWriteError[] = "Presets write error";
+inline constexpr const char kPresetsCorrupt[] = "The presets files is corrupt";
+inline constexpr const char kPresetsReadError[] = "Read error or disk not ready";
+// Open and save dialog filter (Qt syntax) and default extension.
+inline constexpr const char kPresetsFilter[] =
+    "Kelvano presets (*.kvp);;Plain text (*.txt);;All files (*)";
+inline constexpr const char kPresetsExtension[] = "kvp";
+
+// The file line of preset N (no line end): ZeroPad(N, 3) + "." + frequency
+// "000.000" + "." + "AM"/"FM"/"FS" + "." + name cut and padded to 40.
+QString PresetLine(int N, const tPreset &Preset);
+
+// 0 read, 1 not a presets file, 2 the file could not be read. Table (all 101
+// slots) is replaced only on 0.
+int LoadPresets(const QString &FileName, tPresetsP &Table);
+
+// One line per stored preset 1..100. The file is replaced in one step: on failure
+// the previous file is kept and false is returned (the caller beeps and shows
+// kPresetsWriteError).
+bool SavePresets(const QString &FileName, const tPresetsP &Table);

@@ -1,0 +1,34 @@
+#include "radiocards/emulated/PortStack.h"
+
+#include "platform/Clock.h"
+#include "platform/PortLog.h"
+#include "platform/RealPortIO.h"
+#include "radiocards/emulated/EmulatedPortBus.h"
+
+namespace {
+
+struct OwnVirtualClock {
+    FakeClock virtualClock;
+};
+
+// The emulated cards answer at once, so their protocol delays need not hold
+// up the program: the bus keeps a time of its own that its waits advance.
+class StandaloneEmulatedBus : private OwnVirtualClock, public EmulatedPortBus {
+public:
+    explicit StandaloneEmulatedBus(StationTable stations)
+        : EmulatedPortBus(virtualClock, std::move(stations))
+    {
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<PortIO> makePortIO(Clock &clock)
+{
+    std::unique_ptr<PortIO> io;
+    if (portsEmulatedByEnvironment())
+        io = std::make_unique<StandaloneEmulatedBus>(stationsFromEnvironment());
+    else
+        io = std::make_unique<RealPortIO>(clock);
+    return withPortLogFromEnvironment(std::move(io));
+}
