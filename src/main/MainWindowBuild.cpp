@@ -17,6 +17,7 @@
 #include "main/MainWindow.h"
 #include "main/SpinButton.h"
 #include "main/TextHelpers.h"
+#include "platform/ScreenFont.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ TLedSpeedButton *ledButton(QWidget *parent, const QString &name, const QString &
     b->setLedCaption(caption);
     b->setSpacing(spacing);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(size);
+    // Not a fixed size: the layouts give the function buttons their height.
+    b->resize(size);
     return b;
 }
 
@@ -72,12 +74,13 @@ void tdMain::buildPanel()
     auto *scale = new QWidget(gpTuner);
     scale->setObjectName(QStringLiteral("pnScale"));
     scale->setGeometry(8, 6, 300, 14);
-    QFont scaleFont = scale->font();
-    scaleFont.setPixelSize(10);
+    // Each label is as wide as the closest two labels of a scale lie apart
+    // (the AM scale's), so that no label runs into the next.
+    const QFont scaleFont = ScreenFont(10);
     for (int i = 0; i < 12; ++i) {
         QLabel *l = namedLabel(scale, QStringLiteral("Freq%1").arg(TwoDigits(i + 1)).toLatin1().constData());
         l->setFont(scaleFont);
-        l->setGeometry(0, 0, 30, 14);
+        l->setGeometry(0, 0, 24, 14);
         scale_[i] = l;
     }
     sFrequency = new QSlider(Qt::Horizontal, gpTuner);

@@ -15,9 +15,11 @@
 #include "controls/LedSpeedButton.h"
 #include "controls/NetGradient.h"
 #include "main/ColorNames.h"
+#include "main/LayoutTemplates.h"
 #include "main/MainWindow.h"
 #include "main/PanelColours.h"
 #include "platform/Edition.h"
+#include "platform/ScreenFont.h"
 #include "radiocards/RadioCard.h"
 
 namespace {
@@ -49,11 +51,7 @@ QLabel *panelLabel(QWidget *parent, const char *name, const QString &text, int p
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    QFont f = l->font();
-    f.setFamily(QStringLiteral("Sans Serif"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
+    l->setFont(ScreenFont(pixelSize, bold));
     l->setAutoFillBackground(false);
     l->setAttribute(Qt::WA_TranslucentBackground);
     l->move(at);
@@ -127,7 +125,8 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     for (int i = 0; i < 6; ++i) {
         auto *d = new TDisplay(panel);
         d->setObjectName(QStringLiteral("Dig%1").arg(i + 1));
-        d->setGeometry(lefts[i], 3, 34, 47);
+        d->setGeometry(lefts[i], 3, kDigitCellSize.width(), kDigitCellSize.height());
+        d->setMargin(kDigitCellMargin);
         d->setDigit(' ');
         digits_[i] = d;
     }
@@ -184,8 +183,8 @@ void tdMain::buildLedButtons(QWidget *Root)
         b->setLedCaption(QLatin1String(caption));
         b->setSpacing(2);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(38, 23);
-        b->move(at);
+        // Not a fixed size: the layouts give the buttons their height.
+        b->setGeometry(QRect(at, QSize(kLedButtonWidth, 23)));
         return b;
     };
     btMute = make("btMute", "MTE", QPoint(618, 4));
@@ -277,7 +276,9 @@ void tdMain::ApplyDisplayColours()
         d->setPenOffColor(dc.DigitBack);
         if (dc.SetStyle) {
             d->setDigitStyle(dc.DigitStyle);
-            d->setSegWidth(dc.SegWidth);
+            // The bulbs' width of the settings is one pixel too wide for
+            // five of them in a cell of this size.
+            d->setSegWidth(TDisplay::FittingSegWidth(dc.DigitStyle, dc.SegWidth, d->size(), d->Margin()));
         }
     }
     // 2. The point, 3. the panel.
