@@ -146,10 +146,11 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     Sep->setBeginColor(QColor(0xc0, 0xc0, 0xc0));
     Sep->setEndColor(QColor(0x80, 0x80, 0x80));
 
+    // Wide enough for the last preset's number, "100"; the name follows.
     StationNum = panelLabel(panel, "StationNum", QStringLiteral("??"), 12, true, QPoint(5, 53));
-    StationNum->resize(18, StationNum->height());
-    Station = panelLabel(panel, "Station", QString(), 12, false, QPoint(23, 53));
-    Station->resize(220, StationNum->height());
+    StationNum->resize(21, StationNum->height());
+    Station = panelLabel(panel, "Station", QString(), 12, false, QPoint(27, 53));
+    Station->resize(216, StationNum->height());
     HHMMSS = panelLabel(panel, "HHMMSS", QString(), 12, true, QPoint(244, 53));
     HHMMSS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     HHMMSS->resize(51, StationNum->height());
@@ -182,6 +183,7 @@ void tdMain::buildLedButtons(QWidget *Root)
         b->setLedWidth(6);
         b->setLedCaption(QLatin1String(caption));
         b->setSpacing(2);
+        b->setFont(ScreenFont(kFunctionCaptionPixelSize));
         b->setFocusPolicy(Qt::NoFocus);
         // Not a fixed size: the layouts give the buttons their height.
         b->setGeometry(QRect(at, QSize(kLedButtonWidth, 23)));
