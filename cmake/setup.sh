@@ -1,9 +1,11 @@
 # Shared by ./run and ./test: installs the Debian packages the build needs
 # (only those missing, so a warm run is quick) and builds into build/<type>.
+# fonts-liberation2 is the screen font the forms are laid out for.
 set -euo pipefail
 
 KELVANO_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
-                  libasound2-dev googletest libgtest-dev libgmock-dev dbus xvfb)
+                  libasound2-dev googletest libgtest-dev libgmock-dev dbus xvfb
+                  fonts-liberation2)
 
 kelvano_install() {
   local missing=()

@@ -13,6 +13,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PortLog.h"
 #include "platform/RealPortIO.h"
+#include "platform/ScreenFont.h"
 #include "platform/SingleInstance.h"
 
 int ProbePortsExitCode()
@@ -45,6 +46,8 @@ int RunKelvano(int &argc, char **argv)
     KelvanoApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kelvano"));
     app.installSessionEndSignals();
+    // Before the first form: every form is laid out in pixels for this font.
+    UseScreenFont();
 
     // The system check cannot fail here: this system takes the part of
     // Windows NT, so only the port-driver probe remains.

@@ -537,6 +537,43 @@ bool TDisplay::isLit(int index) const
     return false;
 }
 
+void TDisplay::drawShape(QPainter &p, const Shape &shape, const QColor &fill, const QColor &penColour)
+{
+    QPen pen(penColour);
+    pen.setWidth(0);  // one pixel, like the outline of a filled shape
+    switch (shape.kind) {
+    case ShapeKind::Polygon:
+        p.setPen(pen);
+        p.setBrush(fill);
+        p.drawPolygon(shape.polygon);
+        break;
+    case ShapeKind::Square:
+    case ShapeKind::Bulb: {
+        // A dot covers exactly s x s pixels, outline included.
+        const QRect &box = shape.box;
+        if (box.width() <= 0)
+            break;
+        if (box.width() == 1) {
+            p.fillRect(box, penColour);
+            break;
+        }
+        p.setPen(pen);
+        p.setBrush(fill);
+        if (shape.kind == ShapeKind::Square) {
+            p.drawRect(box.adjusted(0, 0, -1, -1));
+        } else {
+            // Smoothed, so that a bulb of a few pixels still reads as round;
+            // its outline runs through the middle of the box's edge pixels,
+            // so that it stays inside the box.
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+            p.setRenderHint(QPainter::Antialiasing, false);
+        }
+        break;
+    }
+    }
+}
+
 QImage TDisplay::renderPicture() const
 {
     QImage picture(width() - 2, height() - 2, QImage::Format_RGB32);
@@ -547,41 +584,41 @@ QImage TDisplay::renderPicture() const
         QPainter p(&picture);
         p.setRenderHint(QPainter::Antialiasing, false);
         for (size_t i = 0; i < shapes_.size(); ++i) {
-            const Shape &shape = shapes_[i];
             const bool lit = isLit(static_cast<int>(i));
-            const QColor fill = lit ? onColor_ : offColor_;
-            QPen pen(lit ? penOnColor_ : penOffColor_);
-            pen.setWidth(0);  // one pixel, like the outline of a filled shape
-            switch (shape.kind) {
-            case ShapeKind::Polygon:
-                p.setPen(pen);
-                p.setBrush(fill);
-                p.drawPolygon(shape.polygon);
-                break;
-            case ShapeKind::Square:
-            case ShapeKind::Bulb: {
-                // A dot covers exactly s x s pixels, outline included.
-                const QRect &box = shape.box;
-                if (box.width() <= 0)
-                    break;
-                if (box.width() == 1) {
-                    p.fillRect(box, pen.color());
-                    break;
-                }
-                const QRect outline = box.adjusted(0, 0, -1, -1);
-                p.setPen(pen);
-                p.setBrush(fill);
-                if (shape.kind == ShapeKind::Square)
-                    p.drawRect(outline);
-                else
-                    p.drawEllipse(outline);
-                break;
-            }
-            }
+            drawShape(p, shapes_[i], lit ? onColor_ : offColor_, lit ? penOnColor_ : penOffColor_);
         }
     }
 
     return picture;
+}
+
+QImage TDisplay::ShapePicture(int Index) const
+{
+    QImage picture(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    if (Index < 0 || Index >= ShapeCount())
+        return picture;
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    drawShape(p, shapes_[static_cast<size_t>(Index)], Qt::white, Qt::gray);
+    return picture;
+}
+
+int TDisplay::FittingSegWidth(TDigitStyle Style, int SegWidth, QSize CellSize, int Margin)
+{
+    if ((Style != ds5x7Dot && Style != ds5x7Bulb) || SegWidth <= 1)
+        return SegWidth;
+    // The dots start at Margin; the picture ends two pixels before the cell.
+    const int64_t W = CellSize.width();
+    const int64_t H = CellSize.height();
+    const int64_t m = Margin;
+    for (int64_t s = SegWidth; s > 1; --s) {
+        const int64_t gx = (W - 2 * m - 5 * s) / 4;
+        const int64_t gy = (H - 2 * m - 7 * s) / 6;
+        if (gx >= 0 && gy >= 0 && m >= 0 && m + 4 * (s + gx) + s <= W - 2 && m + 6 * (s + gy) + s <= H - 2)
+            return static_cast<int>(s);
+    }
+    return 1;
 }
 
 void TDisplay::paintEvent(QPaintEvent *)

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QImage>
 #include <QWidget>
+
+class QPainter;
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -77,6 +79,20 @@ public:
     static uint16_t SixteenSegmentBits(unsigned char code);
     static const uint8_t *MatrixRows(unsigned char code);  // 7 bytes
 
+    // The largest segment width up to SegWidth with which the 5 x 7 dots of
+    // Style neither overlap nor reach beyond the drawn picture in a cell of
+    // CellSize with Margin (never below 1); SegWidth itself for the segment
+    // styles, whose shapes Margin alone places.
+    static int FittingSegWidth(TDigitStyle Style, int SegWidth, QSize CellSize, int Margin);
+
+    // The geometry of the current style and size, shape by shape in drawing
+    // order (segments in bit order, dots row by row): how many there are,
+    // and shape Index drawn alone on black into a picture of the cell's full
+    // size, its inside in white and its outline in gray. The outline is
+    // what the cell draws in its pen colour.
+    int ShapeCount() const { return static_cast<int>(shapes_.size()); }
+    QImage ShapePicture(int Index) const;
+
     QSize sizeHint() const override { return QSize(120, 200); }
 
 protected:
@@ -99,6 +115,7 @@ private:
 
     void recomputeGeometry();
     QImage renderPicture() const;
+    static void drawShape(QPainter &Painter, const Shape &S, const QColor &Fill, const QColor &Pen);
     bool isLit(int index) const;
     void changed();
 

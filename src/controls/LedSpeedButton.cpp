@@ -85,20 +85,28 @@ void TLedSpeedButton::paintEvent(QPaintEvent *event)
             p.fillRect(led, ledColor_);
     }
 
-    if (ledCaption_.isEmpty())
+    const QRect caption = CaptionRect(d != 0);
+    if (caption.isEmpty())
         return;
-    const QFontMetrics fm(font());
-    const int x = right + spacing_;
-    const int y = (height() - fm.height()) / 2 + d;
     const QWidget *back = parentWidget() ? parentWidget() : this;
     // The caption is written in the font's colour on the parent's colour,
     // whatever the button's state: a disabled button keeps its LED text as
     // it is (only the button face shows the state).
     p.setFont(font());
     p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
-    p.fillRect(QRect(x, y, fm.horizontalAdvance(ledCaption_), fm.height()),
-               back->palette().color(QPalette::Active, back->backgroundRole()));
-    p.drawText(x, y + fm.ascent(), ledCaption_);
+    p.fillRect(caption, back->palette().color(QPalette::Active, back->backgroundRole()));
+    p.drawText(caption.left(), caption.top() + QFontMetrics(font()).ascent(), ledCaption_);
+}
+
+QRect TLedSpeedButton::CaptionRect(bool Down) const
+{
+    if (ledWidth_ <= 0 || ledCaption_.isEmpty())
+        return QRect();
+    const QFontMetrics fm(font());
+    const int d = Down ? 1 : 0;
+    const int x = d + 3 + ledWidth_ + spacing_;
+    const int y = (height() - fm.height()) / 2 + d;
+    return QRect(x, y, fm.horizontalAdvance(ledCaption_), fm.height());
 }
 
 void TLedSpeedButton::mousePressEvent(QMouseEvent *event)

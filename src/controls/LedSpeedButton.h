@@ -67,6 +67,11 @@ public:
     // Down as far as the drawing is concerned: pressed or checked.
     bool IsDown() const { return isDown() || isChecked(); }
 
+    // Where LedCaption is written, in the button's font, with the button up
+    // or down (the caption moves one pixel right and down while it is down).
+    // Empty when there is no LED or no caption.
+    QRect CaptionRect(bool Down) const;
+
 signals:
     // Asked while a drag enters, moves over or leaves the button. *accept is
     // true on entry; set it false to refuse the drag. pos is in the button's

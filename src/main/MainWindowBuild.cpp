@@ -14,9 +14,11 @@
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
 #include "model/ColorNames.h"
+#include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
 #include "controls/SpinButton.h"
 #include "model/TextHelpers.h"
+#include "platform/ScreenFont.h"
 
 namespace {
 
@@ -46,7 +48,15 @@ TLedSpeedButton *ledButton(QWidget *parent, const QString &name, const QString &
     b->setLedCaption(caption);
     b->setSpacing(spacing);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(size);
+    // Not a fixed size: the layouts give the function buttons their height.
+    b->resize(size);
+    return b;
+}
+
+TLedSpeedButton *functionButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    TLedSpeedButton *b = ledButton(parent, name, caption, QSize(kLedButtonWidth, 23), 2);
+    b->setFont(ScreenFont(kFunctionCaptionPixelSize));
     return b;
 }
 
@@ -72,12 +82,13 @@ void tdMain::buildPanel()
     auto *scale = new QWidget(gpTuner);
     scale->setObjectName(QStringLiteral("pnScale"));
     scale->setGeometry(8, 6, 300, 14);
-    QFont scaleFont = scale->font();
-    scaleFont.setPixelSize(10);
+    // Each label is as wide as the closest two labels of a scale lie apart
+    // (the AM scale's), so that no label runs into the next.
+    const QFont scaleFont = ScreenFont(10);
     for (int i = 0; i < 12; ++i) {
         QLabel *l = namedLabel(scale, QStringLiteral("Freq%1").arg(TwoDigits(i + 1)).toLatin1().constData());
         l->setFont(scaleFont);
-        l->setGeometry(0, 0, 30, 14);
+        l->setGeometry(0, 0, 24, 14);
         scale_[i] = l;
     }
     sFrequency = new QSlider(Qt::Horizontal, gpTuner);
@@ -116,8 +127,9 @@ void tdMain::buildPanel()
     btFM->setGeometry(136, row, 26, 22);
     btAM->setGeometry(163, row, 26, 22);
     btJump->setGeometry(194, row, 26, 22);
-    Step->setGeometry(222, row, 28, 22);
-    sStep->setGeometry(252, row, 42, 22);
+    // Wide enough for the largest step, "1000.0".
+    Step->setGeometry(221, row, 34, 22);
+    sStep->setGeometry(256, row, 38, 22);
     btSpinStep->setGeometry(295, row, 14, 22);
     connect(btTunePrev, &QToolButton::clicked, this, &tdMain::Actions_TunePrev);
     connect(btTuneNext, &QToolButton::clicked, this, &tdMain::Actions_TuneNext);
@@ -157,9 +169,9 @@ void tdMain::buildPanel()
     buildVolumeAndRecorder(client);
 
     // The eight function buttons at their places in layout 0.
-    btMem = ledButton(client, QStringLiteral("btMem"), QStringLiteral("MEM"), QSize(38, 23), 2);
-    btClr = ledButton(client, QStringLiteral("btClr"), QStringLiteral("CLR"), QSize(38, 23), 2);
-    btStr = ledButton(client, QStringLiteral("btStr"), QStringLiteral("STR"), QSize(38, 23), 2);
+    btMem = functionButton(client, QStringLiteral("btMem"), QStringLiteral("MEM"));
+    btClr = functionButton(client, QStringLiteral("btClr"), QStringLiteral("CLR"));
+    btStr = functionButton(client, QStringLiteral("btStr"), QStringLiteral("STR"));
     btClr->move(656, 4);
     btMem->move(656, 27);
     btStr->move(656, 50);

@@ -15,9 +15,11 @@
 #include "controls/LedSpeedButton.h"
 #include "controls/NetGradient.h"
 #include "model/ColorNames.h"
+#include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
 #include "main/PanelColours.h"
 #include "platform/Edition.h"
+#include "platform/ScreenFont.h"
 #include "radiocards/RadioCard.h"
 
 namespace {
@@ -49,11 +51,7 @@ QLabel *panelLabel(QWidget *parent, const char *name, const QString &text, int p
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    QFont f = l->font();
-    f.setFamily(QStringLiteral("Sans Serif"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
+    l->setFont(ScreenFont(pixelSize, bold));
     l->setAutoFillBackground(false);
     l->setAttribute(Qt::WA_TranslucentBackground);
     l->move(at);
@@ -127,7 +125,8 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     for (int i = 0; i < 6; ++i) {
         auto *d = new TDisplay(panel);
         d->setObjectName(QStringLiteral("Dig%1").arg(i + 1));
-        d->setGeometry(lefts[i], 3, 34, 47);
+        d->setGeometry(lefts[i], 3, kDigitCellSize.width(), kDigitCellSize.height());
+        d->setMargin(kDigitCellMargin);
         d->setDigit(' ');
         digits_[i] = d;
     }
@@ -147,10 +146,11 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     Sep->setBeginColor(QColor(0xc0, 0xc0, 0xc0));
     Sep->setEndColor(QColor(0x80, 0x80, 0x80));
 
+    // Wide enough for the last preset's number, "100"; the name follows.
     StationNum = panelLabel(panel, "StationNum", QStringLiteral("??"), 12, true, QPoint(5, 53));
-    StationNum->resize(18, StationNum->height());
-    Station = panelLabel(panel, "Station", QString(), 12, false, QPoint(23, 53));
-    Station->resize(220, StationNum->height());
+    StationNum->resize(21, StationNum->height());
+    Station = panelLabel(panel, "Station", QString(), 12, false, QPoint(27, 53));
+    Station->resize(216, StationNum->height());
     HHMMSS = panelLabel(panel, "HHMMSS", QString(), 12, true, QPoint(244, 53));
     HHMMSS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     HHMMSS->resize(51, StationNum->height());
@@ -183,9 +183,10 @@ void tdMain::buildLedButtons(QWidget *Root)
         b->setLedWidth(6);
         b->setLedCaption(QLatin1String(caption));
         b->setSpacing(2);
+        b->setFont(ScreenFont(kFunctionCaptionPixelSize));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(38, 23);
-        b->move(at);
+        // Not a fixed size: the layouts give the buttons their height.
+        b->setGeometry(QRect(at, QSize(kLedButtonWidth, 23)));
         return b;
     };
     btMute = make("btMute", "MTE", QPoint(618, 4));
@@ -277,7 +278,9 @@ void tdMain::ApplyDisplayColours()
         d->setPenOffColor(dc.DigitBack);
         if (dc.SetStyle) {
             d->setDigitStyle(dc.DigitStyle);
-            d->setSegWidth(dc.SegWidth);
+            // The bulbs' width of the settings is one pixel too wide for
+            // five of them in a cell of this size.
+            d->setSegWidth(TDisplay::FittingSegWidth(dc.DigitStyle, dc.SegWidth, d->size(), d->Margin()));
         }
     }
     // 2. The point, 3. the panel.

@@ -162,6 +162,14 @@ inline constexpr int kVolumeSliderHeight = 20;       // sVolume, rVolume
 inline constexpr QSize kSmallButtonSize{21, 21};     // btMixer, btRecord, btArchive
 inline constexpr QSize kMeterSize{138, 42};
 inline constexpr int kLedButtonWidth = 38;
+// The pixel size of the eight function buttons' captions, one below the
+// screen font's: "MEM" then keeps clear of its button's edge, also pressed.
+inline constexpr int kFunctionCaptionPixelSize = 10;
+// The six digit cells of the display, and the free border inside each with
+// which the 5 x 7 dots of the DOT style sit without a gap and without
+// overlapping, and every other style draws whole.
+inline constexpr QSize kDigitCellSize{34, 47};
+inline constexpr int kDigitCellMargin = 2;
 
 // The LED buttons in the order MTE, ALM, SLP, PRG, CLR, MEM, STR, OFF, and
 // the five of them a layout shows or hides (CLR, MEM and STR never are).

@@ -82,18 +82,22 @@ tdWarning::tdWarning(QWidget *Owner)
     Where->setGeometry(textLeft, 8, textWidth, 18);
     Command = plainLabel(this, "Command");
     Command->setGeometry(textLeft, 32, textWidth, 18);
+    // The longest error texts take a second line; the line and the buttons
+    // sit below it.
     ErrMsg = plainLabel(this, "ErrMsg");
-    ErrMsg->setGeometry(textLeft, 56, textWidth, 18);
+    ErrMsg->setWordWrap(true);
+    ErrMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ErrMsg->setGeometry(textLeft, 56, textWidth, 26);
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(0, 80, width(), 2);
+    line->setGeometry(0, 83, width(), 2);
 
-    btStop = flatButton(this, "btStop", QStringLiteral("Stop"), 77, 87);
-    btContinue = flatButton(this, "btContinue", QStringLiteral("Continue"), 149, 87);
-    btIgnoreAll = flatButton(this, "btIgnoreAll", QStringLiteral("Ignore all"), 221, 87);
+    btStop = flatButton(this, "btStop", QStringLiteral("Stop"), 77, 89);
+    btContinue = flatButton(this, "btContinue", QStringLiteral("Continue"), 149, 89);
+    btIgnoreAll = flatButton(this, "btIgnoreAll", QStringLiteral("Ignore all"), 221, 89);
     connect(btStop, &QPushButton::clicked, this, &tdWarning::btStopClick);
     connect(btContinue, &QPushButton::clicked, this, &tdWarning::btContinueClick);
     connect(btIgnoreAll, &QPushButton::clicked, this, &tdWarning::btIgnoreAllClick);

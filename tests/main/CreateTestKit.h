@@ -230,6 +230,7 @@ struct CreateRig {
             trayDuringExit = w->TrayPopupMenu;
             return exitAnswer;
         };
+        UseScreenFont();  // as the program's start-up does
         w = std::make_unique<CreatedMain>(s);
         dialogs.window = w.get();
         w->SettingsDialog = std::move(settingsDialog);

@@ -22,6 +22,7 @@
 #include "radiocards/RadioCard.h"
 #include "radiocards/support_PtyRadio.h"
 #include "platform/SerialPort.h"
+#include "platform/ScreenFont.h"
 
 // Dialogs answered from the test.
 class ScriptedDialogs : public IMainDialogs {
@@ -129,6 +130,7 @@ struct MainRig {
     }
     void open()
     {
+        UseScreenFont();  // as the program's start-up does
         card->Open();
         MainServices s;
         s.ports = &bus;

@@ -62,6 +62,8 @@ private slots:
     void menuBarToggleReappliesTheLayout();
     void switchedButtonsEnabledAgainByALayout();
     void ledButtonsStayOutOfSightInLayoutsWithoutButtons();
+    void ledButtonsTakeTheLayoutsHeight_data();
+    void ledButtonsTakeTheLayoutsHeight();
     void alwaysOnTop();
 };
 
@@ -450,6 +452,48 @@ void TestMainLayouts::ledButtonsStayOutOfSightInLayoutsWithoutButtons()
                                                                 .arg(from)));
             }
         }
+}
+
+void TestMainLayouts::ledButtonsTakeTheLayoutsHeight_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("menuHidden");
+    QTest::addColumn<int>("height");
+    // Layout 7 has two rows of 20; layout 5 without its menu a row of 21.
+    const struct {
+        int layout;
+        int shown, hidden;
+    } rows[] = {{0, 23, 23}, {4, 23, 23}, {5, 23, 21}, {7, 20, 20}};
+    for (const auto &r : rows)
+        for (bool hidden : {false, true})
+            QTest::addRow("layout %d%s", r.layout, hidden ? "h" : "") << r.layout << hidden
+                                                                      << (hidden ? r.hidden : r.shown);
+}
+
+void TestMainLayouts::ledButtonsTakeTheLayoutsHeight()
+{
+    QFETCH(int, layout);
+    QFETCH(bool, menuHidden);
+    QFETCH(int, height);
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.show();
+    // Layout 7 first, so that every layout starts from buttons of another height.
+    w.SelectLayout(7);
+    w.MenuHidden = menuHidden;
+    w.menuBar()->setVisible(!menuHidden);
+    w.SelectLayout(layout);
+    const QRect client = w.centralWidget()->rect();
+    std::vector<QRect> placed;
+    for (const QString &name : LayoutLedButtonNames()) {
+        const QWidget *b = rig.find<QWidget>(name);
+        QCOMPARE(b->height(), height);
+        QVERIFY2(client.contains(b->geometry()), qPrintable(name));
+        for (const QRect &other : placed)
+            QVERIFY2(!other.intersects(b->geometry()), qPrintable(name));
+        placed.push_back(b->geometry());
+    }
 }
 
 void TestMainLayouts::alwaysOnTop()

@@ -49,6 +49,30 @@ int whitePixels(const QString &flag)
 
 QColor led(TLedSpeedButton *b) { return b->LedColor(); }
 
+// Where the shapes of a digit cell clash: a shape's inside (white in its
+// picture) under any pixel of another shape, or beyond the picture the cell
+// draws, which leaves out the last two pixel rows and columns. Empty when
+// every shape stands clear.
+QString clashesOf(const TDisplay &d)
+{
+    const QRect drawn(0, 0, d.width() - 2, d.height() - 2);
+    std::vector<QImage> pictures;
+    for (int i = 0; i < d.ShapeCount(); ++i)
+        pictures.push_back(d.ShapePicture(i));
+    for (int a = 0; a < d.ShapeCount(); ++a)
+        for (int y = 0; y < d.height(); ++y)
+            for (int x = 0; x < d.width(); ++x) {
+                if (pictures[a].pixel(x, y) != qRgb(255, 255, 255))
+                    continue;
+                if (!drawn.contains(x, y))
+                    return QStringLiteral("shape %1 cut off at %2,%3").arg(a).arg(x).arg(y);
+                for (int b = 0; b < d.ShapeCount(); ++b)
+                    if (b != a && pictures[b].pixel(x, y) != qRgb(0, 0, 0))
+                        return QStringLiteral("shapes %1 and %2 overlap at %3,%4").arg(a).arg(b).arg(x).arg(y);
+            }
+    return QString();
+}
+
 bool actionEnabled(const MainRig &rig, const char *name)
 {
     QAction *a = rig.action(QLatin1String(name));
@@ -65,6 +89,8 @@ private slots:
     void init() { setEdition(Edition::Full); }
     void cleanup() { setEdition(Edition::Full); }
 
+    void digitCellsDrawEveryStyleWhole_data();
+    void digitCellsDrawEveryStyleWhole();
     void functionLedsFollowTheirStates_data();
     void functionLedsFollowTheirStates();
     void presetButtonsOfTheShownRow();
@@ -202,7 +228,8 @@ void TestMainPanel::displayColoursAndDigitStyle()
         QCOMPARE(d->PenOnColor(), ColorFromIndex(ciTeal));
         QCOMPARE(d->PenOffColor(), ColorFromIndex(ciTeal));
         QCOMPARE(d->DigitStyle(), ds5x7Bulb);
-        QCOMPARE(d->SegWidth(), 7);
+        // The style's width of 7 less the pixel five bulbs lack in the cell.
+        QCOMPARE(d->SegWidth(), 6);
     }
     QCOMPARE(w.Point->palette().color(QPalette::Window), ColorFromIndex(ciYellow));
     QCOMPARE(w.Panel->palette().color(QPalette::Window), ColorFromIndex(ciTeal));
@@ -214,7 +241,7 @@ void TestMainPanel::displayColoursAndDigitStyle()
     w.Foreground = ciRed;
     w.ApplyDisplayColours();
     QCOMPARE(w.Dig(1)->DigitStyle(), ds5x7Bulb);
-    QCOMPARE(w.Dig(1)->SegWidth(), 7);
+    QCOMPARE(w.Dig(1)->SegWidth(), 6);
     QCOMPARE(w.Dig(1)->OnColor(), ColorFromIndex(ciRed));
 }
 
@@ -369,6 +396,33 @@ void TestMainPanel::rightClickOnTheCoverReachesTheDisplay()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toPoint(), QPoint(41, 21));  // in the panel's coordinates
     rig.find<QMenu>(QStringLiteral("Presets"))->close();
+}
+
+void TestMainPanel::digitCellsDrawEveryStyleWhole_data()
+{
+    QTest::addColumn<int>("style");
+    for (int style = 0; style < kDigitStyleCount; ++style)
+        QTest::addRow("%s", qPrintable(DigitStyleName(style))) << style;
+}
+
+void TestMainPanel::digitCellsDrawEveryStyleWhole()
+{
+    // The panel's cells in each style of the settings: no segment or dot of
+    // a character overlaps another or is cut off by the cell's edge.
+    QFETCH(int, style);
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.Style = static_cast<std::uint8_t>(style);
+    w.ApplyDisplayColours();
+    for (int i = 1; i <= 6; ++i) {
+        const TDisplay *d = w.Dig(i);
+        QCOMPARE(d->size(), QSize(34, 47));
+        QCOMPARE(d->DigitStyle(), DigitStyleToDisplayStyle(static_cast<std::uint8_t>(style)));
+        QVERIFY(d->ShapeCount() > 0);
+        const QString clash = clashesOf(*d);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
+    }
 }
 
 QTEST_MAIN(TestMainPanel)

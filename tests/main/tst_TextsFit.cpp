@@ -1,0 +1,252 @@
+// Every text of the fixed-size forms fits its control in the screen font
+// the forms are laid out for: the main window in every layout of every
+// edition, with the longest texts its labels take, and the warning dialog
+// with its longest texts.
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyleOptionGroupBox>
+
+#include "MainWindowTestKit.h"
+#include "model/LayoutTemplates.h"
+#include "main/PanelColours.h"
+#include "model/TuningText.h"
+#include "platform/Edition.h"
+#include "platform/ScreenFont.h"
+#include "remote/Warning.h"
+
+namespace {
+
+// The widest line of a text in a font.
+int textWidth(const QFont &font, const QString &text)
+{
+    const QFontMetrics fm(font);
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+// Where a label's text is inked, in the label's coordinates: the glyphs'
+// own box for a single line, the lines' box for several or a wrapped text.
+QRect inkOf(const QLabel *label)
+{
+    const QFontMetrics fm(label->font());
+    const int wrap = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+    const QRect lines = fm.boundingRect(label->contentsRect(), wrap | int(label->alignment()), label->text());
+    if (wrap || label->text().contains(QLatin1Char('\n')))
+        return lines;
+    return fm.tightBoundingRect(label->text()).translated(lines.left(), lines.top() + fm.ascent());
+}
+
+QString describe(const QWidget *w, const QString &text, int need, int room)
+{
+    return QStringLiteral("%1 \"%2\": %3 px in %4").arg(w->objectName(), text).arg(need).arg(room);
+}
+
+// The texts below Form, as shown now, that do not fit their controls. A
+// control counts when it is shown and lies inside the form's client area;
+// a text must fit its control's content width and height, and no label's
+// glyphs may run into another label's glyphs or into a button.
+QStringList misfits(QWidget *Form, QWidget *Client)
+{
+    QStringList found;
+    const QRect client = Client->rect();
+    std::vector<std::pair<const QWidget *, QRect>> texts;  // in Client's coordinates
+    for (QWidget *w : Client->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(Form))
+            continue;
+        const QRect at(w->mapTo(Client, QPoint(0, 0)), w->size());
+        if (!client.intersects(at))
+            continue;
+        const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+        if (auto *led = qobject_cast<TLedSpeedButton *>(w)) {
+            // Pressed, the caption moves one pixel right; it must still keep
+            // a pixel clear of the button's edge.
+            const QRect caption = led->CaptionRect(true);
+            const QRect room = led->rect().adjusted(frame, frame, -frame - 1, -frame);
+            if (!caption.isEmpty() && !room.contains(caption))
+                found << describe(w, led->LedCaption(), caption.right() + 1, room.right() + 1);
+            continue;
+        }
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->text().isEmpty() || !label->pixmap().isNull())
+                continue;
+            const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                              -label->margin());
+            const QFontMetrics fm(label->font());
+            int need = textWidth(label->font(), label->text());
+            int high = (label->text().count(QLatin1Char('\n')) + 1) * fm.height();
+            if (label->wordWrap()) {
+                const QRect wrapped = fm.boundingRect(room, Qt::TextWordWrap | int(label->alignment()), label->text());
+                need = wrapped.width();
+                high = wrapped.height();
+            }
+            if (need > room.width() || high > room.height())
+                found << describe(w, label->text(), need, room.width()) + QStringLiteral(", %1 px high in %2")
+                                                                              .arg(high)
+                                                                              .arg(room.height());
+            texts.emplace_back(w, inkOf(label).translated(at.topLeft()));
+            continue;
+        }
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            const QString text = button->text().remove(QLatin1Char('&'));
+            if (text.isEmpty())
+                continue;
+            const int need = textWidth(button->font(), text);
+            const int room = button->width() - 2 * frame;
+            if (need > room)
+                found << describe(w, text, need, room);
+            texts.emplace_back(w, at);
+            continue;
+        }
+        if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            if (group->title().isEmpty())
+                continue;
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                QStyle::SC_GroupBoxLabel, group);
+            const int need = textWidth(group->font(), group->title());
+            if (need > title.width() || !group->rect().contains(title))
+                found << describe(w, group->title(), need, title.width());
+        }
+    }
+    for (size_t a = 0; a < texts.size(); ++a)
+        for (size_t b = a + 1; b < texts.size(); ++b)
+            if (texts[a].second.intersects(texts[b].second))
+                found << QStringLiteral("%1 overlaps %2")
+                             .arg(texts[a].first->objectName(), texts[b].first->objectName());
+    return found;
+}
+
+}  // namespace
+
+class TestTextsFit : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup() { setEdition(Edition::Full); }
+
+    void mainWindowInEveryLayout_data();
+    void mainWindowInEveryLayout();
+    void warningDialogWithItsLongestTexts_data();
+    void warningDialogWithItsLongestTexts();
+};
+
+void TestTextsFit::initTestCase()
+{
+    UseScreenFont();
+    QVERIFY2(ScreenFontInstalled(), "the screen font is not installed (Debian package fonts-liberation2)");
+    QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), kScreenFontPixelSize);
+}
+
+void TestTextsFit::mainWindowInEveryLayout_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("menuHidden");
+    for (int ed : {0, 1, 2})
+        for (int layout = 0; layout < kLayoutCount; ++layout) {
+            if (!IsValidLayout(layout, static_cast<Edition>(ed)))
+                continue;
+            for (bool hidden : {false, true})
+                QTest::addRow("ed%d layout %d%s", ed, layout, hidden ? "h" : "") << ed << layout << hidden;
+        }
+}
+
+void TestTextsFit::mainWindowInEveryLayout()
+{
+    QFETCH(int, edition);
+    QFETCH(int, layout);
+    QFETCH(bool, menuHidden);
+    setEdition(static_cast<Edition>(edition));
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    w.show();
+    w.MenuHidden = menuHidden;
+    w.menuBar()->setVisible(!menuHidden);
+    w.SelectLayout(layout);
+
+    QStringList found;
+    auto check = [&](const QString &state) {
+        for (const QString &m : misfits(&w, w.centralWidget()))
+            found << state + QStringLiteral(": ") + m;
+    };
+    // Both bands with their scales, units and widest steps (1 MHz on FM).
+    for (tBand band : {bFM, bAM}) {
+        w.ApplyBandScale(band);
+        w.FMStep = 1.0;
+        w.AMStep = 0.05;
+        w.UpdateTuningSliders();
+        check(band == bFM ? QStringLiteral("FM") : QStringLiteral("AM"));
+    }
+    // Every state of the tuned label, and the widest preset number.
+    for (int signal = 0; signal <= 3; ++signal) {
+        w.Tuned->setText(TunedLabel(static_cast<std::uint8_t>(signal), w.ColorText).Text);
+        check(QStringLiteral("signal %1").arg(signal));
+    }
+    rig.storeFM(kPresetCount, 100.0, QStringLiteral("Last"));
+    w.SelectPreset(kPresetCount, false);
+    check(QStringLiteral("preset %1").arg(kPresetCount));
+    // The activity label over the band.
+    w.DDEActivity->show();
+    check(QStringLiteral("DDE activity"));
+    // The notices that stand in for the volume and recorder controls
+    // without a sound card.
+    for (const char *name : {"VcDisabled", "RcDisabled"})
+        if (QWidget *notice = rig.find<QWidget>(QLatin1String(name))) {
+            for (QWidget *sibling : notice->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                sibling->setVisible(sibling == notice);
+            check(QLatin1String(name));
+        }
+
+    found.removeDuplicates();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::warningDialogWithItsLongestTexts_data()
+{
+    QTest::addColumn<QString>("errType");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("message");
+    // The three sources, each with the longest error texts of the macro
+    // language.
+    const struct {
+        const char *type;
+        const char *where;
+    } sources[] = {
+        {"DDE", "There was an error executing a DDE command"},
+        {"DDE", "There was an error executing a Macro DDE command"},
+        {"CMD", "There was an error executing the command line"},
+    };
+    const QString messages[] = {ErrMsg::PresetRange, ErrMsg::UnknownDigitsStyle, ErrMsg::SleepRange,
+                                ErrMsg::UnknownLayout};
+    for (const auto &source : sources)
+        for (const QString &message : messages)
+            QTest::addRow("%s / %s", source.where, qPrintable(message))
+                << QString::fromLatin1(source.type) << QString::fromLatin1(source.where) << message;
+}
+
+void TestTextsFit::warningDialogWithItsLongestTexts()
+{
+    QFETCH(QString, errType);
+    QFETCH(QString, where);
+    QFETCH(QString, message);
+    tdWarning dialog;
+    tWarningContent content;
+    content.ErrType = errType;
+    content.Where = where;
+    content.Command = QStringLiteral("The command was SCNSTEREO:FUCHSIA");
+    content.ErrMsg = message;
+    dialog.SetContent(content);
+    dialog.show();
+    const QStringList found = misfits(&dialog, &dialog);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestTextsFit)
+#include "tst_TextsFit.moc"
