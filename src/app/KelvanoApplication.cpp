@@ -12,7 +12,7 @@
 
 #include "controls/RadioPicture.h"
 #include "main/MainWindow.h"
-#include "platform/Beep.h"
+#include "dialogs/Beep.h"
 
 namespace {
 // Self-pipe: the signal handler only writes one byte; the main thread reads

@@ -3,9 +3,10 @@
 #include <QPointer>
 #include <exception>
 
+#include "main/MainWindow.h"
+
 class QSessionManager;
 class QSocketNotifier;
-class tdMain;
 
 // The application object. It catches every exception that leaves an event
 // or timer handler (Qt must never unwind through its event dispatch):

@@ -10,10 +10,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
-#include "platform/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "platform/PortLog.h"
+#include "radiocards/emulated/PortStack.h"
 #include "platform/RealPortIO.h"
-#include "platform/ScreenFont.h"
+#include "controls/ScreenFont.h"
 #include "platform/SingleInstance.h"
 
 int ProbePortsExitCode()

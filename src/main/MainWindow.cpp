@@ -6,11 +6,11 @@
 
 #include "remote/DdeItems.h"
 #include "dialogs/MainDialogs.h"
-#include "platform/Beep.h"
+#include "dialogs/Beep.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
-#include "platform/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "radiocards/RadioCard.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "main/MainWindow.h"
 #include "controls/SpinButton.h"
 #include "model/TextHelpers.h"
-#include "platform/ScreenFont.h"
+#include "controls/ScreenFont.h"
 
 namespace {
 

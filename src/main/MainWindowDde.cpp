@@ -74,7 +74,7 @@ tMainRemote::tMainRemote(tdMain &Window, tWarningPrompt *Prompt)
       conv_(ddeDefaultServiceName(), QStringLiteral("Kelvano")),
       items_(conv_),
       interpreter_(*this),
-      errors_(*this, Prompt),
+      errors_(*this, Prompt ? *Prompt : dialogPrompt_),
       runner_(interpreter_, errors_)
 {
     conv_.Busy = [this] { return GetBusy(); };

@@ -11,6 +11,7 @@
 #include "platform/DdeServer.h"
 #include "remote/CmdLine.h"
 #include "remote/MacroLanguage.h"
+#include "dialogs/WarningDialog.h"
 #include "remote/Warning.h"
 
 class tdMain;
@@ -174,6 +175,7 @@ private:
     DdeServerConv conv_;
     tConvDdeItems items_;
     tMacroInterpreter interpreter_;
+    tDialogWarningPrompt dialogPrompt_;
     tRemoteErrors errors_;
     tCommandLineRunner runner_;
     QTimer sleep_;

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "model/LayoutTemplates.h"
+#include "main/LayoutApply.h"
 #include "main/MainWindow.h"
 #include "platform/Edition.h"
 

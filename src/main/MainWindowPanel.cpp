@@ -19,7 +19,7 @@
 #include "main/MainWindow.h"
 #include "main/PanelColours.h"
 #include "platform/Edition.h"
-#include "platform/ScreenFont.h"
+#include "controls/ScreenFont.h"
 #include "radiocards/RadioCard.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "main/MainWindow.h"
 #include "model/TextHelpers.h"
 #include "model/TuningText.h"
-#include "platform/Beep.h"
-#include "platform/MessageBoxes.h"
+#include "dialogs/Beep.h"
+#include "dialogs/MessageBoxes.h"
 #include "radiocards/RadioCard.h"
 
 namespace {

@@ -1,12 +1,10 @@
 #pragma once
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include "remote/MacroLanguage.h"
 
-class QLabel;
-class QPushButton;
+class QWidget;
 
 // Answers of the warning dialog; -1 while it is open and unanswered.
 enum tWarningAnswer : int { wrStop = 0, wrContinue = 1, wrIgnoreAll = 2 };
@@ -25,36 +23,6 @@ struct tWarningContent {
     bool StopEnabled = true;
 };
 
-// The warning about a failed remote command: Stop, Continue or Ignore all.
-class tdWarning : public QDialog {
-    Q_OBJECT
-public:
-    explicit tdWarning(QWidget *Owner = nullptr);
-
-    void SetContent(const tWarningContent &Content);
-
-    int Answer = -1;
-
-    QLabel *ErrType = nullptr;
-    QLabel *Where = nullptr;
-    QLabel *Command = nullptr;
-    QLabel *ErrMsg = nullptr;
-    QPushButton *btStop = nullptr;
-    QPushButton *btContinue = nullptr;
-    QPushButton *btIgnoreAll = nullptr;
-
-    void btStopClick();
-    void btContinueClick();
-    void btIgnoreAllClick();
-
-    // Longest text put into a label; the rest would lie beyond the window.
-    static constexpr int kMaxShownText = 256;
-
-public slots:
-    // Closing without an answer (close box, Escape) answers wrContinue.
-    void done(int r) override;
-};
-
 // Shows a warning and returns its answer (wrStop, wrContinue or
 // wrIgnoreAll). Tests answer through their own implementation.
 class tWarningPrompt {
@@ -63,18 +31,12 @@ public:
     virtual int Ask(QWidget *Owner, const tWarningContent &Content) = 0;
 };
 
-// The real one: a modal tdWarning owned by Owner.
-class tDialogWarningPrompt : public tWarningPrompt {
-public:
-    int Ask(QWidget *Owner, const tWarningContent &Content) override;
-};
-
 // The reporters of failed remote commands with their answer memories, the
 // "DDE" activity label, and the DDE macro runner with its policy.
 class tRemoteErrors {
 public:
-    // Prompt nullptr: the real dialog.
-    explicit tRemoteErrors(tRemoteHost &Host, tWarningPrompt *Prompt = nullptr);
+    // Prompt asks the user; the window hands in the real dialog.
+    tRemoteErrors(tRemoteHost &Host, tWarningPrompt &Prompt);
 
     // With DDEActivityOn: the "DDE" label shown / hidden, then the pending
     // events processed so that it is drawn at once. Otherwise nothing.
@@ -109,5 +71,4 @@ private:
 
     tRemoteHost &host_;
     tWarningPrompt *prompt_;
-    tDialogWarningPrompt dialogPrompt_;
 };

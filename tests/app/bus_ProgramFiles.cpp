@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "main/TextFileTestKit.h"
+#include "TextFileTestKit.h"
 #include "platform/DdeServer.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "main/MainWindow.h"
 #include "platform/Clock.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
-#include "platform/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/support_PtyRadio.h"
 #include "platform/SerialPort.h"
-#include "platform/ScreenFont.h"
+#include "controls/ScreenFont.h"
 
 // Dialogs answered from the test.
 class ScriptedDialogs : public IMainDialogs {

@@ -13,7 +13,7 @@
 
 #include "controls/LedSpeedButton.h"
 #include "model/ColorNames.h"
-#include "model/LayoutTemplates.h"
+#include "main/LayoutApply.h"
 #include "main/PanelColours.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "MainWindowTestKit.h"
 
 #include "model/ColorNames.h"
-#include "platform/Beep.h"
+#include "dialogs/Beep.h"
 #include "platform/RegionalSettings.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "main/CreateTestKit.h"
 #include "app/KelvanoApplication.h"
 #include "model/Settings.h"
-#include "main/TextFileTestKit.h"
-#include "platform/Beep.h"
+#include "TextFileTestKit.h"
+#include "dialogs/Beep.h"
 #include "platform/Edition.h"
 
 namespace {

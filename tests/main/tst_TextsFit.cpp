@@ -12,7 +12,8 @@
 #include "main/PanelColours.h"
 #include "model/TuningText.h"
 #include "platform/Edition.h"
-#include "platform/ScreenFont.h"
+#include "controls/ScreenFont.h"
+#include "dialogs/WarningDialog.h"
 #include "remote/Warning.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "main/TextFileTestKit.h"
+#include "TextFileTestKit.h"
 #include "platform/AtomicFile.h"
 
 using textfiletest::FileSizeLimit;

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "main/TextFileTestKit.h"
+#include "TextFileTestKit.h"
 #include "platform/SingleInstance.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
 #include "platform/PortLog.h"
+#include "radiocards/emulated/PortStack.h"
 #include "platform/RealPortIO.h"
 #include "ScopedEnv.h"
 

@@ -81,7 +81,7 @@ protected:
     FakeMacroHost host;
     tMacroInterpreter interpreter{host};
     ScriptedPrompt prompt{host};
-    tRemoteErrors errors{host, &prompt};
+    tRemoteErrors errors{host, prompt};
     tCommandLineRunner runner{interpreter, errors};
 };
 

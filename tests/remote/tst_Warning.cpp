@@ -9,6 +9,7 @@
 #include "remote/FakeMacroHost.h"
 #include "remote/MacroLanguage.h"
 #include "remote/ScriptedPrompt.h"
+#include "dialogs/WarningDialog.h"
 #include "remote/Warning.h"
 
 Q_DECLARE_METATYPE(QList<int>)
@@ -28,7 +29,7 @@ struct Rig {
     FakeMacroHost host;
     tMacroInterpreter interpreter{host};
     ScriptedPrompt prompt{host};
-    tRemoteErrors errors{host, &prompt};
+    tRemoteErrors errors{host, prompt};
 };
 
 const QString kBandError = QStringLiteral("Unknown band (must be FM or AM)");

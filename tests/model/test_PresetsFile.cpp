@@ -1,7 +1,7 @@
 #include "model/PresetsFile.h"
 #include "platform/RegionalSettings.h"
 
-#include "main/TextFileTestKit.h"
+#include "TextFileTestKit.h"
 
 #include <gtest/gtest.h>
 

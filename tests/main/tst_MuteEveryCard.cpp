@@ -10,7 +10,7 @@
 #include "main/MainWindowTestKit.h"
 #include "platform/DdeServer.h"
 #include "platform/RegionalSettings.h"
-#include "remote/DdeTestKit.h"
+#include "main/DdeTestKit.h"
 #include "main/MainWindowDde.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "platform/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 
 // The real boxes: remote and file texts must show as typed, never as markup.
 class tst_MessageBoxes : public QObject {

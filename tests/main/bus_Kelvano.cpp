@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/RegionalSettings.h"
-#include "remote/DdeTestKit.h"
+#include "main/DdeTestKit.h"
 
 namespace {
 

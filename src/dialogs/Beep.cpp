@@ -1,4 +1,4 @@
-#include "platform/Beep.h"
+#include "dialogs/Beep.h"
 
 #include <QApplication>
 

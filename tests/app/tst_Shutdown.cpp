@@ -12,7 +12,7 @@
 #include "app/KelvanoApplication.h"
 #include "main/MainWindow.h"
 #include "app/Startup.h"
-#include "platform/Beep.h"
+#include "dialogs/Beep.h"
 #include "platform/Edition.h"
 #include "platform/PortIO.h"
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "model/Settings.h"
-#include "main/TextFileTestKit.h"
+#include "TextFileTestKit.h"
 #include "model/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/RegionalSettings.h"

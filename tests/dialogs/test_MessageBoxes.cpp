@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Beep.h"
-#include "platform/MessageBoxes.h"
+#include "dialogs/Beep.h"
+#include "dialogs/MessageBoxes.h"
 
 TEST(MessageBoxes, RecordingBoxesKeepWhatWasShownAndAnswerFromTheQueue)
 {

@@ -1,4 +1,4 @@
-#include "platform/ScreenFont.h"
+#include "controls/ScreenFont.h"
 
 #include <QApplication>
 #include <QFontInfo>

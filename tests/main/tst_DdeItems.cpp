@@ -22,7 +22,7 @@
 #include "main/MainWindowDde.h"
 #include "remote/Warning.h"
 
-#include "remote/DdeTestKit.h"
+#include "main/DdeTestKit.h"
 
 namespace {
 

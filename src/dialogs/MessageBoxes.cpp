@@ -1,4 +1,4 @@
-#include "platform/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 
 QString QtMessageBoxes::displayText(const QString &text)
 {

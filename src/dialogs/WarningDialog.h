@@ -1,0 +1,44 @@
+#pragma once
+#include <QDialog>
+
+#include "remote/Warning.h"
+
+class QLabel;
+class QPushButton;
+
+// The warning about a failed remote command: Stop, Continue or Ignore all.
+class tdWarning : public QDialog {
+    Q_OBJECT
+public:
+    explicit tdWarning(QWidget *Owner = nullptr);
+
+    void SetContent(const tWarningContent &Content);
+
+    int Answer = -1;
+
+    QLabel *ErrType = nullptr;
+    QLabel *Where = nullptr;
+    QLabel *Command = nullptr;
+    QLabel *ErrMsg = nullptr;
+    QPushButton *btStop = nullptr;
+    QPushButton *btContinue = nullptr;
+    QPushButton *btIgnoreAll = nullptr;
+
+    void btStopClick();
+    void btContinueClick();
+    void btIgnoreAllClick();
+
+    // Longest text put into a label; the rest would lie beyond the window.
+    static constexpr int kMaxShownText = 256;
+
+public slots:
+    // Closing without an answer (close box, Escape) answers wrContinue.
+    void done(int r) override;
+};
+
+// The real one: a modal tdWarning owned by Owner.
+class tDialogWarningPrompt : public tWarningPrompt {
+public:
+    int Ask(QWidget *Owner, const tWarningContent &Content) override;
+};
+
