@@ -77,6 +77,13 @@ void PtyRadio::attach(FakeClock &clock)
     clock.setSleepHook([this](int) { service(); });
 }
 
+void PtyRadio::detach()
+{
+    if (clock_)
+        clock_->setSleepHook(nullptr);
+    clock_ = nullptr;
+}
+
 void PtyRadio::inject(const QByteArray &bytes)
 {
     if (master_ >= 0 && !bytes.isEmpty()) {

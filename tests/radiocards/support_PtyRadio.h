@@ -42,6 +42,9 @@ public:
     QString slavePath() const { return slavePath_; }
 
     void attach(FakeClock &clock);
+    // Stops answering on the clock's sleeps; needed before a clock that
+    // dies first goes away.
+    void detach();
     void service();
     // The radio goes away for good: its side of the pseudo-terminal is
     // closed, so every later write of the program fails.

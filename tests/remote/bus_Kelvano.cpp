@@ -2,6 +2,7 @@
 // under dbus-run-session). The clients use bus connections of their own on
 // worker threads, as other programs would; the window serves on the main
 // thread's event loop.
+#include <QScopeGuard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -312,6 +313,8 @@ void bus_Kelvano::vanishedSerialRadioAnswersWithOurError()
     auto r = std::make_unique<Rig>(mRadioMan, false, true);
     QVERIFY(r->conv().isRunning());
     radio.attach(r->clock);
+    // The rig (and its clock) goes before the radio does.
+    const auto detach = qScopeGuard([&] { radio.detach(); });
     QDBusMessage before, poke, macro, read;
     QVERIFY(runClient([&] {
         Client c(QStringLiteral("serial"), busName_);
