@@ -162,8 +162,21 @@ bool tMainRemote::GetDDEWarnings() const { return w_.Settings.DDEWarnings; }
 
 void tMainRemote::SetDDEActivityVisible(bool Visible)
 {
-    if (w_.DDEActivity)
-        w_.DDEActivity->setVisible(Visible);
+    QLabel *label = w_.DDEActivity;
+    if (!label)
+        return;
+    label->setVisible(Visible);
+    // Drawn at once, before the command runs: only the label's own place is
+    // painted, and no other event is handled here.
+    if (Visible)
+        label->repaint();
+    else if (QWidget *panel = label->parentWidget(); panel && panel->isVisible())
+        panel->repaint(label->geometry());
+    // Painting the label leaves a deferred update of it behind. It is already
+    // drawn; left in place, these would pile up over the lines of a long
+    // macro (which never returns to the event loop) and make every further
+    // posted event slower.
+    QCoreApplication::removePostedEvents(label, QEvent::UpdateLater);
 }
 
 void tMainRemote::SetDdeItemText(const QString &Item, const QString &Text) { items_.SetItemText(Item, Text); }
@@ -429,6 +442,9 @@ void tdMain::InitDdeServer(bool OnSessionBus, tWarningPrompt *Prompt)
             }
         }
         conv.OnExecuteMacro = [this](const QStringList &Lines) { KelvanoExecuteMacro(Lines); };
+        // A handler that raised: the program's own handling, as for any
+        // other event; the caller gets an error answer from the conversation.
+        conv.OnHandlerFailure = [this] { AppException(); };
     }
     if (OnSessionBus && !remote_->Conv().isRunning())
         remote_->Conv().start(QDBusConnection::sessionBus());
@@ -448,7 +464,19 @@ void tdMain::KelvanoExecuteMacro(const QStringList &Lines)
     if (!remote_ || remote_->QuitRequested())
         return;
     tMainRemote::tHandlerScope scope(*remote_);
-    remote_->Errors().ExecuteMacro(Lines, remote_->Interpreter());
+    // A macro that arrived while a dialog was open waited until the handler
+    // that opened it had returned; it runs as it would have then: its lines
+    // do nothing, refused lines are still reported.
+    const bool busyBefore = Busy;
+    if (remote_->Conv().callArrivedBusy())
+        Busy = true;
+    try {
+        remote_->Errors().ExecuteMacro(Lines, remote_->Interpreter());
+    } catch (...) {
+        Busy = busyBefore;
+        throw;
+    }
+    Busy = busyBefore;
 }
 
 void tdMain::ExecuteCommand(const QString &Text, QString &ErrorText)

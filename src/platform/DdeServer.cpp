@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <exception>
 
 // ---------------------------------------------------------------- names
 
@@ -67,11 +68,11 @@ QStringList ddeSplitLines(const QString &text)
 
 // ---------------------------------------------------------------- bus object
 
-namespace {
-
 // The object exported on the bus. Its slot and signal signatures make the
 // interface that clients see; org.kelvano.dde.Conversation1.xml describes the
-// same interface for people and tools.
+// same interface for people and tools. Every call is handed to the
+// conversation, which answers it now or once the running handler has
+// returned.
 class DdeBusObject : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kelvano.dde.Conversation1")
@@ -79,36 +80,32 @@ public:
     explicit DdeBusObject(DdeServerConv *conv) : QObject(conv), conv_(conv) {}
 
 public slots:
-    QString Request(const QString &item)
+    // The argument names are part of the introspected interface; the values
+    // are read from the message.
+    QString Request([[maybe_unused]] const QString &item)
     {
-        const std::optional<QString> text = conv_->request(item);
-        if (!text) {
-            unknownItem(item);
-            return QString();
-        }
-        return *text;
+        take();
+        return QString();
     }
-
-    void Poke(const QString &item, const QString &text)
-    {
-        if (!conv_->poke(item, text))
-            unknownItem(item);
-    }
-
-    void Execute(const QString &macro) { conv_->execute(macro); }
+    void Poke([[maybe_unused]] const QString &item, [[maybe_unused]] const QString &text) { take(); }
+    void Execute([[maybe_unused]] const QString &macro) { take(); }
 
 signals:
     void ItemChanged(const QString &item, const QString &text);
 
 private:
-    void unknownItem(const QString &item)
+    void take()
     {
-        if (calledFromDBus())
-            sendErrorReply(QString::fromLatin1(kDdeUnknownItemError), QStringLiteral("Unknown item: ") + item);
+        if (!calledFromDBus())
+            return;
+        setDelayedReply(true);
+        conv_->arrived(connection(), message());
     }
 
     DdeServerConv *conv_;
 };
+
+namespace {
 
 void printStartFailure(const QString &service, const QString &why)
 {
@@ -158,6 +155,44 @@ DdeServerConv::~DdeServerConv()
     stop();
 }
 
+// Counts a running handler and keeps the Busy state its call found; once the
+// handler has returned, a waiting call may run.
+class DdeServerConv::HandlerScope {
+public:
+    HandlerScope(DdeServerConv &conv, bool busy) : conv_(conv), savedBusy_(conv.arrivedBusy_)
+    {
+        ++conv_.depth_;
+        conv_.arrivedBusy_ = busy;
+    }
+    ~HandlerScope()
+    {
+        conv_.arrivedBusy_ = savedBusy_;
+        --conv_.depth_;
+        conv_.scheduleQueue();
+    }
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+
+private:
+    DdeServerConv &conv_;
+    bool savedBusy_;
+};
+
+DdeServerConv::NestedCalls::NestedCalls(DdeServerConv &Conv) : conv_(Conv)
+{
+    if (conv_.depth_ != 1 || conv_.allowedDepth_ != 1)
+        return;
+    opened_ = true;
+    conv_.allowedDepth_ = 2;
+    conv_.scheduleQueue();
+}
+
+DdeServerConv::NestedCalls::~NestedCalls()
+{
+    if (opened_)
+        conv_.allowedDepth_ = 1;
+}
+
 DdeServerItem *DdeServerConv::addItem(const QString &name)
 {
     if (DdeServerItem *existing = item(name))
@@ -184,26 +219,134 @@ std::optional<QString> DdeServerConv::request(const QString &itemName) const
 
 bool DdeServerConv::poke(const QString &itemName, const QString &text)
 {
+    return pokeAs(itemName, text, isBusy());
+}
+
+void DdeServerConv::execute(const QString &macro)
+{
+    executeAs(macro, isBusy());
+}
+
+bool DdeServerConv::pokeAs(const QString &itemName, const QString &text, bool busy)
+{
     QPointer<DdeServerItem> it = item(itemName);
     if (!it)
         return false;
     it->setLines(ddeSplitLines(text));
     // While busy the poke ends here and the item keeps the poked text.
-    if (!it || isBusy())
+    if (!it || busy)
         return true;
     // A copy, so a handler may replace the item's handler while it runs.
     const std::function<void(DdeServerItem *)> handler = it->OnPokeData;
-    if (handler)
+    if (handler) {
+        HandlerScope scope(*this, busy);
         handler(it);
+    }
     return true;
 }
 
-void DdeServerConv::execute(const QString &macro)
+void DdeServerConv::executeAs(const QString &macro, bool busy)
 {
     const QStringList lines = ddeSplitLines(macro);
     const std::function<void(const QStringList &)> handler = OnExecuteMacro;
-    if (handler)
+    if (handler) {
+        HandlerScope scope(*this, busy);
         handler(lines);
+    }
+}
+
+void DdeServerConv::arrived(const QDBusConnection &connection, const QDBusMessage &message)
+{
+    Call call{connection, message, isBusy()};
+    const QString sender = message.service();
+    // A Request only waits behind its own client's calls; pokes and macros
+    // wait for the running handler and for every call that came before.
+    const bool wait = message.member() == QLatin1String("Request")
+                          ? queuedBySender_.value(sender) > 0
+                          : !queue_.empty() || !roomForHandler();
+    if (!wait) {
+        answer(call);
+        return;
+    }
+    queue_.push_back(std::move(call));
+    ++queuedBySender_[sender];
+    scheduleQueue();
+}
+
+void DdeServerConv::answer(const Call &call)
+{
+    const QDBusMessage &m = call.message;
+    const QList<QVariant> args = m.arguments();
+    // The item name, or the macro of an Execute.
+    const QString first = args.value(0).toString();
+    auto unknownItem = [&] {
+        return m.createErrorReply(QString::fromLatin1(kDdeUnknownItemError), QStringLiteral("Unknown item: ") + first);
+    };
+    auto failed = [&](const QString &what) {
+        // The program's own handling first; a hook that raises changes
+        // nothing for the caller.
+        if (OnHandlerFailure) {
+            try {
+                OnHandlerFailure();
+            } catch (...) {
+            }
+        }
+        const QString text = what.trimmed().isEmpty() ? QString::fromLatin1(kDdeFailedText) : what;
+        return m.createErrorReply(QString::fromLatin1(kDdeFailedError), text);
+    };
+
+    QDBusMessage reply;
+    try {
+        if (m.member() == QLatin1String("Request")) {
+            const std::optional<QString> text = request(first);
+            reply = text ? m.createReply(*text) : unknownItem();
+        } else if (m.member() == QLatin1String("Poke")) {
+            reply = pokeAs(first, args.value(1).toString(), call.arrivedBusy) ? m.createReply() : unknownItem();
+        } else {
+            executeAs(first, call.arrivedBusy);
+            reply = m.createReply();
+        }
+    } catch (const std::exception &e) {
+        reply = failed(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        reply = failed(QString());
+    }
+    if (m.isReplyRequired())
+        call.connection.send(reply);
+}
+
+void DdeServerConv::scheduleQueue()
+{
+    if (queueScheduled_ || queue_.empty() || !roomForHandler())
+        return;
+    queueScheduled_ = true;
+    QMetaObject::invokeMethod(this, &DdeServerConv::runQueue, Qt::QueuedConnection);
+}
+
+void DdeServerConv::runQueue()
+{
+    queueScheduled_ = false;
+    if (queue_.empty() || !roomForHandler())
+        return;
+    const Call call = std::move(queue_.front());
+    queue_.pop_front();
+    const QString sender = call.message.service();
+    if (--queuedBySender_[sender] <= 0)
+        queuedBySender_.remove(sender);
+    answer(call);
+    scheduleQueue();
+}
+
+void DdeServerConv::dropQueue()
+{
+    std::deque<Call> waiting;
+    waiting.swap(queue_);
+    queuedBySender_.clear();
+    for (const Call &call : waiting) {
+        if (call.message.isReplyRequired())
+            call.connection.send(call.message.createErrorReply(QString::fromLatin1(kDdeFailedError),
+                                                               QStringLiteral("The DDE server has stopped")));
+    }
 }
 
 void DdeServerConv::notifyChanged(DdeServerItem *item)
@@ -246,6 +389,7 @@ void DdeServerConv::stop()
     if (!running_)
         return;
     running_ = false;
+    dropQueue();
     bus_.unregisterService(busName());
     bus_.unregisterObject(objectPath());
     bus_ = QDBusConnection(QString());

@@ -1,10 +1,13 @@
 #pragma once
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -20,6 +23,21 @@
 // The conversation also works without a bus: request(), poke() and execute()
 // are what the bus calls end in, so the main window's handlers can be tested
 // directly.
+//
+// Order of the calls: a poke or macro handler always runs to its end before
+// the next one starts. A call that arrives while a handler runs (a handler
+// that shows a modal dialog keeps the event loop going) waits in a queue and
+// is carried out and answered afterwards, in order of arrival, from the
+// event loop; so a client that sends without waiting for each reply cannot
+// make handlers nest. A Request changes nothing and is answered at once,
+// unless earlier calls of the same client still wait (its answer then comes
+// after theirs). A handler that must let calls run while it works (a scan)
+// opens a NestedCalls: they then run inside it, one level deep, never
+// deeper.
+//
+// A handler that raises does not take the conversation down: the caller gets
+// the error org.kelvano.dde.Error.Failed with the exception's text, the
+// program's own handling runs (OnHandlerFailure), and the next call works.
 
 class DdeServerConv;
 
@@ -40,6 +58,9 @@ QStringList ddeSplitLines(const QString &text);
 
 inline constexpr const char *kDdeInterface = "org.kelvano.dde.Conversation1";
 inline constexpr const char *kDdeUnknownItemError = "org.kelvano.dde.Error.UnknownItem";
+inline constexpr const char *kDdeFailedError = "org.kelvano.dde.Error.Failed";
+// The message of kDdeFailedError for an exception without any text.
+inline constexpr const char *kDdeFailedText = "The command could not be carried out";
 
 class DdeServerItem : public QObject {
     Q_OBJECT
@@ -96,14 +117,44 @@ public:
     QList<DdeServerItem *> items() const { return items_; }
 
     // Runs for every Execute with the macro's lines. It is called also while
-    // busy: the handler decides what to drop.
+    // busy: the handler decides what to drop (callArrivedBusy tells).
     std::function<void(const QStringList &lines)> OnExecuteMacro;
     // While this returns true, pokes only store their text (no OnPokeData).
     std::function<bool()> Busy;
     bool isBusy() const { return Busy && Busy(); }
+    // Whether Busy was set when the call being handled arrived. A call that
+    // waited in the queue is carried out as it would have been then: a poke
+    // only stores its text, a macro is told so through this.
+    bool callArrivedBusy() const { return arrivedBusy_; }
+    // Runs inside the catch block when a poke or macro handler of a bus call
+    // raised (std::current_exception() is the failure), before the caller is
+    // answered with kDdeFailedError.
+    std::function<void()> OnHandlerFailure;
+
+    // True while a poke or macro handler runs.
+    bool isHandling() const { return depth_ > 0; }
+    // Bus calls waiting for the running handler to return.
+    int waitingCalls() const { return int(queue_.size()); }
+
+    // Opened by a handler that keeps the event loop running while it works
+    // (a scan): while it lives, calls that arrive run at once inside that
+    // handler. Only the outermost handler can open it, so such calls run one
+    // level deep; calls that arrive while one of them runs wait as usual.
+    class NestedCalls {
+    public:
+        explicit NestedCalls(DdeServerConv &Conv);
+        ~NestedCalls();
+        NestedCalls(const NestedCalls &) = delete;
+        NestedCalls &operator=(const NestedCalls &) = delete;
+
+    private:
+        DdeServerConv &conv_;
+        bool opened_ = false;
+    };
 
     // The transactions, without any bus. request/poke give nullopt/false for
-    // an unknown item (and then do nothing).
+    // an unknown item (and then do nothing). A handler's exception passes
+    // through to the caller here; only bus calls are answered with an error.
     std::optional<QString> request(const QString &itemName) const;
     bool poke(const QString &itemName, const QString &text);
     void execute(const QString &macro);
@@ -122,7 +173,30 @@ signals:
 
 private:
     friend class DdeServerItem;
+    friend class DdeBusObject;
     void notifyChanged(DdeServerItem *item);
+
+    class HandlerScope;
+    // One call from the bus, with Busy as it was on arrival.
+    struct Call {
+        QDBusConnection connection;
+        QDBusMessage message;
+        bool arrivedBusy = false;
+    };
+    // A call from the bus: carried out now, or queued (see the class notes).
+    void arrived(const QDBusConnection &connection, const QDBusMessage &message);
+    // Carries a call out and sends its answer.
+    void answer(const Call &call);
+    // The poke and macro transactions with Busy as the call found it.
+    bool pokeAs(const QString &itemName, const QString &text, bool busy);
+    void executeAs(const QString &macro, bool busy);
+    bool roomForHandler() const { return depth_ < allowedDepth_; }
+    // Runs the first waiting call when a handler may run, one per pass of the
+    // event loop.
+    void scheduleQueue();
+    void runQueue();
+    // Answers every waiting call with kDdeFailedError (the server stops).
+    void dropQueue();
 
     QString service_;
     QString topic_;
@@ -130,4 +204,11 @@ private:
     QObject *busObject_ = nullptr;
     QDBusConnection bus_{QString()};
     bool running_ = false;
+
+    int depth_ = 0;          // handlers running, one inside another
+    int allowedDepth_ = 1;   // 2 while the outermost handler lets calls in
+    bool arrivedBusy_ = false;
+    std::deque<Call> queue_;
+    QHash<QString, int> queuedBySender_;
+    bool queueScheduled_ = false;
 };

@@ -26,8 +26,6 @@ void tRemoteErrors::ShowDDEActivity()
     if (!host_.GetDDEActivityOn())
         return;
     host_.SetDDEActivityVisible(true);
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }
 
 void tRemoteErrors::HideDDEActivity()
@@ -35,8 +33,6 @@ void tRemoteErrors::HideDDEActivity()
     if (!host_.GetDDEActivityOn())
         return;
     host_.SetDDEActivityVisible(false);
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }
 
 int tRemoteErrors::ask(const tWarningContent &Content)
@@ -99,8 +95,11 @@ void tRemoteErrors::ReportCommandLineError(const QString &Message, const QString
 void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &Interpreter)
 {
     for (const QString &line : Lines) {
-        const tBadCommandPolicy policy = BadCommandPolicy(host_.GetBadDDEMacro());
         const QString normal = line.trimmed().toUpper();
+        // A blank line is no command: nothing to run, show or report.
+        if (normal.isEmpty())
+            continue;
+        const tBadCommandPolicy policy = BadCommandPolicy(host_.GetBadDDEMacro());
         if (normal.startsWith(QLatin1String("CONFIGURE")) || normal.startsWith(QLatin1String("WAIT"))) {
             if (policy == bpPurge)
                 return;

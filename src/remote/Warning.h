@@ -38,8 +38,9 @@ public:
     // Prompt asks the user; the window hands in the real dialog.
     tRemoteErrors(tRemoteHost &Host, tWarningPrompt &Prompt);
 
-    // With DDEActivityOn: the "DDE" label shown / hidden, then the pending
-    // events processed so that it is drawn at once. Otherwise nothing.
+    // With DDEActivityOn: the "DDE" label shown / hidden and drawn at once
+    // (the host paints the label alone; no event is handled meanwhile, so no
+    // other remote call can run inside a command). Otherwise nothing.
     void ShowDDEActivity();
     void HideDDEActivity();
 

@@ -4,6 +4,7 @@
 // answered from a queue and a program end that only counts.
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "main/MainWindowTestKit.h"
@@ -30,10 +31,14 @@ public:
     QList<int> answers;
     QList<tWarningContent> shown;
     QList<bool> busyWhileShown;
+    // Runs while the warning is "open", as the dialog's own event loop would.
+    std::function<void()> whileShown;
     int Ask(QWidget *, const tWarningContent &Content) override
     {
         shown << Content;
         busyWhileShown << (window && window->Busy);
+        if (whileShown)
+            whileShown();
         return answers.isEmpty() ? int(wrContinue) : answers.takeFirst();
     }
 };

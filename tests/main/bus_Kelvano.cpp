@@ -2,22 +2,28 @@
 // under dbus-run-session). The clients use bus connections of their own on
 // worker threads, as other programs would; the window serves on the main
 // thread's event loop.
+#include <QScopeGuard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "dialogs/Beep.h"
 #include "platform/RegionalSettings.h"
+#include "radiocards/support_PtyRadio.h"
 #include "main/DdeTestKit.h"
 
 namespace {
@@ -122,8 +128,11 @@ private slots:
     void commandLineRunsWithWait();
     void secondServerRunsWithout();
     void floodFromSeveralClients();
+    void vanishedSerialRadioAnswersWithOurError();
+    void callDuringAWarningWaitsForIt();
     void offRepliesThenQuits();
     void programServesTheBus();
+    void programSurvivesAPipelinedFlood();
 };
 
 void bus_Kelvano::everyItemReadAtStart()
@@ -294,6 +303,92 @@ void bus_Kelvano::floodFromSeveralClients()
     QCOMPARE(r->item(QStringLiteral("Volume")), QString::number(r->w->VolumePercent()));
 }
 
+void bus_Kelvano::vanishedSerialRadioAnswersWithOurError()
+{
+    const tDevCap &caps = DevCapsCatalogue()[mRadioMan];
+    PtyRadio radio(caps.Ports[caps.DefaultPort]);
+    QVERIFY2(radio.ok(), qPrintable(radio.error()));
+    int beeps = 0;
+    setBeeper([&] { ++beeps; });
+    auto r = std::make_unique<Rig>(mRadioMan, false, true);
+    QVERIFY(r->conv().isRunning());
+    radio.attach(r->clock);
+    // The rig (and its clock) goes before the radio does.
+    const auto detach = qScopeGuard([&] { radio.detach(); });
+    QDBusMessage before, poke, macro, read;
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("serial"), busName_);
+        before = c.call(QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
+        radio.vanish();
+        poke = c.call(QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm100")});
+        macro = c.call(QStringLiteral("Execute"), {QStringLiteral("TUNE:FM101")});
+        read = c.call(QStringLiteral("Request"), {QStringLiteral("Band")});
+    }));
+    resetBeeper();
+    QCOMPARE(before.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(radio.frequencyHz(), 99000000);
+    for (const QDBusMessage &m : {poke, macro}) {
+        QCOMPARE(m.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(m.errorName(), QStringLiteral("org.kelvano.dde.Error.Failed"));
+        QVERIFY2(m.errorMessage().contains(radio.slavePath()), qPrintable(m.errorMessage()));
+    }
+    // The program's own handling: one beep each, nothing left showing.
+    QCOMPARE(beeps, 2);
+    QVERIFY(r->w->DDEActivity->isHidden());
+    QVERIFY(!r->w->Busy);
+    // The object is still there and answers.
+    QCOMPARE(read.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(read.arguments().value(0).toString(), QStringLiteral("FM"));
+    QVERIFY(QDBusConnection::sessionBus().objectRegisteredAt(kPath));
+}
+
+void bus_Kelvano::callDuringAWarningWaitsForIt()
+{
+    // A bad poke opens the warning; meanwhile a Mute poke and a request come
+    // from other clients. The request is answered at once; the poke is not
+    // carried out inside the dialog: it waits, and then, having come while a
+    // dialog was open, is ignored as the busy rule says.
+    auto r = startRig();
+    QVERIFY(r);
+    r->w->Settings.DDEWarnings = true;
+    std::atomic<bool> dialogOpen{false};
+    std::atomic<bool> muteAnsweredInside{false};
+    bool muteWaited = false;
+    bool mutedInside = true;
+    QString readInside;
+    std::thread muteClient;
+    r->prompt.whileShown = [&] {
+        dialogOpen = true;
+        muteClient = std::thread([&] {
+            Client c(QStringLiteral("mute"), busName_);
+            c.poke(QStringLiteral("Mute"), QStringLiteral("ON"));
+            muteAnsweredInside = dialogOpen.load();
+        });
+        muteWaited = QTest::qWaitFor([&] { return r->conv().waitingCalls() == 1; }, 20000);
+        runClient([&] {
+            Client c(QStringLiteral("reader"), busName_);
+            readInside = c.request(QStringLiteral("Band"));
+        });
+        mutedInside = r->w->MuteOn;
+        dialogOpen = false;
+    };
+    QDBusMessage bad;
+    QVERIFY(runClient([&] {
+        Client c(QStringLiteral("bad"), busName_);
+        bad = c.call(QStringLiteral("Poke"), {QStringLiteral("Band"), QStringLiteral("XYZ")});
+    }));
+    QVERIFY(runClient([&] { muteClient.join(); }));
+    QCOMPARE(bad.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(r->prompt.shown.size(), 1);
+    QVERIFY(muteWaited);
+    QVERIFY(!mutedInside);
+    QVERIFY(!muteAnsweredInside);
+    QCOMPARE(readInside, QStringLiteral("Unknown band (must be FM or AM)"));
+    QVERIFY(!r->w->MuteOn);
+    QCOMPARE(r->item(QStringLiteral("Mute")), QStringLiteral("ON"));
+    QVERIFY(!r->w->Busy);
+}
+
 void bus_Kelvano::offRepliesThenQuits()
 {
     auto r = startRig();
@@ -353,6 +448,79 @@ void bus_Kelvano::programServesTheBus()
     QCOMPARE(kelvano.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kelvano.exitCode(), 0);
     QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Kelvano.ini"))));
+}
+
+// A client that sends without waiting for each reply, as any asynchronous
+// D-Bus client does: twenty thousand pokes and macros in one go. The program
+// answers every one, still answers afterwards, and writes its settings at
+// exit.
+void bus_Kelvano::programSurvivesAPipelinedFlood()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano");
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("the program is not built");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
+    env.insert(QStringLiteral("KELVANO_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess kelvano;
+    kelvano.setProcessEnvironment(env);
+    kelvano.setProcessChannelMode(QProcess::ForwardedChannels);
+    kelvano.start(program, QStringList());
+    QVERIFY(kelvano.waitForStarted());
+    const QString name = QStringLiteral("org.kelvano.dde.kelvano");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name).value(), 20000);
+
+    auto send = [&](const QString &method, const QVariantList &args) {
+        QDBusMessage m = QDBusMessage::createMethodCall(name, kPath, kIface, method);
+        m.setArguments(args);
+        return bus.asyncCall(m, 120000);
+    };
+    // Pokes and macros that the settings keep; the last ones win. The
+    // program is held while they are sent, so that they all wait for it at
+    // once.
+    QVERIFY(::kill(pid_t(kelvano.processId()), SIGSTOP) == 0);
+    constexpr int kCalls = 20000;
+    std::vector<QDBusPendingCall> pending;
+    pending.reserve(kCalls);
+    for (int i = 0; i < kCalls; ++i) {
+        if (i % 2)
+            pending.push_back(send(QStringLiteral("Poke"), {QStringLiteral("ScnText"), QString::number(i % 16)}));
+        else
+            pending.push_back(send(QStringLiteral("Execute"),
+                                   {QStringLiteral("SCNMONO:%1\nSLEEP:5\nBOGUS").arg(i % 16)}));
+    }
+    QTest::qWait(200);
+    QVERIFY(::kill(pid_t(kelvano.processId()), SIGCONT) == 0);
+    const bool allAnswered = QTest::qWaitFor(
+        [&] { return kelvano.state() != QProcess::Running || pending.back().isFinished(); }, 180000);
+    QCOMPARE(kelvano.state(), QProcess::Running);
+    QVERIFY(allAnswered);
+    QVERIFY(QTest::qWaitFor([&] {
+        return std::all_of(pending.begin(), pending.end(), [](const QDBusPendingCall &c) { return c.isFinished(); });
+    }, 60000));
+    int errors = 0;
+    for (const QDBusPendingCall &c : pending)
+        errors += c.isError() ? 1 : 0;
+    QCOMPARE(errors, 0);
+
+    // Still answering, with the flood's last values.
+    QDBusPendingCall text = send(QStringLiteral("Request"), {QStringLiteral("ScnText")});
+    QVERIFY(QTest::qWaitFor([&] { return text.isFinished(); }, 20000));
+    QCOMPARE(text.reply().arguments().value(0).toString(), QStringLiteral("WHITE"));  // 19999 % 16 = 15
+
+    QDBusPendingCall off = send(QStringLiteral("Poke"), {QStringLiteral("Off"), QString()});
+    QVERIFY(QTest::qWaitFor([&] { return kelvano.state() == QProcess::NotRunning; }, 30000));
+    QVERIFY(!off.isError());
+    QCOMPARE(kelvano.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kelvano.exitCode(), 0);
+    QSettings ini(home.filePath(QStringLiteral("Kelvano.ini")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Scanner/ScannerText")).toInt(), 15);
+    QCOMPARE(ini.value(QStringLiteral("Scanner/ScannerMono")).toInt(), (kCalls - 2) % 16);
 }
 
 QTEST_MAIN(bus_Kelvano)

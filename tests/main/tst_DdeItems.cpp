@@ -39,6 +39,29 @@ struct PokeCase {
 
 bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
 
+// Counts the events of one kind that reach a widget, and whether it was
+// visible at each.
+class EventCounter : public QObject {
+public:
+    EventCounter(QWidget *Target, QEvent::Type Type) : target_(Target), type_(Type) { Target->installEventFilter(this); }
+    int count = 0;
+    bool allVisible = true;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == type_) {
+            ++count;
+            allVisible = allVisible && target_->isVisible();
+        }
+        return false;
+    }
+
+private:
+    QWidget *target_;
+    QEvent::Type type_;
+};
+
 const std::vector<PokeCase> &pokeCases()
 {
     static const std::vector<PokeCase> cases = {
@@ -200,6 +223,9 @@ private slots:
     void macros_data();
     void macros();
     void macroLinesFramedByActivityLabel();
+    void activityLabelPaintedAlone();
+    void megabyteOfBlankLinesCostsNothing();
+    void longMacroLeavesNoWorkPerLineBehind();
     void commandLineWithWait();
     void publications_data();
     void publications();
@@ -424,6 +450,81 @@ void tst_DdeItems::macroLinesFramedByActivityLabel()
         QVERIFY(r.w->DDEActivity->isHidden());
     }
     QVERIFY(r.w->MuteOn);
+}
+
+void tst_DdeItems::activityLabelPaintedAlone()
+{
+    // The "DDE" label is drawn while each line runs, without handling any
+    // other event meanwhile: an event posted before the macro runs only
+    // after it.
+    Rig r;
+    r.w->Settings.DDEActivityOn = true;
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    EventCounter paints(r.w->DDEActivity, QEvent::Paint);
+    bool postedRan = false;
+    QMetaObject::invokeMethod(r.w.get(), [&] { postedRan = true; }, Qt::QueuedConnection);
+    r.conv().execute(QStringLiteral("MUTE:ON\nVOLUME:10"));
+    QVERIFY(!postedRan);
+    QVERIFY(r.w->MuteOn);
+    QVERIFY(paints.count >= 2);
+    QVERIFY(paints.allVisible);
+    QVERIFY(r.w->DDEActivity->isHidden());
+    QCoreApplication::processEvents();
+    QVERIFY(postedRan);
+}
+
+void tst_DdeItems::megabyteOfBlankLinesCostsNothing()
+{
+    // A megabyte of empty and blank lines, then one command: the blank lines
+    // are passed over without showing anything, and the command runs.
+    Rig r;
+    r.w->Settings.DDEActivityOn = true;
+    r.w->Settings.BadDDEMacro = bpWarning;
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    EventCounter shows(r.w->DDEActivity, QEvent::Show);
+    QString macro;
+    const QString blanks[] = {QStringLiteral("\n"), QStringLiteral("  \r\n"), QStringLiteral("\t\r")};
+    for (int i = 0; macro.size() < (1 << 20); ++i)
+        macro += blanks[i % 3];
+    macro += QStringLiteral("MUTE:ON");
+    QElapsedTimer timer;
+    timer.start();
+    r.conv().execute(macro);
+    const qint64 ms = timer.elapsed();
+    QVERIFY(r.w->MuteOn);
+    QCOMPARE(shows.count, 1);
+    QVERIFY(r.prompt.shown.isEmpty());
+    // Linear work takes a few tens of milliseconds here; the limit leaves
+    // room for a loaded machine and still fails a per-line event loop or a
+    // quadratic step by far.
+    QVERIFY2(ms < 3000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+}
+
+void tst_DdeItems::longMacroLeavesNoWorkPerLineBehind()
+{
+    // A macro runs without returning to the event loop. Whatever each line
+    // posts for later piles up until the macro ends, and each further event
+    // posted costs more: the time of a macro would grow with the square of
+    // its length. So a long macro leaves no more behind than a short one.
+    Rig r;
+    r.w->Settings.DDEActivityOn = true;
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    auto leftBehind = [&](int lines) {
+        QCoreApplication::processEvents();
+        QString macro;
+        for (int i = 0; i < lines; ++i)
+            macro += (i % 2 ? QStringLiteral("BOGUS\n") : QStringLiteral("SCNTEXT:%1\n").arg(i % 16));
+        r.conv().execute(macro);
+        EventCounter label(r.w->DDEActivity, QEvent::UpdateLater);
+        QCoreApplication::processEvents();
+        return label.count;
+    };
+    const int few = leftBehind(10);
+    QCOMPARE(leftBehind(3000), few);
+    QVERIFY(r.w->DDEActivity->isHidden());
 }
 
 void tst_DdeItems::commandLineWithWait()

@@ -1,8 +1,9 @@
 // Every text of the fixed-size forms fits its control in the screen font
 // the forms are laid out for: the main window in every layout of every
-// edition, with the longest texts its labels take, and the warning dialog
-// with its longest texts.
+// edition, with the longest texts its labels take, the warning dialog with
+// its longest texts, and the small dialogs of tuning, presets, start and exit.
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyleOptionGroupBox>
@@ -15,6 +16,12 @@
 #include "controls/ScreenFont.h"
 #include "dialogs/WarningDialog.h"
 #include "remote/Warning.h"
+#include "dialogs/AskName.h"
+#include "dialogs/JumpTo.h"
+#include "dialogs/Property.h"
+#include "dialogs/SigStr.h"
+#include "dialogs/ExitDialog.h"
+#include "dialogs/GiveIODialog.h"
 
 namespace {
 
@@ -90,6 +97,15 @@ QStringList misfits(QWidget *Form, QWidget *Client)
             texts.emplace_back(w, inkOf(label).translated(at.topLeft()));
             continue;
         }
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            // Qt keeps two pixels clear on each side inside the frame.
+            const QMargins margins = edit->textMargins();
+            const int need = textWidth(edit->font(), edit->text());
+            const int room = edit->width() - 2 * frame - 4 - margins.left() - margins.right();
+            if (need > room)
+                found << describe(w, edit->text(), need, room);
+            continue;
+        }
         if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             const QString text = button->text().remove(QLatin1Char('&'));
             if (text.isEmpty())
@@ -135,6 +151,8 @@ private slots:
     void mainWindowInEveryLayout();
     void warningDialogWithItsLongestTexts_data();
     void warningDialogWithItsLongestTexts();
+    void smallDialogsWithTheirLongestTexts_data();
+    void smallDialogsWithTheirLongestTexts();
 };
 
 void TestTextsFit::initTestCase()
@@ -246,6 +264,62 @@ void TestTextsFit::warningDialogWithItsLongestTexts()
     dialog.SetContent(content);
     dialog.show();
     const QStringList found = misfits(&dialog, &dialog);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::smallDialogsWithTheirLongestTexts_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const char *form : {"JumpTo FM", "JumpTo AM", "JumpTo Japanese FM", "SigStr", "AskName FM",
+                             "AskName AM", "Property FM", "Property AM", "Exit", "Exit serial", "GiveIO"})
+        QTest::newRow(form) << QString::fromLatin1(form);
+}
+
+void TestTextsFit::smallDialogsWithTheirLongestTexts()
+{
+    QFETCH(QString, form);
+    // The widest name a preset can hold: 40 capitals.
+    const QString longestName(kPresetNameMax, QLatin1Char('W'));
+    std::unique_ptr<QDialog> dialog;
+    if (form.startsWith(QLatin1String("JumpTo"))) {
+        tJumpToCard card;
+        card.HasAM = true;
+        if (form.endsWith(QLatin1String("AM"))) {
+            card.Band = bAM;
+            card.Frequency = 1.729;
+        } else {
+            card.FMStep = 0.025;
+            card.Frequency = 107.975;
+            if (form.contains(QLatin1String("Japanese"))) {
+                card.FMMin = 76.0;
+                card.FMMax = 91.0;
+                card.Frequency = 87.975;
+            }
+        }
+        dialog = std::make_unique<tdJumpTo>(card);
+    } else if (form == QLatin1String("SigStr")) {
+        dialog = std::make_unique<tdSigStr>();
+    } else if (form.startsWith(QLatin1String("AskName"))) {
+        auto ask = std::make_unique<tdAskName>();
+        SetAskNameBand(*ask, form.endsWith(QLatin1String("AM")) ? bAM : bFM);
+        // The edit scrolls a long name; a usual one shows whole.
+        ask->SetStationName(QStringLiteral("Evening Jazz 24"));
+        dialog = std::move(ask);
+    } else if (form.startsWith(QLatin1String("Property"))) {
+        auto property = std::make_unique<tdProperty>();
+        tPreset preset;
+        StorePreset(preset, longestName, form.endsWith(QLatin1String("AM")) ? 1.729 : 107.975,
+                    form.endsWith(QLatin1String("AM")) ? bAM : bFM, true);
+        FillPresetProperty(*property, preset);
+        dialog = std::move(property);
+    } else if (form.startsWith(QLatin1String("Exit"))) {
+        dialog = std::make_unique<tdExit>(nullptr, form.endsWith(QLatin1String("serial")));
+    } else {
+        dialog = std::make_unique<tdGiveIO>();
+    }
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QStringList found = misfits(dialog.get(), dialog.get());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <atomic>
+#include <stdexcept>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -127,6 +128,12 @@ private slots:
     void requestReturnsTheItemText();
     void pokeStoresTheTextThenRunsTheHandler();
     void replyWaitsForTheHandler();
+    void failingHandlerAnswersWithOurError_data();
+    void failingHandlerAnswersWithOurError();
+    void callArrivingDuringAHandlerWaitsForIt();
+    void callThatArrivedBusyOnlyStoresItsText();
+    void nestedCallsRunOneLevelDeep();
+    void waitingCallsAnsweredWhenTheServerStops();
     void itemNamesMatchCaseInsensitively();
     void unknownItemIsABusError_data();
     void unknownItemIsABusError();
@@ -149,6 +156,7 @@ private slots:
 
 private:
     QDBusMessage call(const QString &method, const QVariantList &args);
+    QDBusPendingCall send(QDBusConnection &from, const QString &method, const QVariantList &args);
     ProcessResult dbusSend(const QStringList &args);
 
     std::unique_ptr<DdeServerConv> conv_;
@@ -189,6 +197,14 @@ QDBusMessage BusDdeServer::call(const QString &method, const QVariantList &args)
     if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 15000))
         return QDBusMessage();
     return pending.reply();
+}
+
+// A call that does not wait for its reply.
+QDBusPendingCall BusDdeServer::send(QDBusConnection &from, const QString &method, const QVariantList &args)
+{
+    QDBusMessage msg = QDBusMessage::createMethodCall(kBusName, kPath, kIface, method);
+    msg.setArguments(args);
+    return from.asyncCall(msg, 20000);
 }
 
 ProcessResult BusDdeServer::dbusSend(const QStringList &args)
@@ -292,6 +308,228 @@ void BusDdeServer::replyWaitsForTheHandler()
     QVERIFY(!outerFinishedInside);
     QCOMPARE(mute_->text(), QStringLiteral("DONE"));
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+}
+
+void BusDdeServer::failingHandlerAnswersWithOurError_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("raise");  // 0 a text, 1 an empty text, 2 blanks, 3 no std::exception
+    QTest::addColumn<QString>("message");
+    const QString device = QStringLiteral("Write failed on serial device \"/dev/pts/7\": Input/output error");
+    QTest::newRow("poke, with a text") << "Poke" << 0 << device;
+    QTest::newRow("poke, empty text") << "Poke" << 1 << QString::fromLatin1(kDdeFailedText);
+    QTest::newRow("macro, with a text") << "Execute" << 0 << device;
+    QTest::newRow("macro, blank text") << "Execute" << 2 << QString::fromLatin1(kDdeFailedText);
+    QTest::newRow("macro, not a std::exception") << "Execute" << 3 << QString::fromLatin1(kDdeFailedText);
+}
+
+void BusDdeServer::failingHandlerAnswersWithOurError()
+{
+    QFETCH(QString, method);
+    QFETCH(int, raise);
+    QFETCH(QString, message);
+    bool fail = true;
+    int ran = 0;
+    auto work = [&] {
+        ++ran;
+        if (!fail)
+            return;
+        switch (raise) {
+        case 0: throw std::runtime_error("Write failed on serial device \"/dev/pts/7\": Input/output error");
+        case 1: throw std::runtime_error("");
+        case 2: throw std::runtime_error("  ");
+        default: throw 42;
+        }
+    };
+    frequency_->OnPokeData = [&](DdeServerItem *) { work(); };
+    conv_->OnExecuteMacro = [&](const QStringList &) { work(); };
+    int failures = 0;
+    conv_->OnHandlerFailure = [&] { ++failures; };
+    const QVariantList args = method == u"Poke" ? QVariantList{QStringLiteral("Frequency"), QStringLiteral("fm99")}
+                                                : QVariantList{QStringLiteral("TUNE:FM99")};
+
+    const QDBusMessage reply = call(method, args);
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(reply.errorName(), QStringLiteral("org.kelvano.dde.Error.Failed"));
+    QCOMPARE(reply.errorMessage(), message);
+    QCOMPARE(failures, 1);
+    QVERIFY(!conv_->isHandling());
+
+    // The object is still there and the next calls work.
+    QVERIFY(client_.interface()->isServiceRegistered(kBusName).value());
+    const QDBusMessage read = call(QStringLiteral("Request"), {QStringLiteral("Frequency")});
+    QCOMPARE(read.type(), QDBusMessage::ReplyMessage);
+    fail = false;
+    QCOMPARE(call(method, args).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(ran, 2);
+    QCOMPARE(failures, 1);
+}
+
+void BusDdeServer::callArrivingDuringAHandlerWaitsForIt()
+{
+    // The Mute handler keeps the event loop running, as a modal dialog does.
+    // A client that does not wait for replies sends a poke and then a request
+    // of the same item meanwhile: the poke runs only after the handler has
+    // returned, and the request is answered after the poke.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("pipelined"));
+    bool insideMute = false;
+    bool ranInside = false;
+    int frequencyRuns = 0;
+    frequency_->OnPokeData = [&](DdeServerItem *item) {
+        ++frequencyRuns;
+        ranInside = ranInside || insideMute;
+        item->setText(QStringLiteral("tuned"));
+    };
+    QDBusPendingCall poke = QDBusPendingCall::fromError(QDBusError());
+    QDBusPendingCall read = poke;
+    bool queuedInside = false;
+    mute_->OnPokeData = [&](DdeServerItem *) {
+        insideMute = true;
+        poke = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
+        read = send(other, QStringLiteral("Request"), {QStringLiteral("Frequency")});
+        queuedInside = QTest::qWaitFor([&] { return conv_->waitingCalls() == 2; }, 15000);
+        QTest::qWait(20);
+        insideMute = false;
+    };
+    QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
+    QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && poke.isFinished() && read.isFinished(); }, 30000));
+    QVERIFY(queuedInside);
+    QVERIFY(!outer.isError());
+    QVERIFY(!poke.isError());
+    QCOMPARE(frequencyRuns, 1);
+    QVERIFY(!ranInside);
+    QCOMPARE(read.reply().arguments().value(0).toString(), QStringLiteral("tuned"));
+    QCOMPARE(conv_->waitingCalls(), 0);
+    QDBusConnection::disconnectFromBus(QStringLiteral("pipelined"));
+}
+
+void BusDdeServer::callThatArrivedBusyOnlyStoresItsText()
+{
+    // A dialog opens inside the Mute handler and closes before it returns.
+    // What arrived while it was open is carried out as it would have been
+    // then: the poke only stores its text, the macro is told it came busy.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("duringdialog"));
+    bool busy = false;
+    conv_->Busy = [&] { return busy; };
+    int frequencyRuns = 0;
+    frequency_->OnPokeData = [&](DdeServerItem *) { ++frequencyRuns; };
+    QStringList macro;
+    bool macroBusy = false;
+    conv_->OnExecuteMacro = [&](const QStringList &lines) {
+        macro = lines;
+        macroBusy = conv_->callArrivedBusy();
+    };
+    QDBusPendingCall poke = QDBusPendingCall::fromError(QDBusError());
+    QDBusPendingCall execute = poke;
+    bool queued = false;
+    mute_->OnPokeData = [&](DdeServerItem *) {
+        busy = true;
+        poke = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
+        execute = send(other, QStringLiteral("Execute"), {QStringLiteral("MUTE:ON")});
+        queued = QTest::qWaitFor([&] { return conv_->waitingCalls() == 2; }, 15000);
+        busy = false;
+    };
+    QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
+    QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && poke.isFinished() && execute.isFinished(); }, 30000));
+    QVERIFY(queued);
+    QVERIFY(!poke.isError());
+    QVERIFY(!execute.isError());
+    QCOMPARE(frequencyRuns, 0);
+    QCOMPARE(frequency_->text(), QStringLiteral("fm99"));
+    QCOMPARE(macro, QStringList{QStringLiteral("MUTE:ON")});
+    QVERIFY(macroBusy);
+    QVERIFY(!conv_->callArrivedBusy());
+
+    // Calls that arrive when nothing is open act.
+    QCOMPARE(call(QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm98")}).type(),
+             QDBusMessage::ReplyMessage);
+    QCOMPARE(frequencyRuns, 1);
+    call(QStringLiteral("Execute"), {QStringLiteral("MUTE:OFF")});
+    QVERIFY(!macroBusy);
+    QDBusConnection::disconnectFromBus(QStringLiteral("duringdialog"));
+}
+
+void BusDdeServer::nestedCallsRunOneLevelDeep()
+{
+    // The Mute handler lets calls in while it works, as a scan does. A poke
+    // that arrives then runs inside it; a call that arrives while that inner
+    // poke itself keeps the event loop running waits until it has returned.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("nested"));
+    DdeServerItem *scan = conv_->addItem(QStringLiteral("Scan"));
+    QStringList order;
+    QDBusPendingCall inner = QDBusPendingCall::fromError(QDBusError());
+    QDBusPendingCall deeper = inner;
+    bool deeperWaited = false;
+    bool innerRan = false;
+    bool innerDone = false;
+    frequency_->OnPokeData = [&](DdeServerItem *) {
+        order << QStringLiteral("frequency begins");
+        innerRan = true;
+        deeper = send(other, QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("up")});
+        deeperWaited = QTest::qWaitFor([&] { return conv_->waitingCalls() == 1; }, 15000);
+        QTest::qWait(20);
+        order << QStringLiteral("frequency ends");
+    };
+    scan->OnPokeData = [&](DdeServerItem *) { order << QStringLiteral("scan"); };
+    mute_->OnPokeData = [&](DdeServerItem *) {
+        order << QStringLiteral("mute begins");
+        DdeServerConv::NestedCalls open(*conv_);
+        {
+            // Opened again inside, it changes nothing.
+            DdeServerConv::NestedCalls again(*conv_);
+        }
+        inner = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
+        innerDone = QTest::qWaitFor([&] { return innerRan && inner.isFinished() && deeper.isFinished(); }, 15000);
+        order << QStringLiteral("mute ends");
+    };
+    QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
+    QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && inner.isFinished() && deeper.isFinished(); }, 30000));
+    QVERIFY(deeperWaited);
+    QVERIFY(innerDone);
+    QVERIFY(!outer.isError());
+    QVERIFY(!inner.isError());
+    QVERIFY(!deeper.isError());
+    // The scan poke did not wait for the outer handler: the nested ones run
+    // as soon as the inner handler has returned, still inside the outer one.
+    QCOMPARE(order, (QStringList{QStringLiteral("mute begins"), QStringLiteral("frequency begins"),
+                                 QStringLiteral("frequency ends"), QStringLiteral("scan"),
+                                 QStringLiteral("mute ends")}));
+
+    // Once the outer handler has returned, calls wait again while one runs.
+    order.clear();
+    bool waited = false;
+    mute_->OnPokeData = [&](DdeServerItem *) {
+        inner = send(other, QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("up")});
+        waited = QTest::qWaitFor([&] { return conv_->waitingCalls() == 1; }, 15000);
+        order << QStringLiteral("mute ends");
+    };
+    outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
+    QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && inner.isFinished(); }, 30000));
+    QVERIFY(waited);
+    QCOMPARE(order, (QStringList{QStringLiteral("mute ends"), QStringLiteral("scan")}));
+    QDBusConnection::disconnectFromBus(QStringLiteral("nested"));
+}
+
+void BusDdeServer::waitingCallsAnsweredWhenTheServerStops()
+{
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stopping"));
+    QDBusPendingCall waiting = QDBusPendingCall::fromError(QDBusError());
+    int frequencyRuns = 0;
+    bool queued = false;
+    frequency_->OnPokeData = [&](DdeServerItem *) { ++frequencyRuns; };
+    mute_->OnPokeData = [&](DdeServerItem *) {
+        waiting = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
+        queued = QTest::qWaitFor([&] { return conv_->waitingCalls() == 1; }, 15000);
+        conv_->stop();
+    };
+    QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
+    QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && waiting.isFinished(); }, 30000));
+    QVERIFY(queued);
+    QVERIFY(waiting.isError());
+    QCOMPARE(waiting.error().name(), QStringLiteral("org.kelvano.dde.Error.Failed"));
+    QCOMPARE(frequencyRuns, 0);
+    QCOMPARE(conv_->waitingCalls(), 0);
+    QDBusConnection::disconnectFromBus(QStringLiteral("stopping"));
 }
 
 void BusDdeServer::itemNamesMatchCaseInsensitively()

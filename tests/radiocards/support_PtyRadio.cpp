@@ -46,6 +46,7 @@ PtyRadio::PtyRadio(int comNumber) : com_(comNumber)
     if (hadEnv_)
         previousEnv_ = qgetenv(envName(com_).constData());
     qputenv(envName(com_).constData(), QFile::encodeName(slavePath_));
+    envSet_ = true;
 }
 
 PtyRadio::~PtyRadio()
@@ -53,12 +54,20 @@ PtyRadio::~PtyRadio()
     if (clock_)
         clock_->setSleepHook(nullptr);
     releaseLock();
-    if (master_ >= 0) {
+    if (envSet_) {
         if (hadEnv_)
             qputenv(envName(com_).constData(), previousEnv_);
         else
             qunsetenv(envName(com_).constData());
+    }
+    vanish();
+}
+
+void PtyRadio::vanish()
+{
+    if (master_ >= 0) {
         ::close(master_);
+        master_ = -1;
     }
 }
 
@@ -66,6 +75,13 @@ void PtyRadio::attach(FakeClock &clock)
 {
     clock_ = &clock;
     clock.setSleepHook([this](int) { service(); });
+}
+
+void PtyRadio::detach()
+{
+    if (clock_)
+        clock_->setSleepHook(nullptr);
+    clock_ = nullptr;
 }
 
 void PtyRadio::inject(const QByteArray &bytes)

@@ -42,7 +42,13 @@ public:
     QString slavePath() const { return slavePath_; }
 
     void attach(FakeClock &clock);
+    // Stops answering on the clock's sleeps; needed before a clock that
+    // dies first goes away.
+    void detach();
     void service();
+    // The radio goes away for good: its side of the pseudo-terminal is
+    // closed, so every later write of the program fails.
+    void vanish();
 
     void setReply(Reply r) { reply_ = r; }
     // Bytes from the radio that nobody asked for (e.g. a stale reply).
@@ -82,6 +88,7 @@ private:
     QString error_;
     QByteArray previousEnv_;
     bool hadEnv_ = false;
+    bool envSet_ = false;
     FakeClock *clock_ = nullptr;
 
     Reply reply_ = Reply::Tuned;
