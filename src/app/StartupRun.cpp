@@ -1,7 +1,6 @@
 // The program's run: kept apart from the start-up decisions so that those
 // can be tested without the port backends.
 #include <csignal>
-#include <cstdio>
 
 #include "dialogs/GiveIODialog.h"
 #include "app/KelvanoApplication.h"
@@ -10,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/LogCategories.h"
 #include "dialogs/MessageBoxes.h"
 #include "platform/PortLog.h"
 #include "radiocards/emulated/PortStack.h"
@@ -111,7 +111,7 @@ int RunKelvano(int &argc, char **argv)
         return 0;
     case CreationOutcome::Failed:
         window.reset();
-        std::fprintf(stderr, "Kelvano: %s\n", failure.toLocal8Bit().constData());
+        qCCritical(lcStartup).noquote() << failure;
         return 1;
     }
 

@@ -28,7 +28,8 @@ const QString kBusName = QStringLiteral("org.kelvano.dde.kelvano_bus_test");
 const QString kPath = QStringLiteral("/org/kelvano/dde/Kelvano");
 const QString kIface = QStringLiteral("org.kelvano.dde.Conversation1");
 
-// Sends fd 2 into a temporary file while it lives.
+// Sends fd 2 into a temporary file while it lives. Log lines take Qt's own
+// way to stderr meanwhile, as in the program, not the test log's.
 class StderrCapture {
 public:
     StderrCapture()
@@ -37,6 +38,7 @@ public:
         std::fflush(stderr);
         saved_ = ::dup(2);
         ::dup2(file_.handle(), 2);
+        testHandler_ = qInstallMessageHandler(nullptr);
     }
     ~StderrCapture() { restore(); }
     QString text()
@@ -52,6 +54,7 @@ private:
     {
         if (saved_ < 0)
             return;
+        qInstallMessageHandler(testHandler_);
         std::fflush(stderr);
         ::dup2(saved_, 2);
         ::close(saved_);
@@ -59,6 +62,7 @@ private:
     }
     QTemporaryFile file_;
     int saved_ = -1;
+    QtMessageHandler testHandler_ = nullptr;
 };
 
 // Receives ItemChanged from the bus.
