@@ -1,7 +1,6 @@
 // The program's run: kept apart from the start-up decisions so that those
 // can be tested without the port backends.
 #include <csignal>
-#include <cstdio>
 
 #include "dialogs/GiveIODialog.h"
 #include "app/KelvanoApplication.h"
@@ -10,11 +9,13 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/LogCategories.h"
 #include "dialogs/MessageBoxes.h"
 #include "platform/PortLog.h"
 #include "radiocards/emulated/PortStack.h"
 #include "platform/RealPortIO.h"
 #include "controls/ScreenFont.h"
+#include "main/MainWindowDde.h"
 #include "platform/SingleInstance.h"
 
 int ProbePortsExitCode()
@@ -60,7 +61,11 @@ int RunKelvano(int &argc, char **argv)
         return 0;
     }
 
+    // The conversation's items: the window publishes into them while it is
+    // created, and the DDE server offers them on the bus once it is up.
+    tConvDdeItems ddeItems;
     MainServices services;
+    services.items = &ddeItems;
     services.ports = ports.get();
     services.clock = &defaultClock();
     services.boxes = &messageBoxes();
@@ -78,7 +83,7 @@ int RunKelvano(int &argc, char **argv)
         [&] {
             window = std::make_unique<tdMain>(services);
             app.rethrowDeferredFailure();
-            window->InitDdeServer(false);  // remote: the items, offered on the bus below
+            window->InitDdeServer(false);  // pokes and macros handled; offered on the bus below
             settingsFile = std::make_unique<IniFile>(ini);
             if (!window->initialise(*settingsFile)) {
                 cancelled = true;
@@ -106,7 +111,7 @@ int RunKelvano(int &argc, char **argv)
         return 0;
     case CreationOutcome::Failed:
         window.reset();
-        std::fprintf(stderr, "Kelvano: %s\n", failure.toLocal8Bit().constData());
+        qCCritical(lcStartup).noquote() << failure;
         return 1;
     }
 

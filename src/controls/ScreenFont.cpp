@@ -4,7 +4,7 @@
 #include <QFontInfo>
 #include <QStringList>
 
-#include <cstdio>
+#include "platform/LogCategories.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void UseScreenFont()
     static bool told = false;
     if (!told && !ScreenFontInstalled()) {
         told = true;
-        std::fprintf(stderr, "Kelvano: the font %s is not installed; some texts may not fit their controls\n",
-                     kScreenFontFamily);
+        qCWarning(lcStartup, "the font %s is not installed; some texts may not fit their controls",
+                  kScreenFontFamily);
     }
 }

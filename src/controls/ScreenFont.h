@@ -19,7 +19,7 @@ QFont ScreenFont(int PixelSize = kScreenFontPixelSize, bool Bold = false);
 
 // Makes the screen font the application's font, for every form created
 // afterwards. Called once at start-up, before the first form, and by the
-// tests that build forms. Says once on stderr when the face is not
+// tests that build forms. Warns once (kelvano.startup) when the face is not
 // installed (the forms then show in a substitute and texts may be cut).
 void UseScreenFont();
 

@@ -40,32 +40,6 @@ MessageBoxes::Button QtMessageBoxes::notice(QWidget *parent, const QString &capt
     return showBox(QMessageBox::Information, parent, caption, displayText(text), QMessageBox::Ok);
 }
 
-MessageBoxes::Button RecordingMessageBoxes::answer(Button fallback)
-{
-    if (answers_.isEmpty())
-        return fallback;
-    return answers_.takeFirst();
-}
-
-MessageBoxes::Button RecordingMessageBoxes::error(QWidget *, const QString &caption, const QString &text)
-{
-    shown_.append({Error, caption, text, QMessageBox::Ok});
-    return answer(QMessageBox::Ok);
-}
-
-MessageBoxes::Button RecordingMessageBoxes::confirm(QWidget *, const QString &caption, const QString &text,
-                                                    QMessageBox::StandardButtons buttons)
-{
-    shown_.append({Confirm, caption, text, buttons});
-    return answer(defaultConfirm_);
-}
-
-MessageBoxes::Button RecordingMessageBoxes::notice(QWidget *, const QString &caption, const QString &text)
-{
-    shown_.append({Notice, caption, text, QMessageBox::Ok});
-    return answer(QMessageBox::Ok);
-}
-
 namespace {
 MessageBoxes *installed = nullptr;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <QList>
 #include <QMessageBox>
 #include <QString>
 
@@ -32,38 +31,6 @@ public:
 
     // "\r" (and "\r\n") become line breaks.
     static QString displayText(const QString &text);
-};
-
-// Records every box and answers from a queue (then with a default per kind),
-// for tests. Nothing is shown.
-class RecordingMessageBoxes : public MessageBoxes {
-public:
-    enum Kind { Error, Confirm, Notice };
-    struct Shown {
-        Kind kind;
-        QString caption;
-        QString text;
-        QMessageBox::StandardButtons buttons;
-    };
-
-    Button error(QWidget *parent, const QString &caption, const QString &text) override;
-    Button confirm(QWidget *parent, const QString &caption, const QString &text,
-                   QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No) override;
-    Button notice(QWidget *parent, const QString &caption, const QString &text) override;
-
-    // Answers given in order to the next boxes of any kind.
-    void queueAnswer(Button b) { answers_.append(b); }
-    // Answer of a confirmation box once the queue is empty (default Yes).
-    void setDefaultConfirmAnswer(Button b) { defaultConfirm_ = b; }
-
-    const QList<Shown> &shown() const { return shown_; }
-    void clear() { shown_.clear(); answers_.clear(); }
-
-private:
-    Button answer(Button fallback);
-    QList<Shown> shown_;
-    QList<Button> answers_;
-    Button defaultConfirm_ = QMessageBox::Yes;
 };
 
 // The boxes the program uses; QtMessageBoxes unless a test installed others.

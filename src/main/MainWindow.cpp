@@ -4,7 +4,7 @@
 #include <QMoveEvent>
 #include <QCoreApplication>
 
-#include "remote/DdeItems.h"
+#include "main/MainWindowDde.h"
 #include "dialogs/MainDialogs.h"
 #include "dialogs/Beep.h"
 #include "platform/Clock.h"
@@ -42,12 +42,13 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
         ownDialogs_ = std::make_unique<QtMainDialogs>();
         dialogs_ = ownDialogs_.get();
     }
-    if (services_.dde) {
-        dde_ = services_.dde;
+    if (services_.items) {
+        items_ = services_.items;
     } else {
-        ownDde_ = std::make_unique<MemoryDdeItems>();
-        dde_ = ownDde_.get();
+        ownItems_ = std::make_unique<tConvDdeItems>();
+        items_ = ownItems_.get();
     }
+    dde_ = services_.dde ? services_.dde : items_;
     for (int i = 0; i <= kPresetCount; ++i)
         ::ClearPreset(PresetTable[i]);
 

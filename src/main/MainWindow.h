@@ -41,6 +41,7 @@ class TLedSpeedButton;
 class TRadioCard;
 class tSpinButton;
 class DdeServerConv;     // remote
+class tConvDdeItems;     // remote
 class tMainRemote;       // remote
 class tWarningPrompt;    // remote
 
@@ -65,7 +66,12 @@ struct MainServices {
     TRadioCard *card = nullptr;
     // The jump-to, station-name and property dialogs. nullptr: the real ones.
     IMainDialogs *dialogs = nullptr;
-    // The DDE item texts. nullptr: a table in memory kept by the window.
+    // The conversation's items, made by the start-up: the window publishes
+    // into them and its remote side serves them. nullptr: the window makes
+    // its own.
+    tConvDdeItems *items = nullptr;
+    // Where the window writes its item texts when a test watches them (it
+    // may pass them on to items). nullptr: straight into items.
     IDdeItems *dde = nullptr;
 };
 
@@ -311,9 +317,10 @@ public:
 
     // ---- remote ----
     // The DDE conversation "Kelvano" with its items, the macro commands and
-    // the command-line runner (src/remote/MainWindowDde*.cpp).
-    // Creates the conversation and its items (their texts so far are kept)
-    // and, with OnSessionBus, offers it on the session bus; without a bus or
+    // the command-line runner (src/main/MainWindowDde*.cpp).
+    // Sets up the remote side on the conversation's items (the texts
+    // published so far stay) and, with OnSessionBus, offers the conversation
+    // on the session bus; without a bus or
     // with the name taken the program runs on without it (one line on
     // stderr). Prompt: the warning dialog's stand-in (tests), nullptr the
     // real dialog.
@@ -609,6 +616,9 @@ private:
     bool cancelled_ = false;
     // ---- end create ----
     // ---- remote ----
+    // Declared before remote_, which works on them, so they outlive it.
+    std::unique_ptr<tConvDdeItems> ownItems_;
+    tConvDdeItems *items_ = nullptr;
     std::shared_ptr<tMainRemote> remote_;
     // ---- end remote ----
     void endSessionClose();
@@ -649,7 +659,6 @@ private:
     std::unique_ptr<PortIO> ownPorts_;
     std::unique_ptr<TRadioCard> ownCard_;
     std::unique_ptr<IMainDialogs> ownDialogs_;
-    std::unique_ptr<IDdeItems> ownDde_;
     TRadioCard *card_ = nullptr;
     IMainDialogs *dialogs_ = nullptr;
     IDdeItems *dde_ = nullptr;

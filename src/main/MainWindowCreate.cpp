@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Edition.h"
 #include "platform/IniFile.h"
+#include "platform/LogCategories.h"
 #include "dialogs/MessageBoxes.h"
 #include "platform/PortIO.h"
 #include "platform/RegionalSettings.h"
@@ -73,8 +74,8 @@ bool tdMain::initialise(IniFile &Ini)
     if (Ini.unreadable()) {
         // Said once, here: the program goes on with the defaults and keeps
         // its hands off the file.
-        qWarning("Kelvano: the settings file %s could not be read: %s", qPrintable(Ini.fileName()),
-                 qPrintable(Ini.loadError()));
+        qCWarning(lcSettings, "the settings file %s could not be read: %s", qPrintable(Ini.fileName()),
+                  qPrintable(Ini.loadError()));
         systemBeep();
         boxes().error(this, QStringLiteral("Kelvano"), SettingsReadErrorText(Ini.fileName(), Ini.loadError()));
     }
@@ -721,12 +722,12 @@ void tdMain::SaveSettings()
         return;
     if (ini_->unreadable()) {
         // Reported at start already.
-        qWarning("Kelvano: the settings file %s was left as it was, as it could not be read",
-                 qPrintable(ini_->fileName()));
+        qCWarning(lcSettings, "the settings file %s was left as it was, as it could not be read",
+                  qPrintable(ini_->fileName()));
         return;
     }
-    qWarning("Kelvano: the settings file %s could not be written: %s", qPrintable(ini_->fileName()),
-             qPrintable(ini_->saveError()));
+    qCWarning(lcSettings, "the settings file %s could not be written: %s", qPrintable(ini_->fileName()),
+              qPrintable(ini_->saveError()));
     // At the end of the session there is no one left to answer a box.
     if (EndingSession)
         return;

@@ -54,6 +54,15 @@ QStringList DdeEditionItemNames()
 
 // ---------------------------------------------------------------- item table
 
+tConvDdeItems::tConvDdeItems() : conv_(ddeDefaultServiceName(), QStringLiteral("Kelvano"))
+{
+    for (const QString &name : DdeEditionItemNames())
+        conv_.addItem(name);
+    conv_.item(QStringLiteral("SysItems"))->setLines(DdeSysItemNames());
+    conv_.item(QStringLiteral("Topics"))->setText(QStringLiteral("Kelvano"));
+    conv_.item(QStringLiteral("Formats"))->setText(QStringLiteral("Plain text"));
+}
+
 void tConvDdeItems::SetItemText(const QString &Item, const QString &Text)
 {
     // Items the edition lacks (Recorder in the small one) are not written.
@@ -69,10 +78,10 @@ QString tConvDdeItems::ItemText(const QString &Item) const
 
 // ---------------------------------------------------------------- the remote side
 
-tMainRemote::tMainRemote(tdMain &Window, tWarningPrompt *Prompt)
+tMainRemote::tMainRemote(tdMain &Window, tConvDdeItems &Items, tWarningPrompt *Prompt)
     : w_(Window),
-      conv_(ddeDefaultServiceName(), QStringLiteral("Kelvano")),
-      items_(conv_),
+      items_(Items),
+      conv_(Items.Conv()),
       interpreter_(*this),
       errors_(*this, Prompt ? *Prompt : dialogPrompt_),
       runner_(interpreter_, errors_)
@@ -93,6 +102,11 @@ tMainRemote::~tMainRemote()
     runner_.Scripter().stop();
     sleep_.stop();
     conv_.stop();
+    // The conversation outlives the window: nothing may call back into it.
+    conv_.Busy = nullptr;
+    conv_.OnExecuteMacro = nullptr;
+    for (DdeServerItem *it : conv_.items())
+        it->OnPokeData = nullptr;
 }
 
 tMainRemote::tHandlerScope::tHandlerScope(tMainRemote &Remote) : remote_(Remote) { ++remote_.handlerDepth_; }
@@ -398,19 +412,8 @@ void tMainRemote::PublishColorSetting(tColorSetting Setting, uint8_t Value)
 void tdMain::InitDdeServer(bool OnSessionBus, tWarningPrompt *Prompt)
 {
     if (!remote_) {
-        remote_ = std::make_shared<tMainRemote>(*this, Prompt);
+        remote_ = std::make_shared<tMainRemote>(*this, *items_, Prompt);
         DdeServerConv &conv = remote_->Conv();
-        // What was published before the conversation existed is kept.
-        IDdeItems *before = dde_;
-        for (const QString &name : DdeEditionItemNames()) {
-            DdeServerItem *it = conv.addItem(name);
-            if (before)
-                it->setText(before->ItemText(name));
-        }
-        conv.item(QStringLiteral("SysItems"))->setLines(DdeSysItemNames());
-        conv.item(QStringLiteral("Topics"))->setText(QStringLiteral("Kelvano"));
-        conv.item(QStringLiteral("Formats"))->setText(QStringLiteral("Plain text"));
-        dde_ = &remote_->Items();
 
         struct Handler {
             const char *item;

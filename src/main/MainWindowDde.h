@@ -25,25 +25,30 @@ QStringList DdeSysItemNames();
 // RadioPrograms).
 QStringList DdeEditionItemNames();
 
-// The item texts kept in the conversation's items: what the main window
-// publishes is what other programs read.
+// The conversation "Kelvano" with the edition's items: the table the main
+// window publishes into and the DDE server serves, so what the window
+// publishes is what other programs read. The start-up makes it before the
+// window, so the texts published while the window is created are there when
+// the server comes on the bus.
 class tConvDdeItems : public IDdeItems {
 public:
-    explicit tConvDdeItems(DdeServerConv &Conv) : conv_(Conv) {}
+    tConvDdeItems();
     void SetItemText(const QString &Item, const QString &Text) override;
     QString ItemText(const QString &Item) const override;
+    DdeServerConv &Conv() { return conv_; }
 
 private:
-    DdeServerConv &conv_;
+    DdeServerConv conv_;
 };
 
-// The main window's remote side: the conversation and its items, the macro
-// host (one-line forwards to the window), the interpreter, the error
-// reporters and the command-line runner. Owned by the window.
+// The main window's remote side: the handlers of the conversation's items,
+// the macro host (one-line forwards to the window), the interpreter, the
+// error reporters and the command-line runner. Owned by the window; the
+// conversation and its items are handed in and outlive it.
 class tMainRemote : public QObject, public tMacroHost {
     Q_OBJECT
 public:
-    tMainRemote(tdMain &Window, tWarningPrompt *Prompt);
+    tMainRemote(tdMain &Window, tConvDdeItems &Items, tWarningPrompt *Prompt);
     ~tMainRemote() override;
 
     DdeServerConv &Conv() { return conv_; }
@@ -172,8 +177,8 @@ public:
 
 private:
     tdMain &w_;
-    DdeServerConv conv_;
-    tConvDdeItems items_;
+    tConvDdeItems &items_;
+    DdeServerConv &conv_;
     tMacroInterpreter interpreter_;
     tDialogWarningPrompt dialogPrompt_;
     tRemoteErrors errors_;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/LogCategories.h"
+
 // ---------------------------------------------------------------- names
 
 QString ddeSanitisedName(const QString &text)
@@ -112,8 +114,7 @@ void printStartFailure(const QString &service, const QString &why)
     QString line = service + QStringLiteral(": DDE server not started (") + why
                    + QStringLiteral("); running without it");
     line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    qCWarning(lcDde).noquote() << line;
 }
 
 } // namespace
@@ -381,6 +382,7 @@ bool DdeServerConv::start(const QDBusConnection &bus)
     }
     bus_ = conn;
     running_ = true;
+    qCDebug(lcDde).noquote() << service_ << QStringLiteral("offered on the session bus as") << name << path;
     return true;
 }
 

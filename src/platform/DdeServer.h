@@ -160,8 +160,8 @@ public:
     void execute(const QString &macro);
 
     // Registers the object and takes the bus name. On failure (no bus, name
-    // taken, path taken) prints one line on stderr and returns false; the
-    // program then runs on without the server.
+    // taken, path taken) logs one warning line (kelvano.dde, on stderr by
+    // default) and returns false; the program then runs on without the server.
     bool start(const QDBusConnection &bus = QDBusConnection::sessionBus());
     // Gives the name and the object up (the destructor does it too).
     void stop();

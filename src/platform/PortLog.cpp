@@ -4,10 +4,15 @@
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/LogCategories.h"
 
 PortLog::PortLog(std::unique_ptr<PortIO> inner, const std::string &path) : inner_(std::move(inner))
 {
     file_ = std::fopen(path.c_str(), "a");
+    if (file_)
+        qCDebug(lcPorts, "every port access is appended to %s", path.c_str());
+    else
+        qCDebug(lcPorts, "the port log %s could not be opened: nothing is traced", path.c_str());
 }
 
 PortLog::~PortLog()

@@ -1,6 +1,6 @@
 // The built program and its settings file, started as a user would: a pipe
 // in the file's place, a file-size limit at the save, copies a killed save
-// left behind. Each run gets a program name (and so a bus name) and a
+// left behind; and what it says on stderr without a session bus. Each run gets a program name (and so a bus name) and a
 // folder of its own; it is ended by SIGTERM once it serves the bus.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -41,17 +41,26 @@ public:
     bool ready() const { return !program.isEmpty(); }
     QString path(const QString &file) const { return home.filePath(file); }
 
-    void start(std::function<void()> inChild = {})
+    // extraEnv: more settings of the environment (an empty value removes one).
+    void start(std::function<void()> inChild = {}, const QStringList &args = {},
+               const QList<QPair<QString, QString>> &extraEnv = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
         env.insert(QStringLiteral("KELVANO_HOME"), home.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        for (const auto &[key, value] : extraEnv) {
+            if (value.isEmpty())
+                env.remove(key);
+            else
+                env.insert(key, value);
+        }
         process.setProcessEnvironment(env);
         if (inChild)
             process.setChildProcessModifier(inChild);
-        process.start(program, {});
+        process.start(program, args);
     }
     bool servesTheBus() const
     {
@@ -153,6 +162,50 @@ private slots:
         QCOMPARE(run.process.exitCode(), 0);
         QVERIFY(textfiletest::ReadBytes(run.path(QStringLiteral("Kelvano.ini"))).contains("[Presets]"));
         QCOMPARE(textfiletest::ReadBytes(run.path(QStringLiteral("Kelvano.ini.backup"))), QByteArray("mine"));
+    }
+
+    // Without a session bus the program runs its course without the server
+    // and says so in one line on stderr, under its log category, which
+    // QT_LOGGING_RULES can silence; the debug lines show only when asked for.
+    void withoutABusOneLineSaysSo_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("debug");
+        QTest::newRow("by default") << QString() << 1 << false;
+        QTest::newRow("another area silenced") << QStringLiteral("kelvano.settings.warning=false") << 1 << false;
+        QTest::newRow("every debug line on") << QStringLiteral("kelvano.*.debug=true") << 1 << true;
+        QTest::newRow("dde silenced") << QStringLiteral("kelvano.dde.warning=false") << 0 << false;
+    }
+    void withoutABusOneLineSaysSo()
+    {
+        QFETCH(QString, rules);
+        QFETCH(int, lines);
+        QFETCH(bool, debug);
+        ProgramRun run;
+        if (!run.ready())
+            QSKIP("the program is not built");
+        QVERIFY(textfiletest::WriteBytes(run.path(QStringLiteral("Kelvano.ini")), kSettings));
+        // \OFF ends the program once it is up.
+        run.start({}, {QStringLiteral("\\OFF")},
+                  {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + run.path(QStringLiteral("no-bus"))},
+                   {QStringLiteral("QT_LOGGING_RULES"), rules}});
+        QVERIFY(run.process.waitForStarted());
+        QVERIFY(run.process.waitForFinished(20000));
+        const QString err = QString::fromLocal8Bit(run.process.readAllStandardError());
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+        const QStringList said = err.split(QLatin1Char('\n')).filter(QStringLiteral("DDE server not started"));
+        QVERIFY2(said.size() == lines, qPrintable(err));
+        if (lines > 0) {
+            const QString head = QStringLiteral("kelvano.dde: ") + run.name
+                                 + QStringLiteral(": DDE server not started (no D-Bus session bus");
+            QVERIFY2(said.first().startsWith(head), qPrintable(said.first()));
+            QVERIFY2(said.first().endsWith(QStringLiteral("); running without it")), qPrintable(said.first()));
+        }
+        QCOMPARE(err.contains(QStringLiteral("kelvano.ports: the card ports: the emulated card bus")), debug);
+        // It ran its course: the settings were saved at the end.
+        QVERIFY(textfiletest::ReadBytes(run.path(QStringLiteral("Kelvano.ini"))).contains("[Presets]"));
     }
 };
 

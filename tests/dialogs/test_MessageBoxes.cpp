@@ -2,6 +2,7 @@
 
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
+#include "dialogs/RecordingMessageBoxes.h"
 
 TEST(MessageBoxes, RecordingBoxesKeepWhatWasShownAndAnswerFromTheQueue)
 {

@@ -151,7 +151,7 @@ struct CreateRig {
     QTemporaryDir dir;
     FakeClock clock;
     EmulatedPortBus bus{clock};
-    MemoryDdeItems dde;
+    tConvDdeItems items;  // as the start-up makes them
     ScriptedDialogs dialogs;
     RecordingMessageBoxes boxes;
     MessageBoxes *otherBoxes = nullptr;  // used instead of boxes when set
@@ -222,7 +222,7 @@ struct CreateRig {
         s.iniPath = path();
         s.options = ReadStartOptions(params);
         s.dialogs = &dialogs;
-        s.dde = &dde;
+        s.items = &items;
         s.askExit = [this](QWidget *, bool) {
             ++exitQuestions;
             busyDuringExit = w->Busy;

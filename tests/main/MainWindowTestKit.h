@@ -1,6 +1,6 @@
 #pragma once
 // A main window on the emulated port bus with scripted dialogs, recorded
-// message boxes and an in-memory DDE item table, for the widget tests.
+// message boxes and the DDE items with every write recorded, for the widget tests.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -13,16 +13,17 @@
 
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
-#include "remote/DdeItems.h"
 #include "dialogs/MainDialogs.h"
 #include "main/MainWindow.h"
+#include "main/MainWindowDde.h"
 #include "platform/Clock.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
-#include "dialogs/MessageBoxes.h"
+#include "dialogs/RecordingMessageBoxes.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/support_PtyRadio.h"
 #include "platform/SerialPort.h"
 #include "controls/ScreenFont.h"
+#include "remote/MemoryDdeItems.h"
 
 // Dialogs answered from the test.
 class ScriptedDialogs : public IMainDialogs {
@@ -102,7 +103,10 @@ struct MainRig {
     EmulatedPortBus bus{clock};
     std::unique_ptr<PtyRadio> pty;
     std::unique_ptr<TRadioCard> card;
-    MemoryDdeItems dde;
+    // The conversation's items as the start-up makes them, every write to
+    // them watched on the way.
+    tConvDdeItems items;
+    MemoryDdeItems dde{&items};
     ScriptedDialogs dialogs;
     RecordingMessageBoxes boxes;
     std::unique_ptr<tdMain> w;
@@ -138,6 +142,7 @@ struct MainRig {
         s.boxes = &boxes;
         s.card = card.get();
         s.dialogs = &dialogs;
+        s.items = &items;
         s.dde = &dde;
         w = std::make_unique<tdMain>(s);
         dialogs.window = w.get();

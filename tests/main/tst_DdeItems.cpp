@@ -214,6 +214,7 @@ private slots:
     void startTexts_data();
     void startTexts();
     void itemsOfTheConversation();
+    void itemsHandedInAreServed();
     void pokes_data();
     void pokes();
     void ignoreAllSilencesOnlyPokes();
@@ -290,6 +291,42 @@ void tst_DdeItems::itemsOfTheConversation()
     // Volume: the card's volume as a percentage, PosXY the window's edges.
     QCOMPARE(r.item(QStringLiteral("Volume")), QString::number(r.w->VolumePercent()));
     QVERIFY(r.item(QStringLiteral("Hardware")).startsWith(QStringLiteral("=== Kelvano system infos ===\n")));
+}
+
+void tst_DdeItems::itemsHandedInAreServed()
+{
+    // As at start-up: the items come first, the window publishes into them
+    // before its remote side exists, and the items outlive the window.
+    tConvDdeItems items;
+    MainRig m;
+    m.open();
+    m.w.reset();
+    MainServices s;
+    s.ports = &m.bus;
+    s.clock = &m.clock;
+    s.boxes = &m.boxes;
+    s.card = m.card.get();
+    s.dialogs = &m.dialogs;
+    s.items = &items;
+    auto w = std::make_unique<TestMain>(s);
+    m.dialogs.window = w.get();
+    w->TuneTo(bFM, false, 98.25);
+    QCOMPARE(items.Conv().request(QStringLiteral("Frequency")).value_or(QString()), QStringLiteral("98.25"));
+    QCOMPARE(&w->DdeItems(), static_cast<IDdeItems *>(&items));
+    Prompt prompt;
+    w->InitDdeServer(false, &prompt);
+    QCOMPARE(w->DdeConversation(), &items.Conv());
+    // Published before the remote side came, still there; pokes now handled.
+    QCOMPARE(items.Conv().request(QStringLiteral("Frequency")).value_or(QString()), QStringLiteral("98.25"));
+    QVERIFY(items.Conv().poke(QStringLiteral("Frequency"), QStringLiteral("fm100")));
+    QVERIFY(near(m.card->Frequency(), 100.0));
+    QCOMPARE(items.Conv().request(QStringLiteral("Frequency")).value_or(QString()), QStringLiteral("100"));
+    // Once the window is gone, nothing calls back into it.
+    w.reset();
+    QVERIFY(items.Conv().poke(QStringLiteral("Frequency"), QStringLiteral("fm98.5")));
+    items.Conv().execute(QStringLiteral("MUTE:ON"));
+    QVERIFY(near(m.card->Frequency(), 100.0));
+    QVERIFY(!m.card->Muted());
 }
 
 void tst_DdeItems::pokes_data()

@@ -29,7 +29,8 @@ const QString kBusName = QStringLiteral("org.kelvano.dde.kelvano_bus_test");
 const QString kPath = QStringLiteral("/org/kelvano/dde/Kelvano");
 const QString kIface = QStringLiteral("org.kelvano.dde.Conversation1");
 
-// Sends fd 2 into a temporary file while it lives.
+// Sends fd 2 into a temporary file while it lives. Log lines take Qt's own
+// way to stderr meanwhile, as in the program, not the test log's.
 class StderrCapture {
 public:
     StderrCapture()
@@ -38,6 +39,7 @@ public:
         std::fflush(stderr);
         saved_ = ::dup(2);
         ::dup2(file_.handle(), 2);
+        testHandler_ = qInstallMessageHandler(nullptr);
     }
     ~StderrCapture() { restore(); }
     QString text()
@@ -53,6 +55,7 @@ private:
     {
         if (saved_ < 0)
             return;
+        qInstallMessageHandler(testHandler_);
         std::fflush(stderr);
         ::dup2(saved_, 2);
         ::close(saved_);
@@ -60,6 +63,7 @@ private:
     }
     QTemporaryFile file_;
     int saved_ = -1;
+    QtMessageHandler testHandler_ = nullptr;
 };
 
 // Receives ItemChanged from the bus.

@@ -1,6 +1,7 @@
 #include "radiocards/emulated/PortStack.h"
 
 #include "platform/Clock.h"
+#include "platform/LogCategories.h"
 #include "platform/PortLog.h"
 #include "platform/RealPortIO.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
@@ -26,9 +27,12 @@ public:
 std::unique_ptr<PortIO> makePortIO(Clock &clock)
 {
     std::unique_ptr<PortIO> io;
-    if (portsEmulatedByEnvironment())
+    if (portsEmulatedByEnvironment()) {
+        qCDebug(lcPorts, "the card ports: the emulated card bus");
         io = std::make_unique<StandaloneEmulatedBus>(stationsFromEnvironment());
-    else
+    } else {
+        qCDebug(lcPorts, "the card ports: the real I/O ports");
         io = std::make_unique<RealPortIO>(clock);
+    }
     return withPortLogFromEnvironment(std::move(io));
 }
