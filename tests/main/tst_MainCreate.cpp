@@ -6,10 +6,12 @@
 #include <QtTest>
 
 #include "model/ColorNames.h"
+#include "model/ColorSettings.h"
 #include "main/CreateTestKit.h"
 #include "model/LayoutTemplates.h"
 #include "main/PanelColours.h"
 #include "model/TuningText.h"
+#include "platform/DdeServer.h"
 #include "platform/Edition.h"
 
 namespace {
@@ -760,6 +762,44 @@ private slots:
                                  "\nDoubleClick=400\n", "\nHideShowMenu=0\n", "\nHidedMenuLast=0\n",
                                  "\nDisplayType=0\n", "\nCurrent=3\n", "[Alarm]\nStation=44\n"})
             QVERIFY2(out.contains(line), line);
+    }
+
+    // The colour items are published in a fixed order, the style first,
+    // then the display's, the buttons' and the scanner's colours (a client
+    // sees their changes in it); a colour number outside the palette empties
+    // its item, a style number above 3 is not published.
+    void colourItemsArePublishedInOrder()
+    {
+        CreateRig rig;
+        QVERIFY(rig.start());
+        QStringList changes;
+        for (const tColorSettingRow &row : kColorSettings)
+            connect(rig.w->DdeConversation()->item(QLatin1String(row.DdeItem)), &DdeServerItem::changed, this,
+                    [&changes](const QString &Name, const QString &Text) { changes << Name + '=' + Text; });
+        rig.w->SettingsDialog = [](QWidget *, tSettings &b) {
+            b.Style = 7;
+            b.Foreground = ciYellow;
+            b.Background = ciMaroon;
+            b.ColorPanel = ciMaroon;
+            b.ColorText = 1;
+            b.ColorFlag = 1;
+            b.ColorGenericButton = 7;
+            b.ColorFavAssButtonFM = 3;
+            b.ColorFavAssButtonAM = 8;
+            b.ColorFavNotAssButton = 1;
+            b.ScannerText = 16;
+            b.ScannerMono = ciBlue;
+            b.ScannerStereo = ciAqua;
+            b.ScannerBackground = ciMaroon;
+            b.ScannerAxis = ciOlive;
+            return true;
+        };
+        rig.w->Options_Settings();
+        QCOMPARE(changes.join(QLatin1Char(' ')),
+                 QString("DspDigitsFG=YELLOW DspDigitsBG=MAROON DspPanel=MAROON DspText=SILVER DspFlags=SILVER "
+                         "BtnGeneric=FUCHSIA BtnPresetFM=YELLOW BtnPresetAM= BtnPresetNA=SILVER ScnText= "
+                         "ScnMono=BLUE ScnStereo=AQUA ScnPanel=MAROON ScnAxis=OLIVE"));
+        QCOMPARE(rig.item("DspDigitsST"), QString("DOT"));
     }
 
     void unreadableSettingsFileStartsWithDefaults()
