@@ -776,22 +776,19 @@ private slots:
         for (const tColorSettingRow &row : kColorSettings)
             connect(rig.w->DdeConversation()->item(QLatin1String(row.DdeItem)), &DdeServerItem::changed, this,
                     [&changes](const QString &Name, const QString &Text) { changes << Name + '=' + Text; });
-        rig.w->SettingsDialog = [](QWidget *, tSettings &b) {
-            b.Style = 7;
-            b.Foreground = ciYellow;
-            b.Background = ciMaroon;
-            b.ColorPanel = ciMaroon;
-            b.ColorText = 1;
-            b.ColorFlag = 1;
-            b.ColorGenericButton = 7;
-            b.ColorFavAssButtonFM = 3;
-            b.ColorFavAssButtonAM = 8;
-            b.ColorFavNotAssButton = 1;
-            b.ScannerText = 16;
-            b.ScannerMono = ciBlue;
-            b.ScannerStereo = ciAqua;
-            b.ScannerBackground = ciMaroon;
-            b.ScannerAxis = ciOlive;
+        const std::pair<tColorSetting, uint8_t> chosen[] = {
+            {tColorSetting::Style, 7},
+            {tColorSetting::Foreground, ciYellow},   {tColorSetting::Background, ciMaroon},
+            {tColorSetting::ColorPanel, ciMaroon},   {tColorSetting::ColorText, 1},
+            {tColorSetting::ColorFlag, 1},           {tColorSetting::ColorGenericButton, 7},
+            {tColorSetting::ColorFavAssButtonFM, 3}, {tColorSetting::ColorFavAssButtonAM, 8},
+            {tColorSetting::ColorFavNotAssButton, 1}, {tColorSetting::ScannerText, 16},
+            {tColorSetting::ScannerMono, ciBlue},    {tColorSetting::ScannerStereo, ciAqua},
+            {tColorSetting::ScannerBackground, ciMaroon}, {tColorSetting::ScannerAxis, ciOlive},
+        };
+        rig.w->SettingsDialog = [&chosen](QWidget *, tSettings &b) {
+            for (const auto &c : chosen)
+                b.*ColorSettingRow(c.first).Member = c.second;
             return true;
         };
         rig.w->Options_Settings();
