@@ -16,6 +16,7 @@
 #include <QTime>
 
 #include "dialogs/ExitDialog.h"
+#include "model/ColorSettings.h"
 #include "model/Presets.h"
 #include "model/RadioPrograms.h"
 #include "model/Settings.h"
@@ -344,21 +345,8 @@ public:
     void WritePosXY();
     void WriteLayout();
     void WriteOnTop();
-    void WriteDspDigitsST();
-    void WriteDspDigitsFG();
-    void WriteDspDigitsBG();
-    void WriteDspPanel();
-    void WriteScnStereo();
-    void WriteScnMono();
-    void WriteScnPanel();
-    void WriteScnText();
-    void WriteScnAxis();
-    void WriteDspText();
-    void WriteDspFlags();
-    void WriteBtnGeneric();
-    void WriteBtnPresetFM();
-    void WriteBtnPresetAM();
-    void WriteBtnPresetNA();
+    // The items of the colour and digit-style settings (DspDigitsST ... ScnAxis).
+    void WriteColorSetting(tColorSetting Setting);
     void DoScan();
     void DoOff();
     void DoClear();
@@ -388,21 +376,9 @@ public:
     void PublishPosXY(int Left, int Top);
     void PublishLayout(int Layout);
     void PublishOnTop(bool On);
-    void PublishDspDigitsST(uint8_t Style);
-    void PublishDspDigitsFG(uint8_t Color);
-    void PublishDspDigitsBG(uint8_t Color);
-    void PublishDspPanel(uint8_t Color);
-    void PublishScnStereo(uint8_t Color);
-    void PublishScnMono(uint8_t Color);
-    void PublishScnPanel(uint8_t Color);
-    void PublishScnText(uint8_t Color);
-    void PublishScnAxis(uint8_t Color);
-    void PublishDspText(uint8_t Led);
-    void PublishDspFlags(uint8_t Led);
-    void PublishBtnGeneric(uint8_t Led);
-    void PublishBtnPresetFM(uint8_t Led);
-    void PublishBtnPresetAM(uint8_t Led);
-    void PublishBtnPresetNA(uint8_t Led);
+    void PublishColorSetting(tColorSetting Setting, uint8_t Value);
+    // The live value of a colour or digit-style setting.
+    uint8_t &ColorSettingValue(tColorSetting Setting);
     void PublishScan(const QString &Direction);
     void PublishAlarm(bool On, int Hour, int Minute, int Preset);
     void PublishSleep(bool On, int Minutes);

@@ -569,21 +569,8 @@ void tdMain::PublishStartTexts()
 
 void tdMain::publishColourItems()
 {
-    PublishDspDigitsST(Style);
-    PublishDspDigitsFG(Foreground);
-    PublishDspDigitsBG(Background);
-    PublishDspPanel(ColorPanel);
-    PublishDspText(ColorText);
-    PublishDspFlags(ColorFlag);
-    PublishBtnGeneric(ColorGenericButton);
-    PublishBtnPresetFM(ColorFavAssButtonFM);
-    PublishBtnPresetAM(ColorFavAssButtonAM);
-    PublishBtnPresetNA(ColorFavNotAssButton);
-    PublishScnText(Settings.ScannerText);
-    PublishScnMono(Settings.ScannerMono);
-    PublishScnStereo(Settings.ScannerStereo);
-    PublishScnPanel(Settings.ScannerBackground);
-    PublishScnAxis(Settings.ScannerAxis);
+    for (const tColorSettingRow *row : ColorSettingsInStartOrder())
+        PublishColorSetting(row->Setting, ColorSettingValue(row->Setting));
 }
 
 void tdMain::ApplyDoubleClickTime() { TrayDoubleClickMs = Settings.DoubleClick; }

@@ -8,7 +8,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "model/ColorNames.h"
+#include <initializer_list>
+
 #include "main/MainWindow.h"
 #include "model/TextHelpers.h"
 #include "platform/Edition.h"
@@ -16,22 +17,26 @@
 
 // ---------------------------------------------------------------- item names
 
+namespace {
+
+QStringList latin1Names(std::initializer_list<const char *> Names)
+{
+    QStringList list;
+    for (const char *name : Names)
+        list << QLatin1String(name);
+    return list;
+}
+
+}  // namespace
+
 QStringList DdeSysItemNames()
 {
-    return {
-        QStringLiteral("Frequency"),   QStringLiteral("Band"),        QStringLiteral("Stereo"),
-        QStringLiteral("Preset"),      QStringLiteral("Mute"),        QStringLiteral("Volume"),
-        QStringLiteral("HideMenu"),    QStringLiteral("HideForm"),    QStringLiteral("PosXY"),
-        QStringLiteral("Layout"),      QStringLiteral("OnTop"),       QStringLiteral("DspDigitsST"),
-        QStringLiteral("DspDigitsFG"), QStringLiteral("DspDigitsBG"), QStringLiteral("DspText"),
-        QStringLiteral("DspFlags"),    QStringLiteral("DspPanel"),    QStringLiteral("BtnGeneric"),
-        QStringLiteral("BtnPresetFM"), QStringLiteral("BtnPresetAM"), QStringLiteral("BtnPresetNA"),
-        QStringLiteral("ScnStereo"),   QStringLiteral("ScnMono"),     QStringLiteral("ScnPanel"),
-        QStringLiteral("ScnText"),     QStringLiteral("ScnAxis"),     QStringLiteral("Scan"),
-        QStringLiteral("Off"),         QStringLiteral("Clear"),       QStringLiteral("Memory"),
-        QStringLiteral("Alarm"),       QStringLiteral("Sleep"),       QStringLiteral("Hardware"),
-        QStringLiteral("Strenght"),    QStringLiteral("Recorder"),    QStringLiteral("RadioPrograms"),
-    };
+    QStringList names = latin1Names({"Frequency", "Band", "Stereo", "Preset", "Mute", "Volume", "HideMenu",
+                                     "HideForm", "PosXY", "Layout", "OnTop"});
+    for (const tColorSettingRow &row : kColorSettings)
+        names << QLatin1String(row.DdeItem);
+    return names + latin1Names({"Scan", "Off", "Clear", "Memory", "Alarm", "Sleep", "Hardware", "Strenght",
+                                "Recorder", "RadioPrograms"});
 }
 
 QStringList DdeItemNames()
@@ -214,50 +219,8 @@ bool tMainRemote::GetAlwaysOnTop() const { return w_.AlwaysOnTop; }
 void tMainRemote::SetAlwaysOnTop(bool Value) { w_.AlwaysOnTop = Value; }
 int tMainRemote::GetWindowLeft() const { return w_.pos().x(); }
 int tMainRemote::GetWindowTop() const { return w_.pos().y(); }
-uint8_t tMainRemote::GetStyle() const { return w_.Style; }
-void tMainRemote::SetStyle(uint8_t Value) { w_.Style = Value; }
-
-uint8_t tMainRemote::GetColorSetting(tColorSetting Setting) const
-{
-    switch (Setting) {
-    case tColorSetting::Foreground: return w_.Foreground;
-    case tColorSetting::Background: return w_.Background;
-    case tColorSetting::ColorText: return w_.ColorText;
-    case tColorSetting::ColorFlag: return w_.ColorFlag;
-    case tColorSetting::ColorPanel: return w_.ColorPanel;
-    case tColorSetting::ColorGenericButton: return w_.ColorGenericButton;
-    case tColorSetting::ColorFavAssButtonFM: return w_.ColorFavAssButtonFM;
-    case tColorSetting::ColorFavAssButtonAM: return w_.ColorFavAssButtonAM;
-    case tColorSetting::ColorFavNotAssButton: return w_.ColorFavNotAssButton;
-    case tColorSetting::ScannerStereo: return w_.Settings.ScannerStereo;
-    case tColorSetting::ScannerMono: return w_.Settings.ScannerMono;
-    case tColorSetting::ScannerBackground: return w_.Settings.ScannerBackground;
-    case tColorSetting::ScannerText: return w_.Settings.ScannerText;
-    case tColorSetting::ScannerAxis: return w_.Settings.ScannerAxis;
-    }
-    return 0;
-}
-
-void tMainRemote::SetColorSetting(tColorSetting Setting, uint8_t Value)
-{
-    switch (Setting) {
-    case tColorSetting::Foreground: w_.Foreground = Value; break;
-    case tColorSetting::Background: w_.Background = Value; break;
-    case tColorSetting::ColorText: w_.ColorText = Value; break;
-    case tColorSetting::ColorFlag: w_.ColorFlag = Value; break;
-    case tColorSetting::ColorPanel: w_.ColorPanel = Value; break;
-    case tColorSetting::ColorGenericButton: w_.ColorGenericButton = Value; break;
-    case tColorSetting::ColorFavAssButtonFM: w_.ColorFavAssButtonFM = Value; break;
-    case tColorSetting::ColorFavAssButtonAM: w_.ColorFavAssButtonAM = Value; break;
-    case tColorSetting::ColorFavNotAssButton: w_.ColorFavNotAssButton = Value; break;
-    case tColorSetting::ScannerStereo: w_.Settings.ScannerStereo = Value; break;
-    case tColorSetting::ScannerMono: w_.Settings.ScannerMono = Value; break;
-    case tColorSetting::ScannerBackground: w_.Settings.ScannerBackground = Value; break;
-    case tColorSetting::ScannerText: w_.Settings.ScannerText = Value; break;
-    case tColorSetting::ScannerAxis: w_.Settings.ScannerAxis = Value; break;
-    }
-}
-
+uint8_t tMainRemote::GetColorSetting(tColorSetting Setting) const { return w_.ColorSettingValue(Setting); }
+void tMainRemote::SetColorSetting(tColorSetting Setting, uint8_t Value) { w_.ColorSettingValue(Setting) = Value; }
 void tMainRemote::SetAlarmOn(bool Value) { w_.AlarmOn = Value; }
 void tMainRemote::SetAlarmHour(int Value) { w_.AlarmHour = Value; }
 void tMainRemote::SetAlarmMinute(int Value) { w_.AlarmMinute = Value; }
@@ -323,12 +286,7 @@ void tMainRemote::UpdateAlarmDisplay() { w_.UpdateAlarmDisplay(); }
 void tMainRemote::UpdateSleepDisplay() { w_.UpdateSleepDisplay(); }
 void tMainRemote::SetSignalThreshold(int Value) { w_.SetSignalThreshold(Value); }
 
-void tMainRemote::Display_Complete() { w_.Display_Complete(); }
-void tMainRemote::Display_Minimal() { w_.Display_Minimal(); }
-void tMainRemote::Display_MinTuner() { w_.Display_MinTuner(); }
-void tMainRemote::Display_MinPresets() { w_.Display_MinPresets(); }
-void tMainRemote::Display_MinVolBtn() { w_.Display_MinVolBtn(); }
-void tMainRemote::Display_MinVolBtnPre() { w_.Display_MinVolBtnPre(); }
+void tMainRemote::SelectLayout(int n) { w_.SelectLayout(n); }
 void tMainRemote::Display_AlwaysOnTop() { w_.Display_AlwaysOnTop(); }
 void tMainRemote::ApplyAlwaysOnTop() { w_.ApplyAlwaysOnTop(); }
 
@@ -395,17 +353,7 @@ void tMainRemote::PublishMute(bool On) { w_.PublishMute(On); }
 void tMainRemote::PublishVolume(int Percent) { w_.PublishVolume(Percent); }
 void tMainRemote::PublishHideMenu(bool Hidden) { w_.PublishHideMenu(Hidden); }
 void tMainRemote::PublishOnTop(bool On) { w_.PublishOnTop(On); }
-void tMainRemote::PublishDspDigitsST(uint8_t Style) { w_.PublishDspDigitsST(Style); }
-
-void tMainRemote::PublishColorSetting(tColorSetting Setting, uint8_t Value)
-{
-    QString name;
-    if (ColorSettingIsLed(Setting))
-        LedColorName(Value, name);
-    else
-        ColorName(Value, name);
-    items_.SetItemText(ColorSettingItem(Setting), name);
-}
+void tMainRemote::PublishColorSetting(tColorSetting Setting, uint8_t Value) { w_.PublishColorSetting(Setting, Value); }
 
 // ---------------------------------------------------------------- the window's part
 
@@ -425,24 +373,24 @@ void tdMain::InitDdeServer(bool OnSessionBus, tWarningPrompt *Prompt)
             {"Mute", &tdMain::WriteMute},               {"Volume", &tdMain::WriteVolume},
             {"HideMenu", &tdMain::WriteHideMenu},       {"HideForm", &tdMain::WriteHideForm},
             {"PosXY", &tdMain::WritePosXY},             {"Layout", &tdMain::WriteLayout},
-            {"OnTop", &tdMain::WriteOnTop},             {"DspDigitsST", &tdMain::WriteDspDigitsST},
-            {"DspDigitsFG", &tdMain::WriteDspDigitsFG}, {"DspDigitsBG", &tdMain::WriteDspDigitsBG},
-            {"DspPanel", &tdMain::WriteDspPanel},       {"ScnStereo", &tdMain::WriteScnStereo},
-            {"ScnMono", &tdMain::WriteScnMono},         {"ScnPanel", &tdMain::WriteScnPanel},
-            {"ScnText", &tdMain::WriteScnText},         {"ScnAxis", &tdMain::WriteScnAxis},
-            {"DspText", &tdMain::WriteDspText},         {"DspFlags", &tdMain::WriteDspFlags},
-            {"BtnGeneric", &tdMain::WriteBtnGeneric},   {"BtnPresetFM", &tdMain::WriteBtnPresetFM},
-            {"BtnPresetAM", &tdMain::WriteBtnPresetAM}, {"BtnPresetNA", &tdMain::WriteBtnPresetNA},
-            {"Scan", &tdMain::DoScan},                  {"Off", &tdMain::DoOff},
-            {"Clear", &tdMain::DoClear},                {"Memory", &tdMain::DoMemory},
-            {"Alarm", &tdMain::DoAlarm},                {"Sleep", &tdMain::DoSleep},
-            {"Strenght", &tdMain::WriteStrenght},       {"Recorder", &tdMain::WriteRecorder},
+            {"OnTop", &tdMain::WriteOnTop},             {"Scan", &tdMain::DoScan},
+            {"Off", &tdMain::DoOff},                    {"Clear", &tdMain::DoClear},
+            {"Memory", &tdMain::DoMemory},              {"Alarm", &tdMain::DoAlarm},
+            {"Sleep", &tdMain::DoSleep},                {"Strenght", &tdMain::WriteStrenght},
+            {"Recorder", &tdMain::WriteRecorder},
         };
         for (const Handler &h : handlers) {
             if (DdeServerItem *it = conv.item(QLatin1String(h.item))) {
                 const auto handler = h.handler;
                 it->OnPokeData = [this, handler](DdeServerItem *) { (this->*handler)(); };
             }
+        }
+        // The colour and digit-style items share one handler.
+        for (const tColorSettingRow &row : kColorSettings) {
+            const tColorSetting setting = row.Setting;
+            conv.item(QLatin1String(row.DdeItem))->OnPokeData = [this, setting](DdeServerItem *) {
+                WriteColorSetting(setting);
+            };
         }
         conv.OnExecuteMacro = [this](const QStringList &Lines) { KelvanoExecuteMacro(Lines); };
         // A handler that raised: the program's own handling, as for any

@@ -118,8 +118,6 @@ public:
     void SetAlwaysOnTop(bool Value) override;
     int GetWindowLeft() const override;
     int GetWindowTop() const override;
-    uint8_t GetStyle() const override;
-    void SetStyle(uint8_t Value) override;
     uint8_t GetColorSetting(tColorSetting Setting) const override;
     void SetColorSetting(tColorSetting Setting, uint8_t Value) override;
     void SetAlarmOn(bool Value) override;
@@ -147,12 +145,7 @@ public:
     void UpdateAlarmDisplay() override;
     void UpdateSleepDisplay() override;
     void SetSignalThreshold(int Value) override;
-    void Display_Complete() override;
-    void Display_Minimal() override;
-    void Display_MinTuner() override;
-    void Display_MinPresets() override;
-    void Display_MinVolBtn() override;
-    void Display_MinVolBtnPre() override;
+    void SelectLayout(int n) override;
     void Display_AlwaysOnTop() override;
     void ApplyAlwaysOnTop() override;
     void ApplyMenuVisibility() override;
@@ -172,7 +165,6 @@ public:
     void PublishVolume(int Percent) override;
     void PublishHideMenu(bool Hidden) override;
     void PublishOnTop(bool On) override;
-    void PublishDspDigitsST(uint8_t Style) override;
     void PublishColorSetting(tColorSetting Setting, uint8_t Value) override;
 
 private:

@@ -1,7 +1,7 @@
 // The poke handlers of the DDE items: each checks the poked text, acts
 // through the same operations as the macro commands and leaves its answer
 // (an echo or an error text) in the item.
-#include "model/ColorNames.h"
+#include "model/ColorSettings.h"
 #include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
 #include "model/TextHelpers.h"
@@ -190,16 +190,7 @@ void tdMain::WriteLayout()
             return ErrMsg::WrongNumber;
         if (!IsValidLayout(n))
             return ErrMsg::UnknownLayout;
-        switch (n) {
-        case 0: Display_Complete(); break;
-        case 1: Display_Minimal(); break;
-        case 2: Display_MinTuner(); break;
-        case 3: Display_MinPresets(); break;
-        case 4: Display_MinVolBtn(); break;
-        case 5: Display_MinVolBtnPre(); break;
-        case 6: Display_MinVol(); break;
-        default: Display_CompleteWRec(); break;
-        }
+        SelectLayout(n);
         return QString();
     });
 }
@@ -220,65 +211,22 @@ void tdMain::WriteOnTop()
 
 // ---- Colours ----
 
-void tdMain::WriteDspDigitsST()
+// Empty stands for the factory value; the item is left with the name of the
+// value set (an LED setting's LED colour).
+void tdMain::WriteColorSetting(tColorSetting Setting)
 {
-    remote_->HandlePoke(QStringLiteral("DspDigitsST"), true, [this](const QString &Text, QString &Echo) {
-        if (Text.isEmpty()) {
-            // The default style, set and applied also when it is the same.
-            Style = dsnDot;
-            PublishDspDigitsST(Style);
-            ApplyDisplayColours();
-            Echo = DigitStyleName(dsnDot);
-            return QString();
-        }
-        const uint8_t style = DigitStyleFromName(Text);
-        if (style == kUnknownName)
-            return ErrMsg::UnknownDigitsStyle;
-        return remote_->Run(QStringLiteral("DSPDIGITSST:") + DigitStyleName(style));
+    const tColorSettingRow &row = ColorSettingRow(Setting);
+    remote_->HandlePoke(QLatin1String(row.DdeItem), true, [this, &row](const QString &Text, QString &Echo) {
+        const uint8_t value = Text.isEmpty() ? FactoryValue(row) : ColorSettingFromText(row, Text);
+        if (value == kUnknownName)
+            return ErrMsg::UnknownValue(row);
+        ColorSettingText(row, value, Echo);
+        // Where the command sets the factory value by itself, also when it
+        // is set already, an empty poke runs it without argument.
+        const bool bare = Text.isEmpty() && row.FactoryWithoutArgument;
+        return remote_->Run(QLatin1String(row.MacroKeyword) + (bare ? QString() : QLatin1Char(':') + Echo));
     });
 }
-
-namespace {
-
-struct tColorItem {
-    const char *item;
-    const char *command;
-    uint8_t defaultIndex;  // the 16-colour index an empty poke stands for
-    bool led;
-};
-
-// Empty = the default; the colour's name (or the LED colour's) is left.
-void pokeColor(tMainRemote &Remote, const tColorItem &c)
-{
-    Remote.HandlePoke(QLatin1String(c.item), true, [&Remote, &c](const QString &Text, QString &Echo) {
-        const uint8_t index = Text.isEmpty() ? c.defaultIndex : ColorIndexFromName(Text);
-        if (index == kUnknownName)
-            return ErrMsg::UnknownColor;
-        const QString error = Remote.Run(QLatin1String(c.command) + QLatin1Char(':') + QString::number(index));
-        if (c.led)
-            LedColorName(AnyColorToLedIndex(index), Echo);
-        else
-            ColorName(index, Echo);
-        return error;
-    });
-}
-
-}  // namespace
-
-void tdMain::WriteDspDigitsFG() { pokeColor(*remote_, {"DspDigitsFG", "DSPDIGITSFG", 10, false}); }
-void tdMain::WriteDspDigitsBG() { pokeColor(*remote_, {"DspDigitsBG", "DSPDIGITSBG", 0, false}); }
-void tdMain::WriteDspPanel() { pokeColor(*remote_, {"DspPanel", "DSPPANEL", 0, false}); }
-void tdMain::WriteScnStereo() { pokeColor(*remote_, {"ScnStereo", "SCNSTEREO", 13, false}); }
-void tdMain::WriteScnMono() { pokeColor(*remote_, {"ScnMono", "SCNMONO", 11, false}); }
-void tdMain::WriteScnPanel() { pokeColor(*remote_, {"ScnPanel", "SCNPANEL", 0, false}); }
-void tdMain::WriteScnText() { pokeColor(*remote_, {"ScnText", "SCNTEXT", 15, false}); }
-void tdMain::WriteScnAxis() { pokeColor(*remote_, {"ScnAxis", "SCNAXIS", 15, false}); }
-void tdMain::WriteDspText() { pokeColor(*remote_, {"DspText", "DSPTEXT", 15, true}); }
-void tdMain::WriteDspFlags() { pokeColor(*remote_, {"DspFlags", "DSPFLAGS", 15, true}); }
-void tdMain::WriteBtnGeneric() { pokeColor(*remote_, {"BtnGeneric", "BTNGENERIC", 12, true}); }
-void tdMain::WriteBtnPresetFM() { pokeColor(*remote_, {"BtnPresetFM", "BTNPRESETFM", 9, true}); }
-void tdMain::WriteBtnPresetAM() { pokeColor(*remote_, {"BtnPresetAM", "BTNPRESETAM", 13, true}); }
-void tdMain::WriteBtnPresetNA() { pokeColor(*remote_, {"BtnPresetNA", "BTNPRESETNA", 0, true}); }
 
 // ---- Actions ----
 

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/ColorNames.h"
+#include "model/ColorSettings.h"
 #include "remote/DdeItems.h"
+#include "remote/MacroLanguage.h"
 #include "main/MainWindow.h"
 #include "model/TextHelpers.h"
 #include "platform/RegionalSettings.h"
@@ -15,20 +16,6 @@
 namespace {
 
 QString onOff(bool On) { return On ? QStringLiteral("ON") : QStringLiteral("OFF"); }
-
-QString colorName(uint8_t Index)
-{
-    QString name;
-    ColorName(Index, name);
-    return name;
-}
-
-QString ledName(uint8_t Led)
-{
-    QString name;
-    LedColorName(Led, name);
-    return name;
-}
 
 QString hex4(int Value) { return QStringLiteral("%1").arg(Value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper(); }
 
@@ -48,26 +35,32 @@ void tdMain::PublishPosXY(int Left, int Top)
 void tdMain::PublishLayout(int Layout) { dde_->SetItemText(QStringLiteral("Layout"), QString::number(Layout)); }
 void tdMain::PublishOnTop(bool On) { dde_->SetItemText(QStringLiteral("OnTop"), onOff(On)); }
 
-void tdMain::PublishDspDigitsST(uint8_t Style)
+void tdMain::PublishColorSetting(tColorSetting Setting, uint8_t Value)
 {
-    if (Style <= 3)
-        dde_->SetItemText(QStringLiteral("DspDigitsST"), DigitStyleName(Style));
+    const tColorSettingRow &row = ColorSettingRow(Setting);
+    QString text;
+    if (ColorSettingText(row, Value, text))
+        dde_->SetItemText(QLatin1String(row.DdeItem), text);
 }
 
-void tdMain::PublishDspDigitsFG(uint8_t Color) { dde_->SetItemText(QStringLiteral("DspDigitsFG"), colorName(Color)); }
-void tdMain::PublishDspDigitsBG(uint8_t Color) { dde_->SetItemText(QStringLiteral("DspDigitsBG"), colorName(Color)); }
-void tdMain::PublishDspPanel(uint8_t Color) { dde_->SetItemText(QStringLiteral("DspPanel"), colorName(Color)); }
-void tdMain::PublishScnStereo(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnStereo"), colorName(Color)); }
-void tdMain::PublishScnMono(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnMono"), colorName(Color)); }
-void tdMain::PublishScnPanel(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnPanel"), colorName(Color)); }
-void tdMain::PublishScnText(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnText"), colorName(Color)); }
-void tdMain::PublishScnAxis(uint8_t Color) { dde_->SetItemText(QStringLiteral("ScnAxis"), colorName(Color)); }
-void tdMain::PublishDspText(uint8_t Led) { dde_->SetItemText(QStringLiteral("DspText"), ledName(Led)); }
-void tdMain::PublishDspFlags(uint8_t Led) { dde_->SetItemText(QStringLiteral("DspFlags"), ledName(Led)); }
-void tdMain::PublishBtnGeneric(uint8_t Led) { dde_->SetItemText(QStringLiteral("BtnGeneric"), ledName(Led)); }
-void tdMain::PublishBtnPresetFM(uint8_t Led) { dde_->SetItemText(QStringLiteral("BtnPresetFM"), ledName(Led)); }
-void tdMain::PublishBtnPresetAM(uint8_t Led) { dde_->SetItemText(QStringLiteral("BtnPresetAM"), ledName(Led)); }
-void tdMain::PublishBtnPresetNA(uint8_t Led) { dde_->SetItemText(QStringLiteral("BtnPresetNA"), ledName(Led)); }
+uint8_t &tdMain::ColorSettingValue(tColorSetting Setting)
+{
+    // The panel's colours and the digit style are the window's own fields
+    // while it runs; the scanner's colours live in its settings only.
+    switch (Setting) {
+    case tColorSetting::Style: return Style;
+    case tColorSetting::Foreground: return Foreground;
+    case tColorSetting::Background: return Background;
+    case tColorSetting::ColorText: return ColorText;
+    case tColorSetting::ColorFlag: return ColorFlag;
+    case tColorSetting::ColorPanel: return ColorPanel;
+    case tColorSetting::ColorGenericButton: return ColorGenericButton;
+    case tColorSetting::ColorFavAssButtonFM: return ColorFavAssButtonFM;
+    case tColorSetting::ColorFavAssButtonAM: return ColorFavAssButtonAM;
+    case tColorSetting::ColorFavNotAssButton: return ColorFavNotAssButton;
+    default: return Settings.*ColorSettingRow(Setting).Member;
+    }
+}
 
 void tdMain::PublishScan(const QString &Direction)
 {
@@ -92,19 +85,7 @@ void tdMain::PublishSleep(bool On, int Minutes)
 
 void tdMain::PublishStrenght(int Threshold) { dde_->SetItemText(QStringLiteral("Strenght"), QString::number(Threshold)); }
 
-int tdMain::VolumePercent() const
-{
-    const int max = card_->VolumeMax();
-    if (max <= 0)
-        return 0;
-    // Rounded to the nearest, halves to the even one.
-    const int64_t x = int64_t(card_->Volume()) * 100;
-    int64_t q = x / max;
-    const int64_t twice = 2 * (x % max);
-    if (twice > max || (twice == max && q % 2 != 0))
-        ++q;
-    return static_cast<int>(q);
-}
+int tdMain::VolumePercent() const { return ::VolumePercent(*card_); }
 
 void tdMain::BuildHardwareInfo()
 {

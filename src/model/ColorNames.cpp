@@ -81,10 +81,10 @@ constexpr std::array<DigitStyleEntry, kDigitStyleCount> kDigitStyles = {{
     {"SEG7", ds7Seg, 4},
 }};
 
-// Out-of-range style numbers read as the factory style.
+// Out-of-range style numbers read as the factory style, DOT.
 const DigitStyleEntry &digitStyleEntry(std::uint8_t style)
 {
-    return kDigitStyles[style < kDigitStyleCount ? style : FactoryColors::Style];
+    return kDigitStyles[style < kDigitStyleCount ? style : std::uint8_t{dsnDot}];
 }
 
 }  // namespace

@@ -41,27 +41,6 @@ enum : std::uint8_t {
     dsnSeg7 = 3,
 };
 
-// Factory values of the colour and style settings. The six LED-palette
-// settings are written as 16-colour indexes; they go through
-// AnyColorToLedIndex before they are stored.
-namespace FactoryColors {
-constexpr tColorIndex Foreground = ciLime;
-constexpr tColorIndex Background = ciBlack;
-constexpr tColorIndex ColorPanel = ciBlack;
-constexpr std::uint8_t Style = dsnDot;
-constexpr tColorIndex ColorText = ciWhite;            // LED 0
-constexpr tColorIndex ColorFlag = ciWhite;            // LED 0
-constexpr tColorIndex ColorGenericButton = ciBlue;    // LED 6
-constexpr tColorIndex ColorFavAssButtonFM = ciRed;    // LED 2
-constexpr tColorIndex ColorFavAssButtonAM = ciFuchsia;// LED 7
-constexpr tColorIndex ColorFavNotAssButton = ciBlack; // LED 0
-constexpr tColorIndex ScannerStereo = ciFuchsia;
-constexpr tColorIndex ScannerMono = ciYellow;
-constexpr tColorIndex ScannerBackground = ciBlack;
-constexpr tColorIndex ScannerText = ciWhite;
-constexpr tColorIndex ScannerAxis = ciWhite;
-}  // namespace FactoryColors
-
 // Screen colour of a 16-colour index. Above 15: black.
 QColor ColorFromIndex(std::uint8_t Index);
 

@@ -2,6 +2,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "model/ColorSettings.h"
 #include "model/LayoutTemplates.h"
 #include "model/Presets.h"
 #include "radiocards/CardModels.h"
@@ -10,11 +11,13 @@ class QWidget;
 class TRadioCard;
 
 // The macro command language: KEYWORD or KEYWORD:argument, run one command
-// at a time for the command line and for DDE macros. The interpreter talks
-// to the main window only through tMacroHost; the main window implements it
-// with one-line forwards to its own fields and handlers (same names).
+// at a time for the command line and for DDE macros. Each command is one
+// row of a table: its keyword, its code, how it takes its argument and the
+// function that carries it out. The interpreter talks to the main window
+// only through tMacroHost; the main window implements it with one-line
+// forwards to its own fields and handlers of the same names.
 
-// Command codes, in the order KeywordCode tests the keywords.
+// Command codes.
 enum tMacroCommand : int {
     mcUnknown = 0,
     mcTune = 1,
@@ -78,31 +81,12 @@ inline const QString BadObject = QStringLiteral("Bad object (must be MENU or FOR
 inline const QString SoundCardRequired = QStringLiteral("Sound card is required");
 inline const QString OnlyMuteAllowed = QStringLiteral("Only the parameter MUTE is allowed");
 inline const QString NotAllowedInMacros = QStringLiteral("Command not allowed in DDE macros");
+// For a text that names no value of a colour or digit-style setting.
+inline const QString &UnknownValue(const tColorSettingRow &Row)
+{
+    return Row.Palette == palStyle ? UnknownDigitsStyle : UnknownColor;
+}
 }  // namespace ErrMsg
-
-// The fourteen colour settings the colour commands change, named after the
-// main window's fields. The first nine redraw the panel when they change;
-// the five scanner colours are only stored and published.
-enum class tColorSetting : int {
-    Foreground,            // DSPDIGITSFG, item DspDigitsFG, 16 colours
-    Background,            // DSPDIGITSBG, item DspDigitsBG, 16 colours
-    ColorText,             // DSPTEXT,     item DspText,     LED index
-    ColorFlag,             // DSPFLAGS,    item DspFlags,    LED index
-    ColorPanel,            // DSPPANEL,    item DspPanel,    16 colours
-    ColorGenericButton,    // BTNGENERIC,  item BtnGeneric,  LED index
-    ColorFavAssButtonFM,   // BTNPRESETFM, item BtnPresetFM, LED index
-    ColorFavAssButtonAM,   // BTNPRESETAM, item BtnPresetAM, LED index
-    ColorFavNotAssButton,  // BTNPRESETNA, item BtnPresetNA, LED index
-    ScannerStereo,         // SCNSTEREO,   item ScnStereo,   16 colours
-    ScannerMono,           // SCNMONO,     item ScnMono,     16 colours
-    ScannerBackground,     // SCNPANEL,    item ScnPanel,    16 colours
-    ScannerText,           // SCNTEXT,     item ScnText,     16 colours
-    ScannerAxis,           // SCNAXIS,     item ScnAxis,     16 colours
-};
-// The DDE item that mirrors a colour setting ("DspDigitsFG", ...).
-QString ColorSettingItem(tColorSetting Setting);
-// The setting holds an LED index (0..7) rather than a 16-colour index.
-bool ColorSettingIsLed(tColorSetting Setting);
 
 // What the error reporters need of the main window.
 class tRemoteHost {
@@ -153,10 +137,7 @@ public:
     // The window's current Left and Top.
     virtual int GetWindowLeft() const = 0;
     virtual int GetWindowTop() const = 0;
-    // Digit style number (0 SEG16, 1 BULB, 2 DOT, 3 SEG7).
-    virtual uint8_t GetStyle() const = 0;
-    virtual void SetStyle(uint8_t Value) = 0;
-    // A colour field: 16-colour index or LED index (ColorSettingIsLed).
+    // A colour or digit-style setting, in its palette (kColorSettings).
     virtual uint8_t GetColorSetting(tColorSetting Setting) const = 0;
     virtual void SetColorSetting(tColorSetting Setting, uint8_t Value) = 0;
     virtual void SetAlarmOn(bool Value) = 0;
@@ -191,12 +172,8 @@ public:
     virtual void UpdateAlarmDisplay() = 0;
     virtual void UpdateSleepDisplay() = 0;
     virtual void SetSignalThreshold(int Value) = 0;
-    virtual void Display_Complete() = 0;
-    virtual void Display_Minimal() = 0;
-    virtual void Display_MinTuner() = 0;
-    virtual void Display_MinPresets() = 0;
-    virtual void Display_MinVolBtn() = 0;
-    virtual void Display_MinVolBtnPre() = 0;
+    // Layout n of the window (lyComplete ...).
+    virtual void SelectLayout(int n) = 0;
     virtual void Display_AlwaysOnTop() = 0;
     virtual void ApplyAlwaysOnTop() = 0;
     virtual void ApplyMenuVisibility() = 0;
@@ -221,13 +198,12 @@ public:
     virtual void PublishVolume(int Percent) = 0;
     virtual void PublishHideMenu(bool Hidden) = 0;
     virtual void PublishOnTop(bool On) = 0;
-    virtual void PublishDspDigitsST(uint8_t Style) = 0;
-    // PublishDspDigitsFG .. PublishScnAxis, by setting (ColorSettingItem).
+    // The item of a colour or digit-style setting (DspDigitsST ... ScnAxis).
     virtual void PublishColorSetting(tColorSetting Setting, uint8_t Value) = 0;
 };
 
-// The code of the first keyword (in test order) that the upper-cased text
-// begins with; mcUnknown when none.
+// The code of the first command (in test order) whose keyword the
+// upper-cased text begins with; mcUnknown when none.
 tMacroCommand KeywordCode(const QString &Text);
 // The keyword of a code ("TUNE", ...); empty for mcUnknown.
 QString KeywordText(tMacroCommand Code);
@@ -241,6 +217,10 @@ int FirstStoredPreset(const tPresetsP &Presets);
 // no volume step of its own reads volume 0 all the time and mutes whenever
 // asked.
 bool CanMuteNow(const TRadioCard &Card);
+
+// The card's volume as a percentage of its maximum, halves rounded to the
+// even one; 0 for a card without volume.
+int VolumePercent(const TRadioCard &Card);
 
 // Window coordinates given by POSXY are kept within this distance of 0 so
 // that the window's geometry stays representable.

@@ -6,10 +6,12 @@
 #include <QtTest>
 
 #include "model/ColorNames.h"
+#include "model/ColorSettings.h"
 #include "main/CreateTestKit.h"
 #include "model/LayoutTemplates.h"
 #include "main/PanelColours.h"
 #include "model/TuningText.h"
+#include "platform/DdeServer.h"
 #include "platform/Edition.h"
 
 namespace {
@@ -760,6 +762,41 @@ private slots:
                                  "\nDoubleClick=400\n", "\nHideShowMenu=0\n", "\nHidedMenuLast=0\n",
                                  "\nDisplayType=0\n", "\nCurrent=3\n", "[Alarm]\nStation=44\n"})
             QVERIFY2(out.contains(line), line);
+    }
+
+    // The colour items are published in a fixed order, the style first,
+    // then the display's, the buttons' and the scanner's colours (a client
+    // sees their changes in it); a colour number outside the palette empties
+    // its item, a style number above 3 is not published.
+    void colourItemsArePublishedInOrder()
+    {
+        CreateRig rig;
+        QVERIFY(rig.start());
+        QStringList changes;
+        for (const tColorSettingRow &row : kColorSettings)
+            connect(rig.w->DdeConversation()->item(QLatin1String(row.DdeItem)), &DdeServerItem::changed, this,
+                    [&changes](const QString &Name, const QString &Text) { changes << Name + '=' + Text; });
+        const std::pair<tColorSetting, uint8_t> chosen[] = {
+            {tColorSetting::Style, 7},
+            {tColorSetting::Foreground, ciYellow},   {tColorSetting::Background, ciMaroon},
+            {tColorSetting::ColorPanel, ciMaroon},   {tColorSetting::ColorText, 1},
+            {tColorSetting::ColorFlag, 1},           {tColorSetting::ColorGenericButton, 7},
+            {tColorSetting::ColorFavAssButtonFM, 3}, {tColorSetting::ColorFavAssButtonAM, 8},
+            {tColorSetting::ColorFavNotAssButton, 1}, {tColorSetting::ScannerText, 16},
+            {tColorSetting::ScannerMono, ciBlue},    {tColorSetting::ScannerStereo, ciAqua},
+            {tColorSetting::ScannerBackground, ciMaroon}, {tColorSetting::ScannerAxis, ciOlive},
+        };
+        rig.w->SettingsDialog = [&chosen](QWidget *, tSettings &b) {
+            for (const auto &c : chosen)
+                b.*ColorSettingRow(c.first).Member = c.second;
+            return true;
+        };
+        rig.w->Options_Settings();
+        QCOMPARE(changes.join(QLatin1Char(' ')),
+                 QString("DspDigitsFG=YELLOW DspDigitsBG=MAROON DspPanel=MAROON DspText=SILVER DspFlags=SILVER "
+                         "BtnGeneric=FUCHSIA BtnPresetFM=YELLOW BtnPresetAM= BtnPresetNA=SILVER ScnText= "
+                         "ScnMono=BLUE ScnStereo=AQUA ScnPanel=MAROON ScnAxis=OLIVE"));
+        QCOMPARE(rig.item("DspDigitsST"), QString("DOT"));
     }
 
     void unreadableSettingsFileStartsWithDefaults()

@@ -154,16 +154,6 @@ TEST(ColorNames, AnyColorToLedIndexMapsEveryColour)
     EXPECT_EQ(LedUnlitColor(0), LedUnlitColor(1));
 }
 
-TEST(ColorNames, FactoryLedSettingsAreStoredAsLedIndexes)
-{
-    EXPECT_EQ(AnyColorToLedIndex(FactoryColors::ColorText), 0);
-    EXPECT_EQ(AnyColorToLedIndex(FactoryColors::ColorFlag), 0);
-    EXPECT_EQ(AnyColorToLedIndex(FactoryColors::ColorGenericButton), 6);
-    EXPECT_EQ(AnyColorToLedIndex(FactoryColors::ColorFavAssButtonFM), 2);
-    EXPECT_EQ(AnyColorToLedIndex(FactoryColors::ColorFavAssButtonAM), 7);
-    EXPECT_EQ(AnyColorToLedIndex(FactoryColors::ColorFavNotAssButton), 0);
-}
-
 struct StyleCase {
     int number;
     const char *name;

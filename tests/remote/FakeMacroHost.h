@@ -33,15 +33,8 @@ public:
         card->SetVolumeLine(-1);
         card->Open();
         card->Tune(false, bFM, 98.0);
-        Colors = {
-            {tColorSetting::Foreground, 10},          {tColorSetting::Background, 0},
-            {tColorSetting::ColorText, 0},           {tColorSetting::ColorFlag, 0},
-            {tColorSetting::ColorPanel, 0},          {tColorSetting::ColorGenericButton, 6},
-            {tColorSetting::ColorFavAssButtonFM, 2}, {tColorSetting::ColorFavAssButtonAM, 7},
-            {tColorSetting::ColorFavNotAssButton, 0}, {tColorSetting::ScannerStereo, 13},
-            {tColorSetting::ScannerMono, 11},        {tColorSetting::ScannerBackground, 0},
-            {tColorSetting::ScannerText, 15},        {tColorSetting::ScannerAxis, 15},
-        };
+        for (const tColorSettingRow &row : kColorSettings)
+            Colors[row.Setting] = FactoryValue(row);
     }
 
     // ---- Everything a command can change, for before/after comparisons ----
@@ -50,7 +43,6 @@ public:
             RecordButtonDown, Busy;
         int CurrentPreset, AlarmHour, AlarmMinute, AlarmPreset, SleepMinutes, Left, Top,
             ScripterInterval, SleepInterval;
-        uint8_t Style;
         std::map<tColorSetting, uint8_t> Colors;
         tPresetsP Presets;
         QHash<QString, QString> Items;
@@ -68,7 +60,7 @@ public:
                    AlarmMinute == o.AlarmMinute && AlarmPreset == o.AlarmPreset &&
                    SleepMinutes == o.SleepMinutes && Left == o.Left && Top == o.Top &&
                    ScripterInterval == o.ScripterInterval && SleepInterval == o.SleepInterval &&
-                   Style == o.Style && Colors == o.Colors && Presets == o.Presets &&
+                   Colors == o.Colors && Presets == o.Presets &&
                    Items == o.Items && CardFrequency == o.CardFrequency &&
                    CardBand == o.CardBand && CardVolume == o.CardVolume &&
                    CardStereo == o.CardStereo && CardMuted == o.CardMuted;
@@ -79,7 +71,7 @@ public:
         return Snapshot{StereoOn, MuteOn, MenuHidden, FormHidden, AlwaysOnTop, AlarmOn, SleepOn,
                         RecordButtonDown, Busy, CurrentPreset, AlarmHour, AlarmMinute,
                         AlarmPreset, SleepMinutes, Left, Top, ScripterInterval, SleepInterval,
-                        Style, Colors, PresetTable, Items, card->Frequency(), card->Band(),
+                        Colors, PresetTable, Items, card->Frequency(), card->Band(),
                         card->Volume(), card->Stereo(), card->Muted()};
     }
 
@@ -114,8 +106,7 @@ public:
     bool AlwaysOnTop = false;
     int Left = 100;
     int Top = 50;
-    uint8_t Style = 2;
-    std::map<tColorSetting, uint8_t> Colors;
+    std::map<tColorSetting, uint8_t> Colors;  // the colour and digit-style settings, at their factory values
     bool AlarmOn = false;
     int AlarmHour = 6;
     int AlarmMinute = 30;
@@ -163,8 +154,6 @@ public:
     void SetAlwaysOnTop(bool Value) override { AlwaysOnTop = Value; }
     int GetWindowLeft() const override { return Left; }
     int GetWindowTop() const override { return Top; }
-    uint8_t GetStyle() const override { return Style; }
-    void SetStyle(uint8_t Value) override { Style = Value; }
     uint8_t GetColorSetting(tColorSetting Setting) const override { return Colors.at(Setting); }
     void SetColorSetting(tColorSetting Setting, uint8_t Value) override { Colors[Setting] = Value; }
     void SetAlarmOn(bool Value) override { AlarmOn = Value; }
@@ -252,12 +241,7 @@ public:
     {
         log(QStringLiteral("SetSignalThreshold(%1)").arg(Value));
     }
-    void Display_Complete() override { log(QStringLiteral("Display_Complete")); }
-    void Display_Minimal() override { log(QStringLiteral("Display_Minimal")); }
-    void Display_MinTuner() override { log(QStringLiteral("Display_MinTuner")); }
-    void Display_MinPresets() override { log(QStringLiteral("Display_MinPresets")); }
-    void Display_MinVolBtn() override { log(QStringLiteral("Display_MinVolBtn")); }
-    void Display_MinVolBtnPre() override { log(QStringLiteral("Display_MinVolBtnPre")); }
+    void SelectLayout(int n) override { log(QStringLiteral("SelectLayout(%1)").arg(n)); }
     void Display_AlwaysOnTop() override { log(QStringLiteral("Display_AlwaysOnTop")); }
     void ApplyAlwaysOnTop() override { log(QStringLiteral("ApplyAlwaysOnTop")); }
     void ApplyMenuVisibility() override { log(QStringLiteral("ApplyMenuVisibility")); }
@@ -300,13 +284,9 @@ public:
     }
     void PublishHideMenu(bool Hidden) override { publish(QStringLiteral("HideMenu"), onOff(Hidden)); }
     void PublishOnTop(bool On) override { publish(QStringLiteral("OnTop"), onOff(On)); }
-    void PublishDspDigitsST(uint8_t Style) override
-    {
-        publish(QStringLiteral("DspDigitsST"), QString::number(Style));
-    }
     void PublishColorSetting(tColorSetting Setting, uint8_t Value) override
     {
-        publish(ColorSettingItem(Setting), QString::number(Value));
+        publish(QLatin1String(ColorSettingRow(Setting).DdeItem), QString::number(Value));
     }
 
 private:

@@ -108,7 +108,7 @@ TEST_F(Runner, WaitEndsThePassAndSetsTheInterval)
 
     host.Calls.clear();
     runner.ScripterTimer();
-    EXPECT_EQ(str(calls()), "Publish Mute=ON; UpdateMuteDisplay(ON); Display_Minimal");
+    EXPECT_EQ(str(calls()), "Publish Mute=ON; UpdateMuteDisplay(ON); SelectLayout(1)");
     EXPECT_FALSE(runner.Running());
     EXPECT_TRUE(runner.Finished());
 
@@ -128,8 +128,8 @@ TEST_F(Runner, IntervalIsNeverReset)
     EXPECT_EQ(runner.Scripter().interval(), 1000);
     EXPECT_TRUE(runner.Finished());
     EXPECT_EQ(str(calls()),
-              "SetScripterInterval(2000); Display_Minimal; SetScripterInterval(1000); "
-              "Display_MinTuner; Display_MinPresets");
+              "SetScripterInterval(2000); SelectLayout(1); SetScripterInterval(1000); "
+              "SelectLayout(2); SelectLayout(3)");
 }
 
 TEST_F(Runner, WaitOfNothingMeansTheNextPassAtOnce)
@@ -139,7 +139,7 @@ TEST_F(Runner, WaitOfNothingMeansTheNextPassAtOnce)
     EXPECT_TRUE(runner.Running());
     EXPECT_EQ(runner.Scripter().interval(), 1);
     runner.ScripterTimer();
-    EXPECT_EQ(str(calls()), "SetScripterInterval(1); Display_MinTuner");
+    EXPECT_EQ(str(calls()), "SetScripterInterval(1); SelectLayout(2)");
     EXPECT_TRUE(runner.Finished());
 }
 
@@ -165,7 +165,7 @@ TEST_F(Runner, BusyRetriesOnTheNextTick)
     EXPECT_EQ(runner.Scripter().interval(), 1);
     host.Busy = false;
     runner.ScripterTimer();
-    EXPECT_EQ(str(calls()), "Display_Minimal");
+    EXPECT_EQ(str(calls()), "SelectLayout(1)");
     EXPECT_TRUE(runner.Finished());
 }
 
@@ -182,7 +182,7 @@ TEST_F(Runner, ADialogLeftOpenByACommandKeepsTheRestForLater)
     EXPECT_TRUE(runner.Running());
     host.Busy = false;
     runner.ScripterTimer();
-    EXPECT_EQ(str(calls()), "Options_Settings; Display_Minimal");
+    EXPECT_EQ(str(calls()), "Options_Settings; SelectLayout(1)");
 }
 
 TEST_F(Runner, PassesDoNotOverlap)
@@ -199,7 +199,7 @@ TEST_F(Runner, PassesDoNotOverlap)
     start(QStringLiteral("\\SCAN:RIGHT \\LAYOUT:1 \\LAYOUT:2"));
     runner.ScripterTimer();
     EXPECT_EQ(nested, 1);
-    EXPECT_EQ(str(calls()), "Actions_ScanNext; Display_Minimal; Display_MinTuner");
+    EXPECT_EQ(str(calls()), "Actions_ScanNext; SelectLayout(1); SelectLayout(2)");
 }
 
 TEST_F(Runner, IgnorePolicyGoesOn)
@@ -209,7 +209,7 @@ TEST_F(Runner, IgnorePolicyGoesOn)
         host.BadCommandLine = policy;
         start(QStringLiteral("\\LAYOUT:9 \\LAYOUT:1"));
         runner.ScripterTimer();
-        EXPECT_EQ(str(calls()), "Display_Minimal") << int(policy);
+        EXPECT_EQ(str(calls()), "SelectLayout(1)") << int(policy);
         EXPECT_TRUE(prompt.shown.isEmpty());
     }
 }
@@ -253,7 +253,7 @@ TEST_F(Runner, WarningContinueAndIgnoreAll)
     runner.ScripterTimer();
     EXPECT_EQ(prompt.shown.size(), 2);  // LAYOUT:9 and MEM:101; \FOO is silent
     EXPECT_EQ(errors.CommandLineAnswer, int(wrIgnoreAll));
-    EXPECT_EQ(str(calls()), "Display_Minimal; Display_MinTuner");
+    EXPECT_EQ(str(calls()), "SelectLayout(1); SelectLayout(2)");
     EXPECT_TRUE(runner.Finished());
 }
 
@@ -261,7 +261,7 @@ TEST_F(Runner, NothingRunsAfterOff)
 {
     start(QStringLiteral("\\LAYOUT:1 \\OFF \\MEM \\LAYOUT:2"));
     runner.ScripterTimer();
-    EXPECT_EQ(str(calls()), "Display_Minimal; QuitProgram(0)");
+    EXPECT_EQ(str(calls()), "SelectLayout(1); QuitProgram(0)");
     EXPECT_TRUE(runner.Finished());
     EXPECT_FALSE(runner.Running());
 }
@@ -274,7 +274,7 @@ TEST_F(Runner, StartingAgainRunsTheNewList)
     start(QStringLiteral("\\LAYOUT:2"));
     EXPECT_TRUE(runner.Running());
     runner.ScripterTimer();
-    EXPECT_EQ(str(calls()), "Display_Minimal; Display_MinTuner");
+    EXPECT_EQ(str(calls()), "SelectLayout(1); SelectLayout(2)");
 }
 
 }  // namespace

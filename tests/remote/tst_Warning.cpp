@@ -246,8 +246,8 @@ void tst_Warning::macroPolicies_data()
     QTest::addColumn<QString>("calls");
     QTest::addColumn<int>("dialogs");
 
-    const QString all = QStringLiteral("Display_Minimal; Display_MinTuner");
-    const QString first = QStringLiteral("Display_Minimal");
+    const QString all = QStringLiteral("SelectLayout(1); SelectLayout(2)");
+    const QString first = QStringLiteral("SelectLayout(1)");
     QTest::newRow("ignore") << 0 << QList<int>() << all << 0;
     QTest::newRow("unknown value acts as ignore") << 9 << QList<int>() << all << 0;
     QTest::newRow("purge") << 1 << QList<int>() << first << 0;
