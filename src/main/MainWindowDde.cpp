@@ -178,30 +178,30 @@ void tMainRemote::SetStereoOn(bool Value) { w_.StereoOn = Value; }
 bool tMainRemote::GetMuteOn() const { return w_.MuteOn; }
 void tMainRemote::SetMuteOn(bool Value) { w_.MuteOn = Value; }
 bool tMainRemote::GetScanning() const { return w_.Scanning; }
-int tMainRemote::GetCurrentPreset() const { return w_.CurrentPreset; }
+int tMainRemote::GetCurrentPreset() const { return w_.Settings.CurrentPreset; }
 const tPresetsP &tMainRemote::GetPresetTable() const { return w_.PresetTable; }
-bool tMainRemote::GetMenuHidden() const { return w_.MenuHidden; }
-void tMainRemote::SetMenuHidden(bool Value) { w_.MenuHidden = Value; }
+bool tMainRemote::GetMenuHidden() const { return w_.Settings.MenuHidden; }
+void tMainRemote::SetMenuHidden(bool Value) { w_.Settings.MenuHidden = Value; }
 bool tMainRemote::GetFormHidden() const { return w_.FormHidden; }
-bool tMainRemote::GetAlwaysOnTop() const { return w_.AlwaysOnTop; }
-void tMainRemote::SetAlwaysOnTop(bool Value) { w_.AlwaysOnTop = Value; }
+bool tMainRemote::GetAlwaysOnTop() const { return w_.Settings.AlwaysOnTop; }
+void tMainRemote::SetAlwaysOnTop(bool Value) { w_.Settings.AlwaysOnTop = Value; }
 int tMainRemote::GetWindowLeft() const { return w_.pos().x(); }
 int tMainRemote::GetWindowTop() const { return w_.pos().y(); }
-uint8_t tMainRemote::GetStyle() const { return w_.Style; }
-void tMainRemote::SetStyle(uint8_t Value) { w_.Style = Value; }
+uint8_t tMainRemote::GetStyle() const { return w_.Settings.Style; }
+void tMainRemote::SetStyle(uint8_t Value) { w_.Settings.Style = Value; }
 
 uint8_t tMainRemote::GetColorSetting(tColorSetting Setting) const
 {
     switch (Setting) {
-    case tColorSetting::Foreground: return w_.Foreground;
-    case tColorSetting::Background: return w_.Background;
-    case tColorSetting::ColorText: return w_.ColorText;
-    case tColorSetting::ColorFlag: return w_.ColorFlag;
-    case tColorSetting::ColorPanel: return w_.ColorPanel;
-    case tColorSetting::ColorGenericButton: return w_.ColorGenericButton;
-    case tColorSetting::ColorFavAssButtonFM: return w_.ColorFavAssButtonFM;
-    case tColorSetting::ColorFavAssButtonAM: return w_.ColorFavAssButtonAM;
-    case tColorSetting::ColorFavNotAssButton: return w_.ColorFavNotAssButton;
+    case tColorSetting::Foreground: return w_.Settings.Foreground;
+    case tColorSetting::Background: return w_.Settings.Background;
+    case tColorSetting::ColorText: return w_.Settings.ColorText;
+    case tColorSetting::ColorFlag: return w_.Settings.ColorFlag;
+    case tColorSetting::ColorPanel: return w_.Settings.ColorPanel;
+    case tColorSetting::ColorGenericButton: return w_.Settings.ColorGenericButton;
+    case tColorSetting::ColorFavAssButtonFM: return w_.Settings.ColorFavAssButtonFM;
+    case tColorSetting::ColorFavAssButtonAM: return w_.Settings.ColorFavAssButtonAM;
+    case tColorSetting::ColorFavNotAssButton: return w_.Settings.ColorFavNotAssButton;
     case tColorSetting::ScannerStereo: return w_.Settings.ScannerStereo;
     case tColorSetting::ScannerMono: return w_.Settings.ScannerMono;
     case tColorSetting::ScannerBackground: return w_.Settings.ScannerBackground;
@@ -214,15 +214,15 @@ uint8_t tMainRemote::GetColorSetting(tColorSetting Setting) const
 void tMainRemote::SetColorSetting(tColorSetting Setting, uint8_t Value)
 {
     switch (Setting) {
-    case tColorSetting::Foreground: w_.Foreground = Value; break;
-    case tColorSetting::Background: w_.Background = Value; break;
-    case tColorSetting::ColorText: w_.ColorText = Value; break;
-    case tColorSetting::ColorFlag: w_.ColorFlag = Value; break;
-    case tColorSetting::ColorPanel: w_.ColorPanel = Value; break;
-    case tColorSetting::ColorGenericButton: w_.ColorGenericButton = Value; break;
-    case tColorSetting::ColorFavAssButtonFM: w_.ColorFavAssButtonFM = Value; break;
-    case tColorSetting::ColorFavAssButtonAM: w_.ColorFavAssButtonAM = Value; break;
-    case tColorSetting::ColorFavNotAssButton: w_.ColorFavNotAssButton = Value; break;
+    case tColorSetting::Foreground: w_.Settings.Foreground = Value; break;
+    case tColorSetting::Background: w_.Settings.Background = Value; break;
+    case tColorSetting::ColorText: w_.Settings.ColorText = Value; break;
+    case tColorSetting::ColorFlag: w_.Settings.ColorFlag = Value; break;
+    case tColorSetting::ColorPanel: w_.Settings.ColorPanel = Value; break;
+    case tColorSetting::ColorGenericButton: w_.Settings.ColorGenericButton = Value; break;
+    case tColorSetting::ColorFavAssButtonFM: w_.Settings.ColorFavAssButtonFM = Value; break;
+    case tColorSetting::ColorFavAssButtonAM: w_.Settings.ColorFavAssButtonAM = Value; break;
+    case tColorSetting::ColorFavNotAssButton: w_.Settings.ColorFavNotAssButton = Value; break;
     case tColorSetting::ScannerStereo: w_.Settings.ScannerStereo = Value; break;
     case tColorSetting::ScannerMono: w_.Settings.ScannerMono = Value; break;
     case tColorSetting::ScannerBackground: w_.Settings.ScannerBackground = Value; break;
@@ -232,9 +232,9 @@ void tMainRemote::SetColorSetting(tColorSetting Setting, uint8_t Value)
 }
 
 void tMainRemote::SetAlarmOn(bool Value) { w_.AlarmOn = Value; }
-void tMainRemote::SetAlarmHour(int Value) { w_.AlarmHour = Value; }
-void tMainRemote::SetAlarmMinute(int Value) { w_.AlarmMinute = Value; }
-void tMainRemote::SetAlarmPreset(int Value) { w_.AlarmPreset = static_cast<uint8_t>(Value); }
+void tMainRemote::SetAlarmHour(int Value) { w_.Settings.AlarmHour = Value; }
+void tMainRemote::SetAlarmMinute(int Value) { w_.Settings.AlarmMinute = Value; }
+void tMainRemote::SetAlarmPreset(int Value) { w_.Settings.AlarmPreset = static_cast<uint8_t>(Value); }
 void tMainRemote::SetSleepOn(bool Value) { w_.SleepOn = Value; }
 void tMainRemote::SetSleepMinutes(int Value) { w_.SleepMinutes = Value; }
 bool tMainRemote::GetRecordButtonDown() const { return w_.QuickRecordingOn; }
@@ -307,13 +307,13 @@ void tMainRemote::ApplyAlwaysOnTop() { w_.ApplyAlwaysOnTop(); }
 
 void tMainRemote::ApplyMenuVisibility()
 {
-    w_.menuBar()->setVisible(!w_.MenuHidden);
+    w_.menuBar()->setVisible(!w_.Settings.MenuHidden);
 }
 
 void tMainRemote::Do_HSM()
 {
-    w_.MenuHidden = !w_.MenuHidden;
-    w_.PublishHideMenu(w_.MenuHidden);
+    w_.Settings.MenuHidden = !w_.Settings.MenuHidden;
+    w_.PublishHideMenu(w_.Settings.MenuHidden);
     ApplyMenuVisibility();
 }
 
@@ -477,8 +477,8 @@ void tdMain::QuitProgram(bool MuteCard)
         return;
     if (!remote_)
         InitDdeServer(false);
-    WindowX = pos().x();
-    WindowY = pos().y();
+    Settings.WindowX = pos().x();
+    Settings.WindowY = pos().y();
     ResizeHandlerAttached = false;
     // The caller (a poke, a macro, the command line) finishes first, so a
     // client gets its reply; the program then ends from the event loop.
