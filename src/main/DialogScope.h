@@ -10,7 +10,7 @@ public:
     {
         w_.Busy = true;
         w_.SetTrayPopup(TrayPopup::Alt);
-        hid_ = w_.HideMainForm && !w_.FormHidden;
+        hid_ = w_.Settings.HideMainForm && !w_.FormHidden;
         if (hid_)
             w_.HideMainWindow();
     }

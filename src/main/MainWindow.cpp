@@ -72,7 +72,7 @@ MessageBoxes &tdMain::boxes() const { return services_.boxes ? *services_.boxes 
 
 bool tdMain::cardMustMuteOnExit() const
 {
-    const int m = CardModel;
+    const int m = Settings.CardModel;
     return m >= 0 && m < kModelCount && DevCapsCatalogue()[m].MustMuteOnExit;
 }
 
@@ -114,8 +114,8 @@ void tdMain::FormCloseQuery(bool &CanClose)
         CanClose = true;
         return;
     }
-    WindowX = pos().x();
-    WindowY = pos().y();
+    Settings.WindowX = pos().x();
+    Settings.WindowY = pos().y();
     ResizeHandlerAttached = false;
 
     if (EndingSession) {
@@ -136,11 +136,11 @@ void tdMain::FormCloseQuery(bool &CanClose)
         SaveAndQuit();
     };
 
-    if (ShutDown == 1) {
+    if (Settings.ShutDown == 1) {
         leavePlaying();
         return;
     }
-    if (ShutDown != 2) {
+    if (Settings.ShutDown != 2) {
         switchOff();
         return;
     }
@@ -148,7 +148,7 @@ void tdMain::FormCloseQuery(bool &CanClose)
     Busy = true;
     SetTrayMenuAttached(false);
     const bool wasHidden = FormHidden;
-    const bool hideHere = HideMainForm && !wasHidden;
+    const bool hideHere = Settings.HideMainForm && !wasHidden;
     if (hideHere)
         HideMainWindow();
     const ExitAnswer answer = services_.askExit ? services_.askExit(this, cardMustMuteOnExit())
@@ -201,7 +201,7 @@ void tdMain::CloseSequence()
     StopRecordingTimers();
     StopRecorderWhenIdle();
     if (!QuickWaveName.isEmpty()) {
-        if (SaveQuickRecording)
+        if (Settings.SaveQuickRecording)
             FinishQuickRecording();
         DeleteQuickRecording();
     }

@@ -95,20 +95,14 @@ public:
 
     // State read and written by the start-up and shutdown.
     bool EndingSession = false;   // the session is ending: close without asking
-    int ShutDown = 0;             // 0 switch the card off, 1 leave it playing, 2 ask
     bool Busy = false;            // a modal dialog of the main window is open
     bool FormHidden = false;      // hidden in the tray
-    bool HideMainForm = false;    // hide while a dialog of the main window is open
-    int WindowX = 0;
-    int WindowY = 0;
     bool StopScanRequest = false;
     QString QuickWaveName;
-    bool SaveQuickRecording = false;
     int RecordingProgram = 0;
     std::atomic<bool> InRecordCallback{false};
     bool RecorderLocked = false;
     QString RecordLineStates;
-    tModel CardModel = mRadioTrack;
     bool ResizeHandlerAttached = true;
     bool MenuIconsHidden = false;
 
@@ -118,26 +112,15 @@ public:
     IDdeItems &DdeItems() const { return *dde_; }
 
     // ---- Tuning and preset state ----
-    double FMStep = 0.025;          // MHz, a whole number of the card's FM step units
-    double AMStep = 0.001;          // MHz, the same for AM
     bool StereoOn = false;          // forced stereo, passed to every tuning
     bool Scanning = false;          // a scan runs
-    uint8_t CurrentPreset = 0;      // 0 = none
     uint8_t PresetRow = 1;          // 1..10, the row shown on the preset buttons
     bool MemArmed = false;          // the next preset click stores
     bool ClrArmed = false;          // the next preset click clears
     bool DirectEntryActive = false; // digits typed on the display
     QString DirectEntryDigits;
-    bool JapaneseFM = false;        // the setting (the card keeps its own flag)
-    bool ShowPresetFB = true;       // frequency and band in the preset menu captions
     tPresetsP PresetTable;
     // Colours (16-colour indexes and LED indexes, as in the settings file).
-    uint8_t Foreground = 10;
-    uint8_t ColorText = 0;
-    uint8_t ColorGenericButton = 6;
-    uint8_t ColorFavAssButtonFM = 2;
-    uint8_t ColorFavAssButtonAM = 7;
-    uint8_t ColorFavNotAssButton = 0;
     // The window width right after construction; the scale labels are
     // placed for it.
     int DesignWidth = 697;
@@ -146,24 +129,11 @@ public:
     // Colours, flags, capability-driven controls, state indicators, the
     // tuned check and the layouts.
     // Settings and state shown on the panel.
-    uint8_t Background = 0;          // 16-colour index of the unlit segments
-    uint8_t ColorPanel = 0;          // 16-colour index of the display panel
-    uint8_t Style = 2;               // digit style 0..3 (larger: left alone)
-    uint8_t ColorFlag = 0;           // LED colour index of the flags
     bool MuteOn = false;
     bool AlarmOn = false;
-    int AlarmHour = 6;
-    int AlarmMinute = 30;
-    uint8_t AlarmPreset = 0;
     bool SleepOn = false;
     int SleepMinutes = 0;
     bool ProgrammingOn = false;
-    bool CheckIfTuned = false;
-    int CheckIfTunedSec = 2;         // 0..60; 0 never fires
-    int CheckIfTunedST = 3;          // 0..3
-    int DisplayType = 0;             // the layout, 0..7
-    bool MenuHidden = false;         // selects the templates without menu bar
-    bool AlwaysOnTop = false;
     // The capability record the appliers use; the configured model's one
     // when empty (tests put a made-up record here).
     std::optional<tDevCap> CapabilityOverride;
@@ -260,14 +230,13 @@ public:
     // ---- create ----
     // Creation from the settings file, the settings dialog's re-application
     // and the settings written back at exit.
-    // Every key of the settings file. Where the window keeps a member of its
-    // own for a key (ShutDown, CardModel, the colours, DisplayType, ...),
-    // that member is the live value: CollectSettings() copies the members,
-    // the window's edges and the card's volume, band and frequency into this
-    // block before it is written or handed to the settings dialog.
+    // Every key of the settings file, as the window's live state: the
+    // window reads and changes these fields while it runs (its place, the
+    // colours, the layout, the current preset, the steps, ...).
+    // CollectSettings() adds what the card keeps (volume, band, frequency)
+    // before the block is written or handed to the settings dialog.
     tSettings Settings;
     tRadioProgs RadioProgramTable;
-    bool RadioProgramsInvalid = false;
     QString TempDir;               // the temporary recording folder
     int TrayDoubleClickMs = 400;   // the tray icon's double-click time
     // The settings dialog: edits Block (a copy of the window's settings) and
@@ -302,7 +271,7 @@ public:
     void PublishStartTexts();
     void Options_Settings();
     void ApplyDoubleClickTime();
-    // The window's state into Settings (see above).
+    // The card's volume, band and frequency into Settings (see above).
     void CollectSettings();
     // The tip file beside the program's files.
     QString TipFileName() const;
@@ -582,9 +551,7 @@ private:
     bool inApplyLayout_ = false;
     // ---- end panel ----
     // ---- create ----
-    void readGeneralIntoWindow();     // Settings -> the window's own members
     void setUpCard();                 // creation step 5
-    void applySettingsBlock(const tSettings &Dialog, bool FirstRun);
     void retuneCurrent();
     void publishColourItems();
     IniFile *ini_ = nullptr;

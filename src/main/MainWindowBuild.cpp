@@ -271,7 +271,7 @@ void tdMain::buildMenus()
     add(btMenu, "pmProperty", QStringLiteral("Property"), &tdMain::ShowProperty);
 
     buildDisplayMenus();
-    SetCurrentPreset(CurrentPreset);
+    SetCurrentPreset(Settings.CurrentPreset);
 }
 
 QAction *tdMain::action(const char *name) const

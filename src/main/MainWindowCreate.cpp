@@ -96,7 +96,6 @@ bool tdMain::initialise(IniFile &Ini)
     FormHidden = false;
     Scanning = false;
     PresetRow = 1;
-    CurrentPreset = 0;
     SleepMinutes = 20;
     RecordingProgram = 0;
     for (int i = 0; i <= kPresetCount; ++i)
@@ -106,7 +105,8 @@ bool tdMain::initialise(IniFile &Ini)
     // 3. The keys up to [Scanner] and the menu-bar rule.
     Settings = tSettings();
     ReadGeneralSettings(Ini, Settings);
-    readGeneralIntoWindow();
+    // The window goes to its last place as soon as [WinPos] is read.
+    move(Settings.WindowX, Settings.WindowY);
 
     // 4. First run: no card set up yet, or the settings asked for.
     if (Settings.Hardware == 0 || Settings.PortIndex == 0 || HasConfigureSwitch()) {
@@ -124,8 +124,6 @@ bool tdMain::initialise(IniFile &Ini)
     // 6. and 7. [Frequency], [Presets], [RadioPrograms] with the card's step
     // units.
     ReadStationSettings(Ini, Settings, card_->GetDevCap(card_->Model()), PresetTable, RadioProgramTable);
-    FMStep = Settings.FMStep;
-    AMStep = Settings.AMStep;
     // The last frequency becomes the card's last one of its band. None read
     // (0, e.g. a value without a band letter): the card keeps its own.
     if (Settings.LastFrequency > 0) {
@@ -134,8 +132,6 @@ bool tdMain::initialise(IniFile &Ini)
         else
             card_->SetLastFM(Settings.LastFrequency);
     }
-    CurrentPreset = Settings.CurrentPreset;
-    RadioProgramsInvalid = hasRecording() && Settings.RadioProgramsInvalid;
     BuildPresetsListItem();
     if (hasRecording())
         BuildRadioProgramsItem();
@@ -161,74 +157,10 @@ bool tdMain::initialise(IniFile &Ini)
     return true;
 }
 
-void tdMain::readGeneralIntoWindow()
-{
-    const tSettings &S = Settings;
-    CardModel = S.CardModel;
-    JapaneseFM = S.JapaneseFM;
-    CheckIfTuned = S.CheckIfTuned;
-    CheckIfTunedSec = S.CheckIfTunedSec;
-    CheckIfTunedST = S.CheckIfTunedST;
-    SaveQuickRecording = S.SaveQuickRecording;
-    ShutDown = S.ShutDown;
-    Background = S.Background;
-    Foreground = S.Foreground;
-    Style = S.Style;
-    ColorGenericButton = S.ColorGenericButton;
-    ColorFavAssButtonFM = S.ColorFavAssButtonFM;
-    ColorFavAssButtonAM = S.ColorFavAssButtonAM;
-    ColorFavNotAssButton = S.ColorFavNotAssButton;
-    ColorPanel = S.ColorPanel;
-    ColorText = S.ColorText;
-    ColorFlag = S.ColorFlag;
-    HideMainForm = S.HideMainForm;
-    ShowPresetFB = S.ShowPresetFB;
-    WindowX = S.WindowX;
-    WindowY = S.WindowY;
-    MenuHidden = S.MenuHidden;
-    AlarmPreset = S.AlarmPreset;
-    AlarmHour = S.AlarmHour;
-    AlarmMinute = S.AlarmMinute;
-    DisplayType = S.DisplayType;
-    AlwaysOnTop = S.AlwaysOnTop;
-    // The window goes to its last place as soon as [WinPos] is read.
-    move(WindowX, WindowY);
-}
-
 void tdMain::CollectSettings()
 {
     tSettings &S = Settings;
-    S.CardModel = CardModel;
-    S.Hardware = ModelToHardware(CardModel);
-    S.JapaneseFM = JapaneseFM;
-    S.CheckIfTuned = CheckIfTuned;
-    S.CheckIfTunedSec = CheckIfTunedSec;
-    S.CheckIfTunedST = CheckIfTunedST;
-    S.SaveQuickRecording = SaveQuickRecording;
-    S.ShutDown = ShutDown;
-    S.Background = Background;
-    S.Foreground = Foreground;
-    S.Style = Style;
-    S.ColorGenericButton = ColorGenericButton;
-    S.ColorFavAssButtonFM = ColorFavAssButtonFM;
-    S.ColorFavAssButtonAM = ColorFavAssButtonAM;
-    S.ColorFavNotAssButton = ColorFavNotAssButton;
-    S.ColorPanel = ColorPanel;
-    S.ColorText = ColorText;
-    S.ColorFlag = ColorFlag;
-    S.HideMainForm = HideMainForm;
-    S.ShowPresetFB = ShowPresetFB;
-    S.WindowX = WindowX;
-    S.WindowY = WindowY;
-    S.MenuHidden = MenuHidden;
-    S.AlarmPreset = AlarmPreset;
-    S.AlarmHour = AlarmHour;
-    S.AlarmMinute = AlarmMinute;
-    S.DisplayType = DisplayType;
-    S.AlwaysOnTop = AlwaysOnTop;
-    S.CurrentPreset = CurrentPreset;
-    S.FMStep = FMStep;
-    S.AMStep = AMStep;
+    S.Hardware = ModelToHardware(S.CardModel);
     S.Volume = card_->Volume();
     S.LastBand = card_->Band();
     S.LastFrequency = card_->Frequency();
@@ -239,7 +171,7 @@ void tdMain::setUpCard()
     TRadioCard &c = *card_;
     const tSettings &S = Settings;
     c.SetMutedStartup(S.StartMuted);
-    tryCardStep([&] { c.SetModel(CardModel); });
+    tryCardStep([&] { c.SetModel(S.CardModel); });
     // The card keeps a muted start only when its model can mute, which it
     // knows once the model is written: a card that had none yet gets it
     // again here.
@@ -259,7 +191,7 @@ void tdMain::setUpCard()
         tryCardStep([&] { c.SetSoundCard(-1); });
         tryCardStep([&] { c.SetVolumeLine(-1); });
     }
-    tryCardStep([&] { c.SetJapaneseFM(JapaneseFM); });
+    tryCardStep([&] { c.SetJapaneseFM(S.JapaneseFM); });
     MuteOn = S.StartMuted;
     c.SetMuteOnExit(false);
     tryCardStep([&] { c.SetStereo(!S.ForceStereoOff); });
@@ -276,19 +208,17 @@ bool tdMain::FirstRunSetup()
     SetTrayPopup(TrayPopup::None);
     bool ok = true;
     if (SettingsDialog) {
-        // The card is not set up yet: its volume, band and frequency are
-        // still the ones read from the file.
-        const int volume = Settings.Volume;
-        const tBand band = Settings.LastBand;
-        const double frequency = Settings.LastFrequency;
-        CollectSettings();
-        Settings.Volume = volume;
-        Settings.LastBand = band;
-        Settings.LastFrequency = frequency;
+        // The card is not set up yet: the volume, band and frequency are
+        // still the ones read from the file. A set-up at start leaves no
+        // preset current, so the last frequency is tuned.
+        Settings.Hardware = ModelToHardware(Settings.CardModel);
+        Settings.CurrentPreset = 0;
         tSettings block = Settings;
         ok = SettingsDialog(this, block);
-        if (ok)
-            applySettingsBlock(block, true);
+        if (ok) {
+            TakeDialogSettings(Settings, block);
+            publishColourItems();
+        }
     }
     // Without a settings dialog the default card (the first model at its
     // default port) is taken as configured.
@@ -301,90 +231,6 @@ bool tdMain::FirstRunSetup()
     SetTrayPopup(TrayPopup::Normal);
     Busy = false;
     return ok;
-}
-
-// The fields both openers copy back after OK (the first run copies all of
-// them at once; Options_Settings copies the card's ones in its own steps).
-void tdMain::applySettingsBlock(const tSettings &D, bool FirstRun)
-{
-    tSettings &S = Settings;
-    const bool small = edition() == Edition::Small;
-    if (FirstRun) {
-        CardModel = D.CardModel;
-        S.CardModel = D.CardModel;
-        S.Hardware = ModelToHardware(D.CardModel);
-        S.PortIndex = D.PortIndex;
-        S.VolumeLine = D.VolumeLine;
-        JapaneseFM = D.JapaneseFM;
-        S.JapaneseFM = D.JapaneseFM;
-        CheckIfTuned = D.CheckIfTuned;
-        CheckIfTunedST = D.CheckIfTunedST;
-        CheckIfTunedSec = D.CheckIfTunedSec;
-        S.MixerDevice = D.MixerDevice;
-        S.MixerGroup = D.MixerGroup;
-        S.MixerLines = D.MixerLines;
-        S.HideIcons = D.HideIcons;
-        ShowPresetFB = D.ShowPresetFB;
-    } else {
-        CardModel = D.CardModel;
-        S.CardModel = D.CardModel;
-        S.Hardware = ModelToHardware(D.CardModel);
-        S.PortIndex = D.PortIndex;
-    }
-    ShutDown = D.ShutDown;
-    S.LastStation = D.LastStation;
-    if (!small)
-        SaveQuickRecording = D.SaveQuickRecording;
-    S.StartMinimized = D.StartMinimized;
-    S.TipOfTheDay = D.TipOfTheDay;
-    S.LaunchAlarm = D.LaunchAlarm;
-    if (!small)
-        S.LaunchEventHandler = D.LaunchEventHandler;
-    S.StartMuted = D.StartMuted;
-    S.CorrectWinPos = D.CorrectWinPos;
-    S.ForceStereoOff = D.ForceStereoOff;
-    S.HideShowMenu = D.HideShowMenu;
-    if (!small)
-        S.RecorderStarted = D.RecorderStarted;
-    Background = D.Background;
-    Foreground = D.Foreground;
-    Style = D.Style;
-    ColorGenericButton = D.ColorGenericButton;
-    ColorFavAssButtonFM = D.ColorFavAssButtonFM;
-    ColorFavAssButtonAM = D.ColorFavAssButtonAM;
-    ColorFavNotAssButton = D.ColorFavNotAssButton;
-    ColorPanel = D.ColorPanel;
-    ColorText = D.ColorText;
-    ColorFlag = D.ColorFlag;
-    HideMainForm = D.HideMainForm;
-    S.KeyboardCommands = D.KeyboardCommands;
-    S.DoubleClick = ClampDoubleClick(D.DoubleClick);
-    S.ScannerText = D.ScannerText;
-    S.ScannerMono = D.ScannerMono;
-    S.ScannerStereo = D.ScannerStereo;
-    S.ScannerBackground = D.ScannerBackground;
-    S.ScannerAxis = D.ScannerAxis;
-    S.Mixer = D.Mixer;
-    S.BadCommandLine = D.BadCommandLine;
-    S.BadDDEMacro = D.BadDDEMacro;
-    S.DDEActivityOn = D.DDEActivityOn;
-    S.DDEWarnings = D.DDEWarnings;
-    if (!small) {
-        S.RecChannel = D.RecChannel;
-        S.RecResolution = D.RecResolution;
-        S.RecChannels = D.RecChannels;
-        S.RecSampleRate = D.RecSampleRate;
-        S.ArchiveRecordingPath = D.ArchiveRecordingPath;
-        S.RadioProgramsRecordingPath = D.RadioProgramsRecordingPath;
-        S.TempFilesDrive = D.TempFilesDrive;
-        S.MaxSizeRecording = D.MaxSizeRecording;
-        S.Looping = D.Looping;
-    }
-    if (edition() == Edition::Full) {
-        S.MeterType = D.MeterType;
-        S.MeterProportional = D.MeterProportional;
-    }
-    publishColourItems();
 }
 
 void tdMain::EnsureTempDir()
@@ -415,7 +261,7 @@ void tdMain::InitUserInterface()
     // 3.
     RebuildPresetMenus();
     ApplyAlwaysOnTop();
-    menuBar()->setVisible(!MenuHidden);
+    menuBar()->setVisible(!Settings.MenuHidden);
     ApplyLayout();
     InitVolumeSlider();
     InitRecorderSlider();
@@ -440,7 +286,7 @@ void tdMain::InitUserInterface()
     UpdateMuteDisplay();
     ShowPresetRow(PresetRow);
     if (Step)
-        Step->setText(card_->Band() == bAM ? StepText(bAM, AMStep) : StepText(bFM, FMStep));
+        Step->setText(card_->Band() == bAM ? StepText(bAM, Settings.AMStep) : StepText(bFM, Settings.FMStep));
     UpdateStepMenus();
     if (gpPresets)
         gpPresets->setToolTip(QStringLiteral("Internal"));
@@ -448,11 +294,11 @@ void tdMain::InitUserInterface()
         btProg->setToolTip(QStringLiteral("Programming mode on/off (empty)"));
     ApplyCardCapabilities();
     ApplySignalCapability();
-    SetSignalThreshold(CheckIfTunedST);
+    SetSignalThreshold(Settings.CheckIfTunedST);
     // 6. The alarm is armed only for a preset the card can tune.
     AlarmOn = false;
-    if (Settings.LaunchAlarm && AlarmPreset != 0 && AlarmPreset <= kPresetCount) {
-        const tPreset &p = PresetTable[AlarmPreset];
+    if (Settings.LaunchAlarm && Settings.AlarmPreset != 0 && Settings.AlarmPreset <= kPresetCount) {
+        const tPreset &p = PresetTable[Settings.AlarmPreset];
         if (p.Band == bAM) {
             AlarmOn = card_->HasAM();
         } else {
@@ -470,7 +316,7 @@ void tdMain::TuneBandStart()
     TRadioCard &c = *card_;
     if (c.HasFM()) {
         ApplyBandScale(bFM);
-        TuneTo(bFM, false, c.HasJapaneseFM() && JapaneseFM ? 76.0 : c.FMMin());
+        TuneTo(bFM, false, c.HasJapaneseFM() && Settings.JapaneseFM ? 76.0 : c.FMMin());
     } else if (c.HasAM()) {
         ApplyBandScale(bAM);
         TuneTo(bAM, false, c.AMMin());
@@ -482,11 +328,11 @@ void tdMain::TuneBandStart()
 void tdMain::TuneLastStation()
 {
     TRadioCard &c = *card_;
-    if (CurrentPreset != 0 && CurrentPreset <= kPresetCount) {
-        const tPreset &p = PresetTable[CurrentPreset];
+    if (Settings.CurrentPreset != 0 && Settings.CurrentPreset <= kPresetCount) {
+        const tPreset &p = PresetTable[Settings.CurrentPreset];
         if (cardHasBand(p.Band)) {
             ApplyBandScale(p.Band);
-            SelectPreset(CurrentPreset, true);
+            SelectPreset(Settings.CurrentPreset, true);
             if (!Settings.StartMuted)
                 c.Unmute();
         } else {
@@ -550,19 +396,19 @@ void tdMain::StartCommandLineMacros()
 
 void tdMain::PublishStartTexts()
 {
-    PublishLayout(DisplayType);
+    PublishLayout(Settings.DisplayType);
     PublishMute(MuteOn);
     if (hasRecording())
         PublishRecorder(false);
     PublishVolume(VolumePercent());
     PublishStereo(StereoOn);
     PublishPosXY(x(), y());
-    PublishHideMenu(MenuHidden);
+    PublishHideMenu(Settings.MenuHidden);
     PublishHideForm(FormHidden);
     PublishFrequency(card_->Frequency(), card_->Band());
     PublishBand(card_->Band());
-    PublishPreset(CurrentPreset);
-    PublishOnTop(AlwaysOnTop);
+    PublishPreset(Settings.CurrentPreset);
+    PublishOnTop(Settings.AlwaysOnTop);
     publishColourItems();
     PublishScan(QString());
 }
@@ -579,8 +425,8 @@ void tdMain::retuneCurrent()
 {
     // The preset road also copes with a preset whose band the (new) card
     // lacks: it tunes the lower end of the band the card has.
-    if (CurrentPreset != 0 && CurrentPreset <= kPresetCount)
-        SelectPreset(CurrentPreset, true);
+    if (Settings.CurrentPreset != 0 && Settings.CurrentPreset <= kPresetCount)
+        SelectPreset(Settings.CurrentPreset, true);
     else
         TuneTo(card_->Band(), false, card_->Frequency());
 }
@@ -594,7 +440,7 @@ void tdMain::Options_Settings()
         return;
     // 1.
     Busy = true;
-    const bool hideMainForm = HideMainForm;
+    const bool hideMainForm = Settings.HideMainForm;
     const int volume = card_->Volume();
     SetTrayPopup(TrayPopup::Alt);
     const bool wasHidden = FormHidden;
@@ -608,12 +454,9 @@ void tdMain::Options_Settings()
     if (ok) {
         TRadioCard &c = *card_;
         tSettings &S = Settings;
-        // 3.
-        S.MixerDevice = D.MixerDevice;
-        S.MixerGroup = D.MixerGroup;
-        S.MixerLines = D.MixerLines;
-        S.VolumeLine = D.VolumeLine;
-        JapaneseFM = D.JapaneseFM;
+        // 3. The Japanese band already decides which presets can be
+        // tuned while the card is set up again below.
+        S.JapaneseFM = D.JapaneseFM;
         c.SetMutedStartup(false);
         // 4.
         if (D.CardModel != c.Model() || D.PortIndex != c.Port()) {
@@ -633,8 +476,8 @@ void tdMain::Options_Settings()
                 TuneTo(bFM, false, c.FMMin());
         }
         // 6.
-        tryCardStep([&] { c.SetSoundCard(S.VolumeLine == -1 ? -1 : S.MixerDevice); });
-        if (!tryCardStep([&] { c.SetVolumeLine(S.VolumeLine); }))
+        tryCardStep([&] { c.SetSoundCard(D.VolumeLine == -1 ? -1 : D.MixerDevice); });
+        if (!tryCardStep([&] { c.SetVolumeLine(D.VolumeLine); }))
             tryCardStep([&] { c.SetVolumeLine(-1); });
         // 7. The card plays again: the window's mute state follows it. The
         // display is drawn once the volume is back, as a card (or a new
@@ -647,25 +490,29 @@ void tdMain::Options_Settings()
         InitVolumeSlider();
         UpdateMuteDisplay();
         // 8.
-        FMStep = c.FMStep();
-        AMStep = c.AMStep();
+        S.FMStep = c.FMStep();
+        S.AMStep = c.AMStep();
         ApplyBandScale(c.Band());
         UpdateTuningSliders();
         retuneCurrent();
         UpdateBandButtons();
         // 9.
-        CheckIfTuned = D.CheckIfTuned;
-        CheckIfTunedSec = D.CheckIfTunedSec;
+        S.CheckIfTuned = D.CheckIfTuned;
+        S.CheckIfTunedSec = D.CheckIfTunedSec;
         ApplyCardCapabilities();
-        // 10.
-        applySettingsBlock(D, false);
+        // 10. The rest of the dialog's settings. The signal threshold
+        // reaches the card (and the setting) through SetSignalThreshold
+        // below, which leaves it as it is on a card without one.
+        const bool showPresetFB = S.ShowPresetFB;
+        const bool hideIcons = S.HideIcons;
+        const int threshold = S.CheckIfTunedST;
+        TakeDialogSettings(S, D);
+        S.CheckIfTunedST = threshold;
+        publishColourItems();
         // 11.
-        if (D.ShowPresetFB != ShowPresetFB) {
-            ShowPresetFB = D.ShowPresetFB;
+        if (S.ShowPresetFB != showPresetFB)
             RefreshPresetMenuCaptions();
-        }
-        if (D.HideIcons != S.HideIcons) {
-            S.HideIcons = D.HideIcons;
+        if (S.HideIcons != hideIcons) {
             if (S.HideIcons)
                 HideMenuIcons();
             else

@@ -210,21 +210,21 @@ void tMainRemote::SetStereoOn(bool Value) { w_.StereoOn = Value; }
 bool tMainRemote::GetMuteOn() const { return w_.MuteOn; }
 void tMainRemote::SetMuteOn(bool Value) { w_.MuteOn = Value; }
 bool tMainRemote::GetScanning() const { return w_.Scanning; }
-int tMainRemote::GetCurrentPreset() const { return w_.CurrentPreset; }
+int tMainRemote::GetCurrentPreset() const { return w_.Settings.CurrentPreset; }
 const tPresetsP &tMainRemote::GetPresetTable() const { return w_.PresetTable; }
-bool tMainRemote::GetMenuHidden() const { return w_.MenuHidden; }
-void tMainRemote::SetMenuHidden(bool Value) { w_.MenuHidden = Value; }
+bool tMainRemote::GetMenuHidden() const { return w_.Settings.MenuHidden; }
+void tMainRemote::SetMenuHidden(bool Value) { w_.Settings.MenuHidden = Value; }
 bool tMainRemote::GetFormHidden() const { return w_.FormHidden; }
-bool tMainRemote::GetAlwaysOnTop() const { return w_.AlwaysOnTop; }
-void tMainRemote::SetAlwaysOnTop(bool Value) { w_.AlwaysOnTop = Value; }
+bool tMainRemote::GetAlwaysOnTop() const { return w_.Settings.AlwaysOnTop; }
+void tMainRemote::SetAlwaysOnTop(bool Value) { w_.Settings.AlwaysOnTop = Value; }
 int tMainRemote::GetWindowLeft() const { return w_.pos().x(); }
 int tMainRemote::GetWindowTop() const { return w_.pos().y(); }
 uint8_t tMainRemote::GetColorSetting(tColorSetting Setting) const { return w_.ColorSettingValue(Setting); }
 void tMainRemote::SetColorSetting(tColorSetting Setting, uint8_t Value) { w_.ColorSettingValue(Setting) = Value; }
 void tMainRemote::SetAlarmOn(bool Value) { w_.AlarmOn = Value; }
-void tMainRemote::SetAlarmHour(int Value) { w_.AlarmHour = Value; }
-void tMainRemote::SetAlarmMinute(int Value) { w_.AlarmMinute = Value; }
-void tMainRemote::SetAlarmPreset(int Value) { w_.AlarmPreset = static_cast<uint8_t>(Value); }
+void tMainRemote::SetAlarmHour(int Value) { w_.Settings.AlarmHour = Value; }
+void tMainRemote::SetAlarmMinute(int Value) { w_.Settings.AlarmMinute = Value; }
+void tMainRemote::SetAlarmPreset(int Value) { w_.Settings.AlarmPreset = static_cast<uint8_t>(Value); }
 void tMainRemote::SetSleepOn(bool Value) { w_.SleepOn = Value; }
 void tMainRemote::SetSleepMinutes(int Value) { w_.SleepMinutes = Value; }
 bool tMainRemote::GetRecordButtonDown() const { return w_.QuickRecordingOn; }
@@ -292,13 +292,13 @@ void tMainRemote::ApplyAlwaysOnTop() { w_.ApplyAlwaysOnTop(); }
 
 void tMainRemote::ApplyMenuVisibility()
 {
-    w_.menuBar()->setVisible(!w_.MenuHidden);
+    w_.menuBar()->setVisible(!w_.Settings.MenuHidden);
 }
 
 void tMainRemote::Do_HSM()
 {
-    w_.MenuHidden = !w_.MenuHidden;
-    w_.PublishHideMenu(w_.MenuHidden);
+    w_.Settings.MenuHidden = !w_.Settings.MenuHidden;
+    w_.PublishHideMenu(w_.Settings.MenuHidden);
     ApplyMenuVisibility();
 }
 
@@ -456,8 +456,8 @@ void tdMain::QuitProgram(bool MuteCard)
         return;
     if (!remote_)
         InitDdeServer(false);
-    WindowX = pos().x();
-    WindowY = pos().y();
+    Settings.WindowX = pos().x();
+    Settings.WindowY = pos().y();
     ResizeHandlerAttached = false;
     // The caller (a poke, a macro, the command line) finishes first, so a
     // client gets its reply; the program then ends from the event loop.

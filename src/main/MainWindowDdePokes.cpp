@@ -128,12 +128,12 @@ void tdMain::WriteHideMenu()
     remote_->HandlePoke(QStringLiteral("HideMenu"), true, [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             remote_->Do_HSM();
-            Echo = onOff(MenuHidden);
+            Echo = onOff(Settings.MenuHidden);
             return QString();
         }
         if (Text != kOn && Text != kOff)
             return ErrMsg::UnknownStatus;
-        MenuHidden = Text == kOn;
+        Settings.MenuHidden = Text == kOn;
         remote_->ApplyMenuVisibility();
         return QString();
     });
@@ -200,7 +200,7 @@ void tdMain::WriteOnTop()
     remote_->HandlePoke(QStringLiteral("OnTop"), true, [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             Display_AlwaysOnTop();
-            Echo = onOff(AlwaysOnTop);
+            Echo = onOff(Settings.AlwaysOnTop);
             return QString();
         }
         if (Text != kOn && Text != kOff)

@@ -45,21 +45,7 @@ void tdMain::PublishColorSetting(tColorSetting Setting, uint8_t Value)
 
 uint8_t &tdMain::ColorSettingValue(tColorSetting Setting)
 {
-    // The panel's colours and the digit style are the window's own fields
-    // while it runs; the scanner's colours live in its settings only.
-    switch (Setting) {
-    case tColorSetting::Style: return Style;
-    case tColorSetting::Foreground: return Foreground;
-    case tColorSetting::Background: return Background;
-    case tColorSetting::ColorText: return ColorText;
-    case tColorSetting::ColorFlag: return ColorFlag;
-    case tColorSetting::ColorPanel: return ColorPanel;
-    case tColorSetting::ColorGenericButton: return ColorGenericButton;
-    case tColorSetting::ColorFavAssButtonFM: return ColorFavAssButtonFM;
-    case tColorSetting::ColorFavAssButtonAM: return ColorFavAssButtonAM;
-    case tColorSetting::ColorFavNotAssButton: return ColorFavNotAssButton;
-    default: return Settings.*ColorSettingRow(Setting).Member;
-    }
+    return Settings.*ColorSettingRow(Setting).Member;
 }
 
 void tdMain::PublishScan(const QString &Direction)

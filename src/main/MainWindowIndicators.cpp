@@ -85,9 +85,10 @@ void tdMain::UpdateMuteDisplay()
     const bool muted = MuteOn || (card_->Volume() == 0 && card_->VolumeStep() != 0);
     if (btMute) {
         btMute->setToolTip(muted ? QStringLiteral("Mute ON") : QStringLiteral("Mute OFF"));
-        setLed(btMute, muted ? lit(ColorGenericButton) : dim(ColorGenericButton));
+        setLed(btMute, muted ? lit(Settings.ColorGenericButton) : dim(Settings.ColorGenericButton));
     }
-    DrawFlag(QStringLiteral("RADIO"), icMusicOn, ColorFromIndex(ColorPanel), FlagColour(ColorFlag, !muted));
+    DrawFlag(QStringLiteral("RADIO"), icMusicOn, ColorFromIndex(Settings.ColorPanel),
+             FlagColour(Settings.ColorFlag, !muted));
     if (imgMuteOn.isNull()) {
         imgMuteOn = MuteStateIcon(false);
         imgMuteOff = MuteStateIcon(true);
@@ -100,14 +101,16 @@ void tdMain::UpdateMuteDisplay()
 void tdMain::UpdateAlarmDisplay()
 {
     if (btAlarm) {
-        btAlarm->setToolTip(AlarmOn ? QStringLiteral("Alarm ON (preset ") + QString::number(AlarmPreset) +
-                                          QStringLiteral(" at ") + PanelTimeText(QTime(AlarmHour, AlarmMinute, 0)) +
+        btAlarm->setToolTip(AlarmOn ? QStringLiteral("Alarm ON (preset ") + QString::number(Settings.AlarmPreset) +
+                                          QStringLiteral(" at ") +
+                                          PanelTimeText(QTime(Settings.AlarmHour, Settings.AlarmMinute, 0)) +
                                           QStringLiteral(")")
                                     : QStringLiteral("Alarm OFF"));
-        setLed(btAlarm, AlarmOn ? lit(ColorGenericButton) : dim(ColorGenericButton));
+        setLed(btAlarm, AlarmOn ? lit(Settings.ColorGenericButton) : dim(Settings.ColorGenericButton));
     }
-    DrawFlag(QStringLiteral("ALARM"), icAlarmOn, ColorFromIndex(ColorPanel), FlagColour(ColorFlag, AlarmOn));
-    PublishAlarm(AlarmOn, AlarmHour, AlarmMinute, AlarmPreset);
+    DrawFlag(QStringLiteral("ALARM"), icAlarmOn, ColorFromIndex(Settings.ColorPanel),
+             FlagColour(Settings.ColorFlag, AlarmOn));
+    PublishAlarm(AlarmOn, Settings.AlarmHour, Settings.AlarmMinute, Settings.AlarmPreset);
     setActionsChecked("Alarm", AlarmOn);
 }
 
@@ -119,17 +122,19 @@ void tdMain::UpdateSleepDisplay()
         const QTime end = now.addSecs(static_cast<int>(static_cast<qint64>(SleepMinutes) * 60 % 86400));
         btSleep->setToolTip(SleepOn ? QStringLiteral("Sleep ON at ") + PanelTimeText(end)
                                     : QStringLiteral("Sleep OFF"));
-        setLed(btSleep, SleepOn ? lit(ColorGenericButton) : dim(ColorGenericButton));
+        setLed(btSleep, SleepOn ? lit(Settings.ColorGenericButton) : dim(Settings.ColorGenericButton));
     }
-    DrawFlag(QStringLiteral("SLEEP"), icSleepOn, ColorFromIndex(ColorPanel), FlagColour(ColorFlag, SleepOn));
+    DrawFlag(QStringLiteral("SLEEP"), icSleepOn, ColorFromIndex(Settings.ColorPanel),
+             FlagColour(Settings.ColorFlag, SleepOn));
     PublishSleep(SleepOn, SleepMinutes);
     setActionsChecked("Sleep", SleepOn);
 }
 
 void tdMain::UpdateProgDisplay()
 {
-    setLed(btProg, ProgrammingOn ? lit(ColorGenericButton) : dim(ColorGenericButton));
-    DrawFlag(QStringLiteral("PROG"), icProgOn, ColorFromIndex(ColorPanel), FlagColour(ColorFlag, ProgrammingOn));
+    setLed(btProg, ProgrammingOn ? lit(Settings.ColorGenericButton) : dim(Settings.ColorGenericButton));
+    DrawFlag(QStringLiteral("PROG"), icProgOn, ColorFromIndex(Settings.ColorPanel),
+             FlagColour(Settings.ColorFlag, ProgrammingOn));
     setActionsChecked("Scripting", ProgrammingOn);
     if (btSleep)
         btSleep->setEnabled(!ProgrammingOn);
@@ -143,7 +148,7 @@ void tdMain::SetSignalThreshold(int v)
 {
     if (!card_->HasSignalThreshold() || card_->Band() == bAM || v < 0 || v > 3)
         return;
-    CheckIfTunedST = v;
+    Settings.CheckIfTunedST = v;
     PublishStrenght(v);
     card_->SetSignalStrenght(v);
     setActionsCaption("SignalStrenght", QStringLiteral("Signal strenght (%1)").arg(v));
@@ -158,13 +163,13 @@ void tdMain::Options_SetSignalStrenght()
     if (!card_->HasSignalThreshold() || card_->Band() == bAM)
         return;
     DialogScope scope(*this);
-    int strenght = CheckIfTunedST;
+    int strenght = Settings.CheckIfTunedST;
     bool ok = false;
     if (SignalStrenghtDialog) {
         ok = SignalStrenghtDialog(this, strenght);
     } else {
         tdSigStr dialog(this);
-        dialog.SetStrenght(CheckIfTunedST);
+        dialog.SetStrenght(Settings.CheckIfTunedST);
         ok = dialog.exec() == QDialog::Accepted;
         strenght = dialog.Strenght();
     }
@@ -176,8 +181,8 @@ void tdMain::Options_SetSignalStrenght()
 
 void tdMain::ArmTunedCheck()
 {
-    if (CheckIfTuned) {
-        const int seconds = CheckIfTunedSec;
+    if (Settings.CheckIfTuned) {
+        const int seconds = Settings.CheckIfTunedSec;
         if (seconds <= 0) {
             // A zero interval never fires: a timer of 0 ms would run on every
             // pass of the event loop, so it is stopped instead.
@@ -193,7 +198,7 @@ void tdMain::ArmTunedCheck()
 
 void tdMain::TestTimer()
 {
-    if (!CheckIfTuned || card_->Band() == bAM)
+    if (!Settings.CheckIfTuned || card_->Band() == bAM)
         return;
     // During a scan the label is hidden; only its text and colour change.
     ShowTunedState();

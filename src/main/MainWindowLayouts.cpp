@@ -153,7 +153,7 @@ void tdMain::checkDisplayItems()
     for (const char *prefix : {"ms", "tsm"})
         for (int n = 0; n < kLayoutCount; ++n)
             if (QAction *a = findChild<QAction *>(layoutItemName(prefix, n)))
-                a->setChecked(n == DisplayType);
+                a->setChecked(n == Settings.DisplayType);
 }
 
 // ---- Layouts ----
@@ -164,16 +164,16 @@ void tdMain::ApplyLayout()
     ResizeHandlerAttached = false;
     inApplyLayout_ = true;
     // 2. The layout's applier.
-    if (::IsValidLayout(DisplayType)) {
+    if (::IsValidLayout(Settings.DisplayType)) {
         tLayoutEnvironment env;
-        env.MenuHidden = MenuHidden;
+        env.MenuHidden = Settings.MenuHidden;
         env.ScreenSize = LayoutScreenSize;
         const QRect inner = geometry();
         const QRect outer = frameGeometry();
         if (isVisible() && outer != inner)
             env.Frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
-        const QSize client = ApplyLayoutGeometry(centralWidget(), DisplayType, env);
+        const QSize client = ApplyLayoutGeometry(centralWidget(), Settings.DisplayType, env);
         if (client.isValid()) {
             layoutClientSize_ = client;
             centralWidget()->setFixedSize(client);
@@ -228,7 +228,7 @@ void tdMain::SelectLayout(int n)
 {
     if (!::IsValidLayout(n))
         return;
-    DisplayType = n;
+    Settings.DisplayType = n;
     PublishLayout(n);
     ApplyLayout();
 }
@@ -244,14 +244,14 @@ void tdMain::Display_CompleteWRec() { SelectLayout(lyCompleteWRec); }
 
 void tdMain::Display_Cycle()
 {
-    const int n = NextLayout(DisplayType);
+    const int n = NextLayout(Settings.DisplayType);
     if (n >= 0)
         SelectLayout(n);
 }
 
 void tdMain::Display_CyclePrevious()
 {
-    const int n = PreviousLayout(DisplayType);
+    const int n = PreviousLayout(Settings.DisplayType);
     if (n >= 0)
         SelectLayout(n);
 }
@@ -261,22 +261,22 @@ void tdMain::Display_CyclePrevious()
 void tdMain::ApplyAlwaysOnTop()
 {
     const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (onTop != AlwaysOnTop) {
+    if (onTop != Settings.AlwaysOnTop) {
         // Changing the window flags hides a shown window; show it again
         // unless it lives in the tray.
         const bool wasVisible = isVisible();
-        setWindowFlag(Qt::WindowStaysOnTopHint, AlwaysOnTop);
+        setWindowFlag(Qt::WindowStaysOnTopHint, Settings.AlwaysOnTop);
         if (wasVisible && !FormHidden)
             show();
     }
     for (const char *name : {"msAlwaysOnTop", "tsmAlwaysOnTop"})
         if (QAction *a = action(name))
-            a->setChecked(AlwaysOnTop);
+            a->setChecked(Settings.AlwaysOnTop);
 }
 
 void tdMain::Display_AlwaysOnTop()
 {
-    AlwaysOnTop = !AlwaysOnTop;
-    PublishOnTop(AlwaysOnTop);
+    Settings.AlwaysOnTop = !Settings.AlwaysOnTop;
+    PublishOnTop(Settings.AlwaysOnTop);
     ApplyAlwaysOnTop();
 }

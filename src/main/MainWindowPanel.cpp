@@ -106,7 +106,7 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     panel->setLineWidth(1);
     panel->setGeometry(0, 4, 300, 69);
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    setFill(panel, ColorFromIndex(ColorPanel));
+    setFill(panel, ColorFromIndex(Settings.ColorPanel));
     Panel = panel;
 
     icMusicOn = flagImage(panel, "icMusicOn", QRect(6, 6, 11, 11));
@@ -133,7 +133,7 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     Point = new QLabel(panel);
     Point->setObjectName(QStringLiteral("Point"));
     Point->setGeometry(149, 43, 5, 5);
-    setFill(Point, ColorFromIndex(Foreground));
+    setFill(Point, ColorFromIndex(Settings.Foreground));
 
     HZ = panelLabel(panel, "HZ", QStringLiteral("MHz"), 16, true, QPoint(259, 30));
     HZ->resize(38, HZ->height());
@@ -267,7 +267,7 @@ bool tdMain::DrawFlag(const QString &Name, QLabel *Image, const QColor &PanelCol
 
 void tdMain::ApplyDisplayColours()
 {
-    const tPanelColourSettings pc = PanelColourSettingsOf(*this);
+    const tPanelColourSettings pc = PanelColourSettingsOf(Settings);
     const tDisplayColours dc = DisplayColours(pc);
     // 1. The digit cells.
     for (TDisplay *d : digits_) {
@@ -314,7 +314,8 @@ void tdMain::ApplyButtonColours()
     st.SleepOn = SleepOn;
     st.ProgrammingOn = ProgrammingOn;
     st.AlarmOn = AlarmOn;
-    const tButtonColours b = ButtonColours(PanelColourSettingsOf(*this), st, PresetTable, PresetRow, CurrentPreset);
+    const tButtonColours b =
+        ButtonColours(PanelColourSettingsOf(Settings), st, PresetTable, PresetRow, Settings.CurrentPreset);
     ApplyLedColours(centralWidget(), NamedButtonColours(b));
 }
 
@@ -324,7 +325,7 @@ tDevCap tdMain::CurrentCapabilities() const
 {
     if (CapabilityOverride)
         return *CapabilityOverride;
-    const int m = CardModel;
+    const int m = Settings.CardModel;
     return m >= 0 && m < kModelCount ? DevCapsCatalogue()[m] : tDevCap{};
 }
 

@@ -66,7 +66,7 @@ void tdMain::SelectPreset(int n, bool Tune)
         return;
     }
     // 5.
-    const int previous = CurrentPreset;
+    const int previous = Settings.CurrentPreset;
     releasePreviousPreset(n);
     // 6.
     SetCurrentPreset(n);
@@ -96,7 +96,7 @@ void tdMain::SelectPreset(int n, bool Tune)
 
 void tdMain::releasePreviousPreset(int n)
 {
-    const int p = CurrentPreset;
+    const int p = Settings.CurrentPreset;
     if (p == 0 || p > kPresetCount)
         return;
     PresetTable[p].Current = false;
@@ -202,7 +202,7 @@ void tdMain::RenamePreset(int n)
     p.Stereo = p.Band == bFM ? stereo : false;
     const int column = PresetColumnOf(n);
     TLedSpeedButton *b = btRadio(column);
-    if (n == CurrentPreset) {
+    if (n == Settings.CurrentPreset) {
         setButtonHint(column, StationText(p.Name, p.Band, p.Frequency), true);
         Station->setText(p.Name);
     } else {
@@ -223,9 +223,9 @@ void tdMain::ClearPreset(int n)
     // 2. The column's button on the shown row, whatever preset it shows.
     const int column = PresetColumnOf(n);
     setButtonHint(column, QString(), false);
-    setLed(btRadio(column), ColorFromIndex(DimColorIndex(LedToColorIndex(ColorFavNotAssButton))));
+    setLed(btRadio(column), ColorFromIndex(DimColorIndex(LedToColorIndex(Settings.ColorFavNotAssButton))));
     // 3.
-    if (n == CurrentPreset) {
+    if (n == Settings.CurrentPreset) {
         TuneTo(card_->Band(), false, 0);
         SetCurrentPreset(0);
     }
@@ -246,7 +246,7 @@ void tdMain::ClearAllPresets()
         ::ClearPreset(PresetTable[i]);
         PresetTable[i].Current = current;
     }
-    const QColor dim = ColorFromIndex(DimColorIndex(LedToColorIndex(ColorFavNotAssButton)));
+    const QColor dim = ColorFromIndex(DimColorIndex(LedToColorIndex(Settings.ColorFavNotAssButton)));
     for (int c = 1; c <= kPresetsPerRow; ++c) {
         setButtonHint(c, QString(), false);
         setLed(btRadio(c), dim);
@@ -269,10 +269,10 @@ bool tdMain::IsStationStored() const
 
 void tdMain::SetCurrentPreset(int n)
 {
-    CurrentPreset = static_cast<uint8_t>(IsPresetNumber(n) ? n : 0);
+    Settings.CurrentPreset = static_cast<uint8_t>(IsPresetNumber(n) ? n : 0);
     for (const char *name : {"msClear", "tmClear"})
         if (QAction *a = action(name))
-            a->setEnabled(CurrentPreset != 0);
+            a->setEnabled(Settings.CurrentPreset != 0);
 }
 
 // ---- Buttons and rows ----
@@ -280,14 +280,18 @@ void tdMain::SetCurrentPreset(int n)
 QColor tdMain::PresetLedColor(int n) const
 {
     const tPreset &p = PresetTable[IsPresetNumber(n) ? n : 0];
-    const uint8_t led = !p.Stored ? ColorFavNotAssButton : p.Band == bFM ? ColorFavAssButtonFM : ColorFavAssButtonAM;
+    const uint8_t led = !p.Stored       ? Settings.ColorFavNotAssButton
+                        : p.Band == bFM ? Settings.ColorFavAssButtonFM
+                                        : Settings.ColorFavAssButtonAM;
     return ColorFromIndex(LedToColorIndex(led));
 }
 
 QColor tdMain::PresetDimColor(int n) const
 {
     const tPreset &p = PresetTable[IsPresetNumber(n) ? n : 0];
-    const uint8_t led = !p.Stored ? ColorFavNotAssButton : p.Band == bFM ? ColorFavAssButtonFM : ColorFavAssButtonAM;
+    const uint8_t led = !p.Stored       ? Settings.ColorFavNotAssButton
+                        : p.Band == bFM ? Settings.ColorFavAssButtonFM
+                                        : Settings.ColorFavAssButtonAM;
     return ColorFromIndex(DimColorIndex(LedToColorIndex(led)));
 }
 
@@ -311,8 +315,8 @@ void tdMain::ShowPresetRow(int r)
         setLed(b, PresetDimColor(n));
         setButtonHint(c, StationText(p.Name, p.Band, p.Frequency), p.Stored);
     }
-    if (CurrentPreset != 0 && PresetRowOf(CurrentPreset) == r)
-        setLed(btRadio(PresetColumnOf(CurrentPreset)), PresetLedColor(CurrentPreset));
+    if (Settings.CurrentPreset != 0 && PresetRowOf(Settings.CurrentPreset) == r)
+        setLed(btRadio(PresetColumnOf(Settings.CurrentPreset)), PresetLedColor(Settings.CurrentPreset));
 }
 
 void tdMain::btRadioClick(int Column)
@@ -429,16 +433,16 @@ void tdMain::btClrClick()
 
 void tdMain::Stations_Rename()
 {
-    if (Scanning || CurrentPreset == 0)
+    if (Scanning || Settings.CurrentPreset == 0)
         return;
-    RenamePreset(CurrentPreset);
+    RenamePreset(Settings.CurrentPreset);
 }
 
 void tdMain::Stations_Clear()
 {
-    if (Scanning || CurrentPreset == 0)
+    if (Scanning || Settings.CurrentPreset == 0)
         return;
-    ClearPreset(CurrentPreset);
+    ClearPreset(Settings.CurrentPreset);
 }
 
 void tdMain::FavMenu(QAction *Item)
@@ -493,7 +497,7 @@ int tdMain::presetItemIndex(int n) const
 void tdMain::insertPresetItems(int n, int Index)
 {
     const tPreset &p = PresetTable[n];
-    const QString caption = PresetMenuPrefix(p, ShowPresetFB) + p.Name;
+    const QString caption = PresetMenuPrefix(p, Settings.ShowPresetFB) + p.Name;
     const QList<QMenu *> menus = presetMenusOf(tmPresets, msPresets, Presets);
     for (int k = 0; k < 3; ++k) {
         QMenu *m = menus[k];
@@ -572,7 +576,7 @@ void tdMain::EnablePresetMenuItems()
         if (p.Band == bAM)
             enabled = card_->HasAM();
         else
-            enabled = JapaneseFM ? InJapaneseFMRange(p.Frequency) : InFMRange(p.Frequency);
+            enabled = Settings.JapaneseFM ? InJapaneseFMRange(p.Frequency) : InFMRange(p.Frequency);
         for (QMenu *m : presetMenusOf(tmPresets, msPresets, Presets)) {
             const QList<QAction *> items = m->actions();
             if (index < items.size())
@@ -586,6 +590,6 @@ void tdMain::RefreshPresetMenuCaptions()
     for (int i = 1; i <= kPresetCount; ++i) {
         const tPreset &p = PresetTable[i];
         if (p.Stored)
-            setPresetItemsCaption(i, PresetMenuPrefix(p, ShowPresetFB) + p.Name);
+            setPresetItemsCaption(i, PresetMenuPrefix(p, Settings.ShowPresetFB) + p.Name);
     }
 }

@@ -35,5 +35,5 @@ void tdMain::PublishPreset(int Preset)
 
 void tdMain::BuildPresetsListItem()
 {
-    dde_->SetItemText(QStringLiteral("PresetsList"), PresetsListText(PresetTable, CurrentPreset));
+    dde_->SetItemText(QStringLiteral("PresetsList"), PresetsListText(PresetTable, Settings.CurrentPreset));
 }

@@ -123,20 +123,20 @@ void tdMain::RefreshPresetMatch()
     // 1.
     uncheckPresetMenus();
     // 2.
-    if (CurrentPreset != 0 && CurrentPreset <= kPresetCount) {
-        PresetTable[CurrentPreset].Current = false;
-        setLed(btRadio(PresetColumnOf(CurrentPreset)), PresetDimColor(CurrentPreset));
+    if (Settings.CurrentPreset != 0 && Settings.CurrentPreset <= kPresetCount) {
+        PresetTable[Settings.CurrentPreset].Current = false;
+        setLed(btRadio(PresetColumnOf(Settings.CurrentPreset)), PresetDimColor(Settings.CurrentPreset));
     }
     // 3.
     QString text = FrequencyText(card_->Band(), card_->Frequency());
-    CurrentPreset = 0;
+    Settings.CurrentPreset = 0;
     // 4.
     for (int i = 1; i <= kPresetCount; ++i) {
         tPreset &p = PresetTable[i];
         if (!p.Stored || p.Band != card_->Band() || FrequencyKey(p.Frequency) != FrequencyKey(card_->Frequency()))
             continue;
         p.Current = true;
-        CurrentPreset = static_cast<uint8_t>(i);
+        Settings.CurrentPreset = static_cast<uint8_t>(i);
         PresetRow = static_cast<uint8_t>(PresetRowOf(i));
         Station->setText(p.Name);
         StationNum->setText(QString::number(i));
@@ -194,17 +194,17 @@ void tdMain::ApplyBandScale(tBand Band)
     sFrequency->setMinimum(0);
     const double unit = stepUnit(Band);
     if (!fm) {
-        Step->setText(StepText(bAM, AMStep));
+        Step->setText(StepText(bAM, Settings.AMStep));
         sStep->setMaximum(RoundToInt(0.05 / unit));
-        sStep->setValue(RoundToInt(AMStep / unit));
+        sStep->setValue(RoundToInt(Settings.AMStep / unit));
         sFrequency->setMaximum(RoundToInt(card_->AMMax() * 1000.0));
         sFrequency->setMinimum(RoundToInt(card_->AMMin() * 1000.0));
         sFrequency->setSingleStep(sStep->maximum());
         sFrequency->setPageStep(sStep->maximum());
     } else {
-        Step->setText(StepText(bFM, FMStep));
+        Step->setText(StepText(bFM, Settings.FMStep));
         sStep->setMaximum(RoundToInt(1.0 / unit));
-        sStep->setValue(RoundToInt(FMStep / unit));
+        sStep->setValue(RoundToInt(Settings.FMStep / unit));
         sFrequency->setMaximum(RoundToInt(card_->FMMax() * 1000.0));
         sFrequency->setMinimum(RoundToInt(card_->FMMin() * 1000.0));
         sFrequency->setSingleStep(1000);
@@ -225,14 +225,14 @@ void tdMain::UpdateTuningSliders()
         sFrequency->setSingleStep(1000);
         sFrequency->setPageStep(1000);
         sStep->setMaximum(RoundToInt(1.0 / unit));
-        sStep->setValue(RoundToInt(FMStep / unit));
-        Step->setText(StepText(bFM, FMStep));
+        sStep->setValue(RoundToInt(Settings.FMStep / unit));
+        Step->setText(StepText(bFM, Settings.FMStep));
     } else {
         sStep->setMaximum(RoundToInt(0.05 / unit));
         sFrequency->setSingleStep(sStep->maximum());
         sFrequency->setPageStep(sStep->maximum());
-        sStep->setValue(RoundToInt(AMStep / unit));
-        Step->setText(StepText(bAM, AMStep));
+        sStep->setValue(RoundToInt(Settings.AMStep / unit));
+        Step->setText(StepText(bAM, Settings.AMStep));
     }
 }
 
@@ -292,7 +292,7 @@ void tdMain::CancelDirectEntry()
 {
     DirectEntryDigits.clear();
     DirectEntryActive = false;
-    const QColor lit = ColorFromIndex(Foreground);
+    const QColor lit = ColorFromIndex(Settings.Foreground);
     for (TDisplay *d : digits_)
         d->setOnColor(lit);
     ShowFrequencyDigits();
@@ -300,7 +300,7 @@ void tdMain::CancelDirectEntry()
 
 void tdMain::setTunedLabel(int Status)
 {
-    const uint8_t lit = LedToColorIndex(ColorText);
+    const uint8_t lit = LedToColorIndex(Settings.ColorText);
     QString text;
     uint8_t colour = lit;
     switch (Status) {
@@ -347,11 +347,11 @@ void tdMain::sStepChange(int Value)
     if (Scanning)
         return;
     if (card_->Band() == bFM) {
-        FMStep = Value * card_->FMStep();
-        Step->setText(StepText(bFM, FMStep));
+        Settings.FMStep = Value * card_->FMStep();
+        Step->setText(StepText(bFM, Settings.FMStep));
     } else {
-        AMStep = Value * card_->AMStep();
-        Step->setText(StepText(bAM, AMStep));
+        Settings.AMStep = Value * card_->AMStep();
+        Step->setText(StepText(bAM, Settings.AMStep));
     }
     UpdateStepMenus();
 }
@@ -374,7 +374,7 @@ void tdMain::Actions_StepDec()
     if (Scanning || sStep->value() >= sStep->maximum())
         return;
     const tBand band = card_->Band();
-    moveStep(band == bFM ? FMStep : AMStep, stepUnit(band), +1, sStep, Step, band);
+    moveStep(band == bFM ? Settings.FMStep : Settings.AMStep, stepUnit(band), +1, sStep, Step, band);
     UpdateStepMenus();
 }
 
@@ -383,7 +383,7 @@ void tdMain::Actions_StepInc()
     if (Scanning || sStep->value() <= sStep->minimum())
         return;
     const tBand band = card_->Band();
-    moveStep(band == bFM ? FMStep : AMStep, stepUnit(band), -1, sStep, Step, band);
+    moveStep(band == bFM ? Settings.FMStep : Settings.AMStep, stepUnit(band), -1, sStep, Step, band);
     UpdateStepMenus();
 }
 
@@ -392,7 +392,7 @@ void tdMain::Actions_TunePrev()
     if (Scanning)
         return;
     const tBand band = card_->Band();
-    const double step = band == bFM ? FMStep : AMStep;
+    const double step = band == bFM ? Settings.FMStep : Settings.AMStep;
     TuneTo(band, false, std::max(card_->Frequency() - step, bandMin(band)));
 }
 
@@ -401,7 +401,7 @@ void tdMain::Actions_TuneNext()
     if (Scanning)
         return;
     const tBand band = card_->Band();
-    const double step = band == bFM ? FMStep : AMStep;
+    const double step = band == bFM ? Settings.FMStep : Settings.AMStep;
     TuneTo(band, false, std::min(card_->Frequency() + step, bandMax(band)));
 }
 
@@ -461,16 +461,16 @@ void tdMain::UpdateStereoDisplay()
     for (const char *name : {"msStereo", "tsmStereo"})
         if (QAction *a = action(name))
             a->setChecked(StereoOn);
-    setLed(btStr, StereoOn ? LedLitColor(ColorGenericButton) : LedUnlitColor(ColorGenericButton));
+    setLed(btStr, StereoOn ? LedLitColor(Settings.ColorGenericButton) : LedUnlitColor(Settings.ColorGenericButton));
     btStr->setToolTip(StereoOn ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 void tdMain::UpdateMemDisplay()
 {
-    setLed(btMem, MemArmed ? LedLitColor(ColorGenericButton) : LedUnlitColor(ColorGenericButton));
+    setLed(btMem, MemArmed ? LedLitColor(Settings.ColorGenericButton) : LedUnlitColor(Settings.ColorGenericButton));
 }
 
 void tdMain::UpdateClrDisplay()
 {
-    setLed(btClr, ClrArmed ? LedLitColor(ColorGenericButton) : LedUnlitColor(ColorGenericButton));
+    setLed(btClr, ClrArmed ? LedLitColor(Settings.ColorGenericButton) : LedUnlitColor(Settings.ColorGenericButton));
 }

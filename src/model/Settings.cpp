@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QSet>
+#include <QTime>
 
 #include <cmath>
 #include <limits>
+#include <variant>
 
 #include "model/TextHelpers.h"
 #include "platform/IniFile.h"
@@ -12,21 +14,6 @@
 #include "platform/SystemMixer.h"
 
 namespace {
-
-// Section names.
-const QString kScanner = QStringLiteral("Scanner");
-const QString kWinPos = QStringLiteral("WinPos");
-const QString kAudio = QStringLiteral("Audio");
-const QString kHidedMenu = QStringLiteral("HidedMenu");
-const QString kAlarm = QStringLiteral("Alarm");
-const QString kFrequency = QStringLiteral("Frequency");
-const QString kConfiguration = QStringLiteral("Configuration");
-const QString kNativeMixer = QStringLiteral("Native Mixer");
-const QString kRecording = QStringLiteral("Recording");
-const QString kDisplayMode = QStringLiteral("DisplayMode");
-const QString kPresets = QStringLiteral("Presets");
-const QString kRadioPrograms = QStringLiteral("RadioPrograms");
-const QString kMeter = QStringLiteral("Meter");
 
 const QString kNative = QStringLiteral("NATIVE");
 const QString kWin95NT = QStringLiteral("WIN95NT");
@@ -56,33 +43,6 @@ int layoutCount(Edition Ed)
 uint8_t lowByte(int Value)
 {
     return static_cast<uint8_t>(Value);  // the value modulo 256
-}
-
-void readLowByte(const IniFile &Ini, const QString &Sec, const QString &Key, uint8_t &Field)
-{
-    Field = lowByte(Ini.readInteger(Sec, Key, Field));
-}
-
-void readInt(const IniFile &Ini, const QString &Sec, const QString &Key, int &Field)
-{
-    Field = Ini.readInteger(Sec, Key, Field);
-}
-
-void readBool(const IniFile &Ini, const QString &Sec, const QString &Key, bool &Field)
-{
-    Field = Ini.readBool(Sec, Key, Field);
-}
-
-void readText(const IniFile &Ini, const QString &Sec, const QString &Key, QString &Field)
-{
-    Field = Ini.readString(Sec, Key, Field);
-}
-
-// A preset number 0..100 kept in a byte: the low byte, above 100 none.
-uint8_t presetNumber(int Value)
-{
-    const uint8_t b = lowByte(Value);
-    return b > kPresetCount ? 0 : b;
 }
 
 // The numbers of a "3,17,100," list: each number ends at the next ","; a
@@ -142,26 +102,552 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-void readRadioPrograms(const IniFile &Ini, tSettings &S, tRadioProgs &Programs)
+// ---- The keys of the file ----
+//
+// Every key is one row of kKeys: its section, its name, the editions that
+// handle it and its value kind with the field it fills, its default and its
+// clamp. The table drives the reader, the writer, the defaults of a fresh
+// tSettings and what the settings dialog hands back. Rows stand in the
+// order the file is written; a section is erased when its first row the
+// edition handles is written.
+
+struct tSection {
+    const char *Name;
+    // The settings dialog edits the keys of this section; the other
+    // sections hold what the window changes while it runs.
+    bool Dialog;
+};
+
+constexpr tSection kScanner{"Scanner", true};
+constexpr tSection kWinPos{"WinPos", false};
+constexpr tSection kAudio{"Audio", false};
+constexpr tSection kHidedMenu{"HidedMenu", false};
+constexpr tSection kAlarm{"Alarm", false};
+constexpr tSection kFrequency{"Frequency", false};
+constexpr tSection kConfiguration{"Configuration", true};
+constexpr tSection kNativeMixer{"Native Mixer", true};
+constexpr tSection kRecording{"Recording", true};
+constexpr tSection kDisplayMode{"DisplayMode", false};
+constexpr tSection kPresets{"Presets", false};
+constexpr tSection kRadioPrograms{"RadioPrograms", false};
+constexpr tSection kMeter{"Meter", true};
+
+enum class tEditions { All, WithRecording, FullOnly };
+
+bool handles(tEditions E, Edition Ed)
 {
-    ClearRadioPrograms(Programs);
-    for (int n : readNumberList(Ini.readString(kRadioPrograms, QStringLiteral("List"), QString()))) {
-        QString v = Ini.readString(kRadioPrograms, QStringLiteral("RadioProgram") + TwoDigits(n), QString())
-                        .trimmed()
-                        .toUpper();
+    switch (E) {
+    case tEditions::WithRecording:
+        return Ed != Edition::Small;
+    case tEditions::FullOnly:
+        return Ed == Edition::Full;
+    case tEditions::All:
+        break;
+    }
+    return true;
+}
+
+// "0" or "1".
+struct tBool {
+    bool tSettings::*Field;
+    bool Default;
+};
+
+// A whole number; a value read outside Min..Max becomes Fallback.
+struct tInt {
+    int tSettings::*Field;
+    int Default;
+    int Min = std::numeric_limits<int>::min();
+    int Max = std::numeric_limits<int>::max();
+    int Fallback = 0;
+};
+
+// A whole number kept as its low byte (colour and style numbers, modes,
+// preset numbers); a byte above Max reads as 0.
+struct tByte {
+    uint8_t tSettings::*Field;
+    uint8_t Default;
+    uint8_t Max = 255;
+};
+
+// A size in MB: read as a whole number written as text; a value that is no
+// number leaves the field as it is.
+struct tSize {
+    int64_t tSettings::*Field;
+    int64_t Default;
+};
+
+// A text kept as read.
+struct tText {
+    QString tSettings::*Field;
+    const char *Default;
+};
+
+// A folder kept as read; by default the user's home folder.
+struct tFolder {
+    QString tSettings::*Field;
+};
+
+// A step kept as a count of the card's step units; the key is read and
+// written only for a card with the band (Has).
+struct tStep {
+    double tSettings::*Field;
+    double Default;
+    bool tDevCap::*Has;
+    double tDevCap::*Unit;
+};
+
+// What the functions of a key that stays code get.
+struct tReadContext {
+    const IniFile &Ini;
+    tSettings &S;
+    Edition Ed;
+    // Set for the keys read with the card set up, else nullptr.
+    const tDevCap *Card;
+    tPresetsP *Presets;
+    tRadioProgs *Programs;
+};
+struct tWriteContext {
+    IniFile &Ini;
+    const tSettings &S;
+    const tPresetsP &Presets;
+    const tRadioProgs &Programs;
+};
+
+// A key with rules of its own. Station: read with the card set up.
+// HandBack: nullptr for a key outside the dialog's sections.
+struct tSpecial {
+    void (*Read)(const tReadContext &C, const QString &Sec, const QString &Key);
+    void (*Write)(const tWriteContext &C, const QString &Sec, const QString &Key);
+    void (*HandBack)(tSettings &To, const tSettings &From);
+    bool Station;
+};
+
+using tValue = std::variant<tBool, tInt, tByte, tSize, tText, tFolder, tStep, tSpecial>;
+
+struct tKey {
+    const tSection &Section;
+    const char *Name;
+    tEditions Editions;
+    tValue Value;
+};
+
+// ---- The keys that stay code ----
+
+// [Configuration] Hardware: 0 (no card yet) or a model number + 1; the
+// model follows it. Written from the model in use.
+void readHardware(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    int hardware = C.Ini.readInteger(Sec, Key, C.S.Hardware);
+    if (hardware < 0 || hardware > kModelCount)
+        hardware = 1;
+    C.S.Hardware = hardware;
+    C.S.CardModel = HardwareToModel(hardware);
+}
+void writeHardware(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    C.Ini.writeInteger(Sec, Key, ModelToHardware(C.S.CardModel));
+}
+void handBackHardware(tSettings &To, const tSettings &From)
+{
+    To.CardModel = From.CardModel;
+    To.Hardware = ModelToHardware(From.CardModel);
+}
+
+// [Configuration] Port: clamped to the port table of the model just read.
+void readPort(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    int port = C.Ini.readInteger(Sec, Key, C.S.PortIndex);
+    if (port < 0 || port > DevCapsCatalogue()[C.S.CardModel].PortCount)
+        port = 1;
+    C.S.PortIndex = port;
+}
+void writePort(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    C.Ini.writeInteger(Sec, Key, C.S.PortIndex);
+}
+void handBackPort(tSettings &To, const tSettings &From) { To.PortIndex = From.PortIndex; }
+
+// [Configuration] KeyboardCommands: one distinct key per command of the
+// edition, else the edition's own keys.
+void readKeyboardCommands(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    QString &keys = C.S.KeyboardCommands;
+    keys = C.Ini.readString(Sec, Key, keys);
+    const QString defaultKeys = DefaultKeyString(C.Ed);
+    if (keys.size() != defaultKeys.size() || hasDuplicateKeys(keys))
+        keys = defaultKeys;
+}
+void writeKeyboardCommands(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    C.Ini.writeString(Sec, Key, C.S.KeyboardCommands);
+}
+void handBackKeyboardCommands(tSettings &To, const tSettings &From) { To.KeyboardCommands = From.KeyboardCommands; }
+
+// [Configuration] DoubleClick: ClampDoubleClick, also for the dialog's value.
+void readDoubleClick(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    C.S.DoubleClick = ClampDoubleClick(C.Ini.readInteger(Sec, Key, C.S.DoubleClick));
+}
+void writeDoubleClick(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    C.Ini.writeInteger(Sec, Key, C.S.DoubleClick);
+}
+void handBackDoubleClick(tSettings &To, const tSettings &From) { To.DoubleClick = ClampDoubleClick(From.DoubleClick); }
+
+// [Configuration] Mixer: NormalizeMixerSetting.
+void readMixer(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    C.S.Mixer = NormalizeMixerSetting(C.Ini.readString(Sec, Key, C.S.Mixer));
+}
+void writeMixer(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    C.Ini.writeString(Sec, Key, C.S.Mixer);
+}
+void handBackMixer(tSettings &To, const tSettings &From) { To.Mixer = From.Mixer; }
+
+// [Alarm] Time: "hh:mm". Written with ":" whatever the locale, so ":" is
+// accepted beside the regional time separator; a text that is no time
+// gives 06:30.
+void readAlarmTime(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    if (!C.Ini.valueExists(Sec, Key))
+        return;
+    const QString text = C.Ini.readString(Sec, Key, QString());
+    QTime t;
+    if (regional().parseTime(text, &t) || regional().parseTime(text, &t, QLatin1Char(':'))) {
+        C.S.AlarmHour = t.hour();
+        C.S.AlarmMinute = t.minute();
+    } else {
+        C.S.AlarmHour = 6;
+        C.S.AlarmMinute = 30;
+    }
+}
+void writeAlarmTime(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    C.Ini.writeString(Sec, Key, TwoDigits(C.S.AlarmHour) + QLatin1Char(':') + TwoDigits(C.S.AlarmMinute));
+}
+
+// [Frequency] Frequency: "M 098.500", a band letter only when the first
+// blank is the second character; a value without it ("98.5") gives FM and
+// no frequency.
+void readLastFrequency(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    if (!C.Ini.valueExists(Sec, Key))
+        return;
+    const QString v = C.Ini.readString(Sec, Key, QString()) + QLatin1Char(' ');
+    const int blank = v.indexOf(QLatin1Char(' '));
+    const tBand band = blank == 1 ? BandFromUnitLetter(v.left(1)) : bFM;
+    double freq = 0;
+    if (TextToFloat(v.mid(blank + 1).trimmed(), &freq))
+        C.S.LastFrequency = freq;
+    C.S.LastBand = band;
+}
+void writeLastFrequency(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    C.Ini.writeString(Sec, Key, BandUnitLetter(C.S.LastBand) + QLatin1Char(' ') + frequencyText(C.S.LastFrequency));
+}
+
+// [DisplayMode] DisplayType: a layout of the edition, else 0.
+void readDisplayType(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    int &layout = C.S.DisplayType;
+    layout = C.Ini.readInteger(Sec, Key, layout);
+    if (layout < 0 || layout >= layoutCount(C.Ed))
+        layout = 0;
+}
+void writeDisplayType(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    C.Ini.writeInteger(Sec, Key, C.S.DisplayType);
+}
+
+// [Presets] List with one StationNN key per stored preset ("00" is 100).
+// The table is cleared first; the current preset is marked once the
+// entries are stored, as storing an entry rewrites the record.
+const QString kStationPrefix = QStringLiteral("Station");
+
+void readPresetList(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    tPresetsP &presets = *C.Presets;
+    ClearPresets(presets);
+    for (int n : readNumberList(C.Ini.readString(Sec, Key, QString())))
+        readStationEntry(C.Ini.readString(Sec, kStationPrefix + TwoDigits(n), QString()), presets[n]);
+    if (C.S.CurrentPreset != 0)
+        presets[C.S.CurrentPreset].Current = true;
+}
+void writePresetList(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    QString list;
+    for (int n = 1; n <= kPresetCount; ++n)
+        if (C.Presets[n].Stored)
+            list += QString::number(n) + QLatin1Char(',');
+    C.Ini.writeString(Sec, Key, list);
+    for (int n = 1; n <= kPresetCount; ++n) {
+        const tPreset &p = C.Presets[n];
+        if (!p.Stored)
+            continue;
+        C.Ini.writeString(Sec, kStationPrefix + TwoDigits(n),
+                          BandUnitLetter(p.Band) + QLatin1Char(p.Stereo ? '*' : ' ') + frequencyText(p.Frequency) +
+                              QLatin1Char(' ') + PresetName(p.Name));
+    }
+}
+
+// [RadioPrograms] List with one RadioProgramNN key per program that has a
+// description. All slots are cleared first; the table read is then
+// validated into RadioProgramsInvalid / RadioProgramsError.
+const QString kProgramPrefix = QStringLiteral("RadioProgram");
+
+bool programUsed(const tRadioProgs &Programs, int n) { return !Programs[n].Description.trimmed().isEmpty(); }
+
+void readProgramList(const tReadContext &C, const QString &Sec, const QString &Key)
+{
+    tRadioProgs &programs = *C.Programs;
+    ClearRadioPrograms(programs);
+    for (int n : readNumberList(C.Ini.readString(Sec, Key, QString()))) {
+        QString v = C.Ini.readString(Sec, kProgramPrefix + TwoDigits(n), QString()).trimmed().toUpper();
         if (v.size() < 19)
             v = v.leftJustified(19, QLatin1Char(' '));
         // The station is two digits ("00" is preset 100); anything else
         // cannot name a preset and the entry is skipped.
         if (!isAsciiDigit(v[17]) || !isAsciiDigit(v[18]))
             continue;
-        ParseRadioProgramLine(v, n, Programs);
+        ParseRadioProgramLine(v, n, programs);
     }
     QString message;
-    S.RadioProgramsInvalid = !CheckRadioPrograms(Programs, message);
-    S.RadioProgramsError = message;
+    C.S.RadioProgramsInvalid = !CheckRadioPrograms(programs, message);
+    C.S.RadioProgramsError = message;
+}
+void writeProgramList(const tWriteContext &C, const QString &Sec, const QString &Key)
+{
+    QString list;
+    for (int n = 1; n <= kRadioProgramCount; ++n)
+        if (programUsed(C.Programs, n))
+            list += QString::number(n) + QLatin1Char(',');
+    C.Ini.writeString(Sec, Key, list);
+    for (int n = 1; n <= kRadioProgramCount; ++n)
+        if (programUsed(C.Programs, n))
+            C.Ini.writeString(Sec, kProgramPrefix + TwoDigits(n), RadioProgramEntry(C.Programs[n]));
 }
 
+constexpr tSpecial kHardware{readHardware, writeHardware, handBackHardware, false};
+constexpr tSpecial kPort{readPort, writePort, handBackPort, false};
+constexpr tSpecial kKeyboardCommands{readKeyboardCommands, writeKeyboardCommands, handBackKeyboardCommands, false};
+constexpr tSpecial kDoubleClick{readDoubleClick, writeDoubleClick, handBackDoubleClick, false};
+constexpr tSpecial kMixer{readMixer, writeMixer, handBackMixer, false};
+constexpr tSpecial kAlarmTime{readAlarmTime, writeAlarmTime, nullptr, false};
+constexpr tSpecial kLastFrequency{readLastFrequency, writeLastFrequency, nullptr, true};
+constexpr tSpecial kDisplayType{readDisplayType, writeDisplayType, nullptr, false};
+constexpr tSpecial kPresetList{readPresetList, writePresetList, nullptr, true};
+constexpr tSpecial kProgramList{readProgramList, writeProgramList, nullptr, true};
+
+using tS = tSettings;
+constexpr tEditions All = tEditions::All;
+constexpr tEditions Rec = tEditions::WithRecording;
+constexpr tEditions Full = tEditions::FullOnly;
+
+// Colour indexes: 16 colours (BLACK 0, LIME 10, ...) or LEDs (WHITE 0,
+// RED 2, BLUE 6, FUCHSIA 7, ...); Style is a digit style (DOT 2).
+constexpr tKey kKeys[] = {
+    {kScanner, "ScannerText", All, tByte{&tS::ScannerText, 15}},
+    {kScanner, "ScannerMono", All, tByte{&tS::ScannerMono, 11}},
+    {kScanner, "ScannerStereo", All, tByte{&tS::ScannerStereo, 13}},
+    {kScanner, "ScannerBackground", All, tByte{&tS::ScannerBackground, 0}},
+    {kScanner, "ScannerAxis", All, tByte{&tS::ScannerAxis, 15}},
+
+    {kWinPos, "X", All, tInt{&tS::WindowX, 0}},
+    {kWinPos, "Y", All, tInt{&tS::WindowY, 0}},
+
+    {kAudio, "Volume", All, tInt{&tS::Volume, 0}},
+
+    {kHidedMenu, "HidedMenuLast", All, tBool{&tS::MenuHidden, false}},
+
+    {kAlarm, "Station", All, tByte{&tS::AlarmPreset, 0, kPresetCount}},
+    {kAlarm, "Time", All, kAlarmTime},
+
+    {kFrequency, "Frequency", All, kLastFrequency},
+    {kFrequency, "TuneStep", All, tStep{&tS::FMStep, 0.025, &tDevCap::HasFM, &tDevCap::FMStep}},
+    {kFrequency, "TuneStepAM", All, tStep{&tS::AMStep, 0.001, &tDevCap::HasAM, &tDevCap::AMStep}},
+
+    {kConfiguration, "Hardware", All, kHardware},
+    {kConfiguration, "Port", All, kPort},
+    {kConfiguration, "VolumeLine", All, tInt{&tS::VolumeLine, -1}},
+    {kConfiguration, "CheckIfTuned", All, tBool{&tS::CheckIfTuned, false}},
+    {kConfiguration, "CheckIfTunedSec", All, tInt{&tS::CheckIfTunedSec, 2, 0, 60, 2}},
+    {kConfiguration, "CheckIfTunedST", All, tInt{&tS::CheckIfTunedST, 3, 0, 3, 3}},
+    {kConfiguration, "JapaneseFM", All, tBool{&tS::JapaneseFM, false}},
+    {kConfiguration, "KeyboardCommands", All, kKeyboardCommands},
+    {kConfiguration, "SaveQuickRecording", Rec, tBool{&tS::SaveQuickRecording, true}},
+    {kConfiguration, "LastStation", All, tBool{&tS::LastStation, true}},
+    {kConfiguration, "StartMinimized", All, tBool{&tS::StartMinimized, false}},
+    {kConfiguration, "TipOfTheDay", All, tBool{&tS::TipOfTheDay, false}},
+    {kConfiguration, "ShutDown", All, tInt{&tS::ShutDown, 2, 0, 2, 0}},
+    {kConfiguration, "Background", All, tByte{&tS::Background, 0}},
+    {kConfiguration, "Foreground", All, tByte{&tS::Foreground, 10}},
+    {kConfiguration, "Style", All, tByte{&tS::Style, 2}},
+    {kConfiguration, "ColorGenericButton", All, tByte{&tS::ColorGenericButton, 6}},
+    {kConfiguration, "ColorFavAssButtonFM", All, tByte{&tS::ColorFavAssButtonFM, 2}},
+    {kConfiguration, "ColorFavAssButtonAM", All, tByte{&tS::ColorFavAssButtonAM, 7}},
+    {kConfiguration, "ColorFavNotAssButton", All, tByte{&tS::ColorFavNotAssButton, 0}},
+    {kConfiguration, "ColorPanel", All, tByte{&tS::ColorPanel, 0}},
+    {kConfiguration, "ColorText", All, tByte{&tS::ColorText, 0}},
+    {kConfiguration, "ColorFlag", All, tByte{&tS::ColorFlag, 0}},
+    {kConfiguration, "LaunchAlarm", All, tBool{&tS::LaunchAlarm, false}},
+    {kConfiguration, "LaunchEventHandler", Rec, tBool{&tS::LaunchEventHandler, true}},
+    {kConfiguration, "StartMuted", All, tBool{&tS::StartMuted, false}},
+    {kConfiguration, "CorrectWinPos", All, tBool{&tS::CorrectWinPos, false}},
+    {kConfiguration, "ForceStereoOff", All, tBool{&tS::ForceStereoOff, false}},
+    {kConfiguration, "HideMainForm", All, tBool{&tS::HideMainForm, true}},
+    {kConfiguration, "RecorderStarted", Rec, tBool{&tS::RecorderStarted, true}},
+    {kConfiguration, "DoubleClick", All, kDoubleClick},
+    {kConfiguration, "HideShowMenu", All, tInt{&tS::HideShowMenu, 2, 0, 2, 0}},
+    {kConfiguration, "ShowPresetFB", All, tBool{&tS::ShowPresetFB, true}},
+    {kConfiguration, "HideIcons", All, tBool{&tS::HideIcons, false}},
+    {kConfiguration, "Mixer", All, kMixer},
+    {kConfiguration, "BadCommandLine", All, tByte{&tS::BadCommandLine, 0}},
+    {kConfiguration, "BadDDEMacro", All, tByte{&tS::BadDDEMacro, 0}},
+    {kConfiguration, "DDEActivity", All, tBool{&tS::DDEActivityOn, true}},
+    {kConfiguration, "DDEWarnings", All, tBool{&tS::DDEWarnings, false}},
+
+    {kNativeMixer, "Device", All, tInt{&tS::MixerDevice, 0}},
+    {kNativeMixer, "Group", All, tInt{&tS::MixerGroup, 0}},
+    {kNativeMixer, "Lines", All, tText{&tS::MixerLines, "YYYYYYYYY"}},
+
+    {kRecording, "Channel", Rec, tInt{&tS::RecChannel, 1}},
+    {kRecording, "Resolution", Rec, tInt{&tS::RecResolution, 8}},
+    {kRecording, "Channels", Rec, tInt{&tS::RecChannels, 1}},
+    {kRecording, "SampleRate", Rec, tInt{&tS::RecSampleRate, 22050}},
+    {kRecording, "ArchiveRecordingPath", Rec, tFolder{&tS::ArchiveRecordingPath}},
+    {kRecording, "RadioProgramsRecordingPath", Rec, tFolder{&tS::RadioProgramsRecordingPath}},
+    {kRecording, "TempFilesDrive", Rec, tText{&tS::TempFilesDrive, "C"}},
+    {kRecording, "MaxSizeRecording", Rec, tSize{&tS::MaxSizeRecording, 10}},
+    {kRecording, "Looping", Rec, tBool{&tS::Looping, false}},
+
+    {kDisplayMode, "DisplayType", All, kDisplayType},
+    {kDisplayMode, "AlwaysOnTop", All, tBool{&tS::AlwaysOnTop, false}},
+
+    {kPresets, "Current", All, tByte{&tS::CurrentPreset, 0, kPresetCount}},
+    {kPresets, "List", All, kPresetList},
+
+    {kRadioPrograms, "List", Rec, kProgramList},
+
+    {kMeter, "MeterType", Full, tInt{&tS::MeterType, 0}},
+    {kMeter, "MeterProportional", Full, tBool{&tS::MeterProportional, true}},
+};
+
+// ---- Defaults ----
+
+template <class V> void setDefault(tSettings &S, const V &V_) { S.*V_.Field = V_.Default; }
+void setDefault(tSettings &S, const tFolder &V) { S.*V.Field = QDir::homePath() + QLatin1Char('/'); }
+void setDefault(tSettings &S, const tText &V) { S.*V.Field = QString::fromLatin1(V.Default); }
+void setDefault(tSettings &, const tSpecial &) {}  // the field's own initialiser
+
+// ---- Reading ----
+
+// The keys the walk reads: the ones read before the card is set up, or
+// (with a card) the ones read after.
+bool readNow(const tValue &V, const tDevCap *Card)
+{
+    const bool station = std::holds_alternative<tStep>(V) ||
+                         (std::holds_alternative<tSpecial>(V) && std::get<tSpecial>(V).Station);
+    return station == (Card != nullptr);
+}
+
+void read(const tReadContext &C, const QString &Sec, const QString &Key, const tBool &V)
+{
+    C.S.*V.Field = C.Ini.readBool(Sec, Key, C.S.*V.Field);
+}
+void read(const tReadContext &C, const QString &Sec, const QString &Key, const tInt &V)
+{
+    const int value = C.Ini.readInteger(Sec, Key, C.S.*V.Field);
+    C.S.*V.Field = value < V.Min || value > V.Max ? V.Fallback : value;
+}
+void read(const tReadContext &C, const QString &Sec, const QString &Key, const tByte &V)
+{
+    const uint8_t value = lowByte(C.Ini.readInteger(Sec, Key, C.S.*V.Field));
+    C.S.*V.Field = value > V.Max ? 0 : value;
+}
+void read(const tReadContext &C, const QString &Sec, const QString &Key, const tSize &V)
+{
+    int value = 0;
+    if (IniFile::parseInteger(C.Ini.readString(Sec, Key, QString()), &value))
+        C.S.*V.Field = value;
+}
+void read(const tReadContext &C, const QString &Sec, const QString &Key, const tText &V)
+{
+    C.S.*V.Field = C.Ini.readString(Sec, Key, C.S.*V.Field);
+}
+void read(const tReadContext &C, const QString &Sec, const QString &Key, const tFolder &V)
+{
+    C.S.*V.Field = C.Ini.readString(Sec, Key, C.S.*V.Field);
+}
+void read(const tReadContext &C, const QString &Sec, const QString &Key, const tStep &V)
+{
+    if (C.Card->*V.Has)
+        C.S.*V.Field = StepFromUnits(C.Ini.readInteger(Sec, Key, 1), C.Card->*V.Unit);
+}
+void read(const tReadContext &C, const QString &Sec, const QString &Key, const tSpecial &V)
+{
+    V.Read(C, Sec, Key);
+}
+
+void readKeys(const tReadContext &C)
+{
+    for (const tKey &k : kKeys) {
+        if (!handles(k.Editions, C.Ed) || !readNow(k.Value, C.Card))
+            continue;
+        const QString sec = QString::fromLatin1(k.Section.Name);
+        const QString key = QString::fromLatin1(k.Name);
+        std::visit([&](const auto &v) { read(C, sec, key, v); }, k.Value);
+    }
+}
+
+// ---- Writing ----
+
+void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QString &Key, const tBool &V)
+{
+    C.Ini.writeBool(Sec, Key, C.S.*V.Field);
+}
+void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QString &Key, const tInt &V)
+{
+    C.Ini.writeInteger(Sec, Key, C.S.*V.Field);
+}
+void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QString &Key, const tByte &V)
+{
+    C.Ini.writeInteger(Sec, Key, C.S.*V.Field);
+}
+void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QString &Key, const tSize &V)
+{
+    C.Ini.writeString(Sec, Key, QString::number(C.S.*V.Field));
+}
+void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QString &Key, const tText &V)
+{
+    C.Ini.writeString(Sec, Key, C.S.*V.Field);
+}
+void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QString &Key, const tFolder &V)
+{
+    C.Ini.writeString(Sec, Key, C.S.*V.Field);
+}
+void write(const tWriteContext &C, const tDevCap &Card, const QString &Sec, const QString &Key, const tStep &V)
+{
+    if (Card.*V.Has && Card.*V.Unit > 0)
+        C.Ini.writeInteger(Sec, Key, roundToInt(C.S.*V.Field / (Card.*V.Unit)));
+}
+void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QString &Key, const tSpecial &V)
+{
+    V.Write(C, Sec, Key);
+}
+
+// ---- Handing back the dialog's keys ----
+
+template <class V> void handBack(tSettings &To, const tSettings &From, const V &V_)
+{
+    To.*V_.Field = From.*V_.Field;
+}
+void handBack(tSettings &To, const tSettings &From, const tSpecial &V)
+{
+    if (V.HandBack)
+        V.HandBack(To, From);
+}
 
 }  // namespace
 
@@ -179,9 +665,9 @@ QString TempDirFor(const QString &TempFilesDrive)
 }
 
 tSettings::tSettings()
-    : ArchiveRecordingPath(QDir::homePath() + QLatin1Char('/')),
-      RadioProgramsRecordingPath(QDir::homePath() + QLatin1Char('/'))
 {
+    for (const tKey &k : kKeys)
+        std::visit([this](const auto &v) { setDefault(*this, v); }, k.Value);
 }
 
 int ClampDoubleClick(int Value)
@@ -214,175 +700,18 @@ double StepFromUnits(int Units, double Unit)
 
 void ReadGeneralSettings(const IniFile &Ini, tSettings &S, Edition Ed)
 {
-    const QString &C = kConfiguration;
-
-    // [Configuration]
-    int hardware = Ini.readInteger(C, QStringLiteral("Hardware"), S.Hardware);
-    if (hardware < 0 || hardware > kModelCount)
-        hardware = 1;
-    S.Hardware = hardware;
-    S.CardModel = HardwareToModel(hardware);
-    int port = Ini.readInteger(C, QStringLiteral("Port"), S.PortIndex);
-    if (port < 0 || port > DevCapsCatalogue()[S.CardModel].PortCount)
-        port = 1;
-    S.PortIndex = port;
-    readInt(Ini, C, QStringLiteral("VolumeLine"), S.VolumeLine);
-    readBool(Ini, C, QStringLiteral("CheckIfTuned"), S.CheckIfTuned);
-    readInt(Ini, C, QStringLiteral("CheckIfTunedSec"), S.CheckIfTunedSec);
-    if (S.CheckIfTunedSec < 0 || S.CheckIfTunedSec > 60)
-        S.CheckIfTunedSec = 2;
-    readInt(Ini, C, QStringLiteral("CheckIfTunedST"), S.CheckIfTunedST);
-    if (S.CheckIfTunedST < 0 || S.CheckIfTunedST > 3)
-        S.CheckIfTunedST = 3;
-    readBool(Ini, C, QStringLiteral("JapaneseFM"), S.JapaneseFM);
-    readText(Ini, C, QStringLiteral("KeyboardCommands"), S.KeyboardCommands);
-    const QString defaultKeys = DefaultKeyString(Ed);
-    if (S.KeyboardCommands.size() != defaultKeys.size() || hasDuplicateKeys(S.KeyboardCommands))
-        S.KeyboardCommands = defaultKeys;
-    if (Ed != Edition::Small)
-        readBool(Ini, C, QStringLiteral("SaveQuickRecording"), S.SaveQuickRecording);
-    readBool(Ini, C, QStringLiteral("LastStation"), S.LastStation);
-    readBool(Ini, C, QStringLiteral("StartMinimized"), S.StartMinimized);
-    readBool(Ini, C, QStringLiteral("TipOfTheDay"), S.TipOfTheDay);
-    readInt(Ini, C, QStringLiteral("ShutDown"), S.ShutDown);
-    if (S.ShutDown < 0 || S.ShutDown > 2)
-        S.ShutDown = 0;
-    readLowByte(Ini, C, QStringLiteral("Background"), S.Background);
-    readLowByte(Ini, C, QStringLiteral("Foreground"), S.Foreground);
-    readLowByte(Ini, C, QStringLiteral("Style"), S.Style);
-    readLowByte(Ini, C, QStringLiteral("ColorGenericButton"), S.ColorGenericButton);
-    readLowByte(Ini, C, QStringLiteral("ColorFavAssButtonFM"), S.ColorFavAssButtonFM);
-    readLowByte(Ini, C, QStringLiteral("ColorFavAssButtonAM"), S.ColorFavAssButtonAM);
-    readLowByte(Ini, C, QStringLiteral("ColorFavNotAssButton"), S.ColorFavNotAssButton);
-    readLowByte(Ini, C, QStringLiteral("ColorPanel"), S.ColorPanel);
-    readLowByte(Ini, C, QStringLiteral("ColorText"), S.ColorText);
-    readLowByte(Ini, C, QStringLiteral("ColorFlag"), S.ColorFlag);
-    readBool(Ini, C, QStringLiteral("LaunchAlarm"), S.LaunchAlarm);
-    if (Ed != Edition::Small)
-        readBool(Ini, C, QStringLiteral("LaunchEventHandler"), S.LaunchEventHandler);
-    readBool(Ini, C, QStringLiteral("StartMuted"), S.StartMuted);
-    readBool(Ini, C, QStringLiteral("CorrectWinPos"), S.CorrectWinPos);
-    readBool(Ini, C, QStringLiteral("ForceStereoOff"), S.ForceStereoOff);
-    readBool(Ini, C, QStringLiteral("HideMainForm"), S.HideMainForm);
-    if (Ed != Edition::Small)
-        readBool(Ini, C, QStringLiteral("RecorderStarted"), S.RecorderStarted);
-    S.DoubleClick = ClampDoubleClick(Ini.readInteger(C, QStringLiteral("DoubleClick"), S.DoubleClick));
-    readInt(Ini, C, QStringLiteral("HideShowMenu"), S.HideShowMenu);
-    if (S.HideShowMenu < 0 || S.HideShowMenu > 2)
-        S.HideShowMenu = 0;
-    readBool(Ini, C, QStringLiteral("ShowPresetFB"), S.ShowPresetFB);
-    readBool(Ini, C, QStringLiteral("HideIcons"), S.HideIcons);
-    S.Mixer = NormalizeMixerSetting(Ini.readString(C, QStringLiteral("Mixer"), S.Mixer));
-    readLowByte(Ini, C, QStringLiteral("BadCommandLine"), S.BadCommandLine);
-    readLowByte(Ini, C, QStringLiteral("BadDDEMacro"), S.BadDDEMacro);
-    readBool(Ini, C, QStringLiteral("DDEActivity"), S.DDEActivityOn);
-    readBool(Ini, C, QStringLiteral("DDEWarnings"), S.DDEWarnings);
-
-    // [Scanner]
-    readLowByte(Ini, kScanner, QStringLiteral("ScannerText"), S.ScannerText);
-    readLowByte(Ini, kScanner, QStringLiteral("ScannerMono"), S.ScannerMono);
-    readLowByte(Ini, kScanner, QStringLiteral("ScannerStereo"), S.ScannerStereo);
-    readLowByte(Ini, kScanner, QStringLiteral("ScannerBackground"), S.ScannerBackground);
-    readLowByte(Ini, kScanner, QStringLiteral("ScannerAxis"), S.ScannerAxis);
-
-    // [WinPos]
-    readInt(Ini, kWinPos, QStringLiteral("X"), S.WindowX);
-    readInt(Ini, kWinPos, QStringLiteral("Y"), S.WindowY);
-
-    // [Audio]
-    readInt(Ini, kAudio, QStringLiteral("Volume"), S.Volume);
-
-    // [HidedMenu], then the start-up rule of HideShowMenu
-    readBool(Ini, kHidedMenu, QStringLiteral("HidedMenuLast"), S.MenuHidden);
+    readKeys({Ini, S, Ed, nullptr, nullptr, nullptr});
+    // HideShowMenu 0 and 1 decide the menu bar at start; 2 keeps the last one.
     if (S.HideShowMenu == 0)
         S.MenuHidden = false;
     else if (S.HideShowMenu == 1)
         S.MenuHidden = true;
-
-    // [Alarm]
-    S.AlarmPreset = presetNumber(Ini.readInteger(kAlarm, QStringLiteral("Station"), S.AlarmPreset));
-    if (Ini.valueExists(kAlarm, QStringLiteral("Time"))) {
-        // Written with ":" whatever the locale, so ":" is accepted beside the
-        // regional time separator.
-        const QString text = Ini.readString(kAlarm, QStringLiteral("Time"), QString());
-        QTime t;
-        if (regional().parseTime(text, &t) || regional().parseTime(text, &t, QLatin1Char(':'))) {
-            S.AlarmHour = t.hour();
-            S.AlarmMinute = t.minute();
-        } else {
-            S.AlarmHour = 6;
-            S.AlarmMinute = 30;
-        }
-    }
-
-    // [Native Mixer]
-    readInt(Ini, kNativeMixer, QStringLiteral("Device"), S.MixerDevice);
-    readInt(Ini, kNativeMixer, QStringLiteral("Group"), S.MixerGroup);
-    readText(Ini, kNativeMixer, QStringLiteral("Lines"), S.MixerLines);
-
-    // [Recording]
-    if (Ed != Edition::Small) {
-        readInt(Ini, kRecording, QStringLiteral("Channel"), S.RecChannel);
-        readInt(Ini, kRecording, QStringLiteral("Resolution"), S.RecResolution);
-        readInt(Ini, kRecording, QStringLiteral("Channels"), S.RecChannels);
-        readInt(Ini, kRecording, QStringLiteral("SampleRate"), S.RecSampleRate);
-        readText(Ini, kRecording, QStringLiteral("ArchiveRecordingPath"), S.ArchiveRecordingPath);
-        readText(Ini, kRecording, QStringLiteral("RadioProgramsRecordingPath"), S.RadioProgramsRecordingPath);
-        readText(Ini, kRecording, QStringLiteral("TempFilesDrive"), S.TempFilesDrive);
-        int maxSize = 0;
-        if (IniFile::parseInteger(Ini.readString(kRecording, QStringLiteral("MaxSizeRecording"), QString()),
-                                  &maxSize))
-            S.MaxSizeRecording = maxSize;
-        readBool(Ini, kRecording, QStringLiteral("Looping"), S.Looping);
-    }
-
-    // [DisplayMode]
-    readInt(Ini, kDisplayMode, QStringLiteral("DisplayType"), S.DisplayType);
-    if (S.DisplayType < 0 || S.DisplayType >= layoutCount(Ed))
-        S.DisplayType = 0;
-    readBool(Ini, kDisplayMode, QStringLiteral("AlwaysOnTop"), S.AlwaysOnTop);
-
-    // [Presets] Current (marked on the table once the presets are read)
-    S.CurrentPreset = presetNumber(Ini.readInteger(kPresets, QStringLiteral("Current"), S.CurrentPreset));
-
-    // [Meter]
-    if (Ed == Edition::Full) {
-        readInt(Ini, kMeter, QStringLiteral("MeterType"), S.MeterType);
-        readBool(Ini, kMeter, QStringLiteral("MeterProportional"), S.MeterProportional);
-    }
 }
 
 void ReadStationSettings(const IniFile &Ini, tSettings &S, const tDevCap &Card, tPresetsP &Presets,
                          tRadioProgs &Programs, Edition Ed)
 {
-    // [Frequency]
-    if (Card.HasFM)
-        S.FMStep = StepFromUnits(Ini.readInteger(kFrequency, QStringLiteral("TuneStep"), 1), Card.FMStep);
-    if (Card.HasAM)
-        S.AMStep = StepFromUnits(Ini.readInteger(kFrequency, QStringLiteral("TuneStepAM"), 1), Card.AMStep);
-    if (Ini.valueExists(kFrequency, QStringLiteral("Frequency"))) {
-        // "M 098.500": a band letter only when the first blank is the second
-        // character; a value without it ("98.5") gives FM and no frequency.
-        const QString v = Ini.readString(kFrequency, QStringLiteral("Frequency"), QString()) + QLatin1Char(' ');
-        const int blank = v.indexOf(QLatin1Char(' '));
-        const tBand band = blank == 1 ? BandFromUnitLetter(v.left(1)) : bFM;
-        double freq = 0;
-        if (TextToFloat(v.mid(blank + 1).trimmed(), &freq))
-            S.LastFrequency = freq;
-        S.LastBand = band;
-    }
-
-    // [Presets]
-    ClearPresets(Presets);
-    for (int n : readNumberList(Ini.readString(kPresets, QStringLiteral("List"), QString())))
-        readStationEntry(Ini.readString(kPresets, QStringLiteral("Station") + TwoDigits(n), QString()), Presets[n]);
-    // Marked only now: storing an entry rewrites the record.
-    if (S.CurrentPreset != 0)
-        Presets[S.CurrentPreset].Current = true;
-
-    // [RadioPrograms]
-    if (Ed != Edition::Small)
-        readRadioPrograms(Ini, S, Programs);
+    readKeys({Ini, S, Ed, &Card, &Presets, &Programs});
 }
 
 void ReadSettings(const IniFile &Ini, tSettings &S, tPresetsP &Presets, tRadioProgs &Programs, Edition Ed)
@@ -394,140 +723,19 @@ void ReadSettings(const IniFile &Ini, tSettings &S, tPresetsP &Presets, tRadioPr
 bool WriteSettings(IniFile &Ini, const tSettings &S, const tPresetsP &Presets, const tRadioProgs &Programs,
                    const tDevCap &Card, Edition Ed)
 {
-    const bool small = Ed == Edition::Small;
-
-    Ini.eraseSection(kScanner);
-    Ini.writeInteger(kScanner, QStringLiteral("ScannerText"), S.ScannerText);
-    Ini.writeInteger(kScanner, QStringLiteral("ScannerMono"), S.ScannerMono);
-    Ini.writeInteger(kScanner, QStringLiteral("ScannerStereo"), S.ScannerStereo);
-    Ini.writeInteger(kScanner, QStringLiteral("ScannerBackground"), S.ScannerBackground);
-    Ini.writeInteger(kScanner, QStringLiteral("ScannerAxis"), S.ScannerAxis);
-
-    Ini.eraseSection(kWinPos);
-    Ini.writeInteger(kWinPos, QStringLiteral("X"), S.WindowX);
-    Ini.writeInteger(kWinPos, QStringLiteral("Y"), S.WindowY);
-
-    Ini.eraseSection(kAudio);
-    Ini.writeInteger(kAudio, QStringLiteral("Volume"), S.Volume);
-
-    Ini.eraseSection(kHidedMenu);
-    Ini.writeBool(kHidedMenu, QStringLiteral("HidedMenuLast"), S.MenuHidden);
-
-    Ini.eraseSection(kAlarm);
-    Ini.writeInteger(kAlarm, QStringLiteral("Station"), S.AlarmPreset);
-    Ini.writeString(kAlarm, QStringLiteral("Time"),
-                    TwoDigits(S.AlarmHour) + QLatin1Char(':') + TwoDigits(S.AlarmMinute));
-
-    Ini.eraseSection(kFrequency);
-    Ini.writeString(kFrequency, QStringLiteral("Frequency"),
-                    BandUnitLetter(S.LastBand) + QLatin1Char(' ') + frequencyText(S.LastFrequency));
-    if (Card.HasFM && Card.FMStep > 0)
-        Ini.writeInteger(kFrequency, QStringLiteral("TuneStep"), roundToInt(S.FMStep / Card.FMStep));
-    if (Card.HasAM && Card.AMStep > 0)
-        Ini.writeInteger(kFrequency, QStringLiteral("TuneStepAM"), roundToInt(S.AMStep / Card.AMStep));
-
-    const QString &C = kConfiguration;
-    Ini.eraseSection(C);
-    Ini.writeInteger(C, QStringLiteral("Hardware"), ModelToHardware(S.CardModel));
-    Ini.writeInteger(C, QStringLiteral("Port"), S.PortIndex);
-    Ini.writeInteger(C, QStringLiteral("VolumeLine"), S.VolumeLine);
-    Ini.writeBool(C, QStringLiteral("CheckIfTuned"), S.CheckIfTuned);
-    Ini.writeInteger(C, QStringLiteral("CheckIfTunedSec"), S.CheckIfTunedSec);
-    Ini.writeInteger(C, QStringLiteral("CheckIfTunedST"), S.CheckIfTunedST);
-    Ini.writeBool(C, QStringLiteral("JapaneseFM"), S.JapaneseFM);
-    Ini.writeString(C, QStringLiteral("KeyboardCommands"), S.KeyboardCommands);
-    if (!small)
-        Ini.writeBool(C, QStringLiteral("SaveQuickRecording"), S.SaveQuickRecording);
-    Ini.writeBool(C, QStringLiteral("LastStation"), S.LastStation);
-    Ini.writeBool(C, QStringLiteral("StartMinimized"), S.StartMinimized);
-    Ini.writeBool(C, QStringLiteral("TipOfTheDay"), S.TipOfTheDay);
-    Ini.writeInteger(C, QStringLiteral("ShutDown"), S.ShutDown);
-    Ini.writeInteger(C, QStringLiteral("Background"), S.Background);
-    Ini.writeInteger(C, QStringLiteral("Foreground"), S.Foreground);
-    Ini.writeInteger(C, QStringLiteral("Style"), S.Style);
-    Ini.writeInteger(C, QStringLiteral("ColorGenericButton"), S.ColorGenericButton);
-    Ini.writeInteger(C, QStringLiteral("ColorFavAssButtonFM"), S.ColorFavAssButtonFM);
-    Ini.writeInteger(C, QStringLiteral("ColorFavAssButtonAM"), S.ColorFavAssButtonAM);
-    Ini.writeInteger(C, QStringLiteral("ColorFavNotAssButton"), S.ColorFavNotAssButton);
-    Ini.writeInteger(C, QStringLiteral("ColorPanel"), S.ColorPanel);
-    Ini.writeInteger(C, QStringLiteral("ColorText"), S.ColorText);
-    Ini.writeInteger(C, QStringLiteral("ColorFlag"), S.ColorFlag);
-    Ini.writeBool(C, QStringLiteral("LaunchAlarm"), S.LaunchAlarm);
-    if (!small)
-        Ini.writeBool(C, QStringLiteral("LaunchEventHandler"), S.LaunchEventHandler);
-    Ini.writeBool(C, QStringLiteral("StartMuted"), S.StartMuted);
-    Ini.writeBool(C, QStringLiteral("CorrectWinPos"), S.CorrectWinPos);
-    Ini.writeBool(C, QStringLiteral("ForceStereoOff"), S.ForceStereoOff);
-    Ini.writeBool(C, QStringLiteral("HideMainForm"), S.HideMainForm);
-    if (!small)
-        Ini.writeBool(C, QStringLiteral("RecorderStarted"), S.RecorderStarted);
-    Ini.writeInteger(C, QStringLiteral("DoubleClick"), S.DoubleClick);
-    Ini.writeInteger(C, QStringLiteral("HideShowMenu"), S.HideShowMenu);
-    Ini.writeBool(C, QStringLiteral("ShowPresetFB"), S.ShowPresetFB);
-    Ini.writeBool(C, QStringLiteral("HideIcons"), S.HideIcons);
-    Ini.writeString(C, QStringLiteral("Mixer"), S.Mixer);
-    Ini.writeInteger(C, QStringLiteral("BadCommandLine"), S.BadCommandLine);
-    Ini.writeInteger(C, QStringLiteral("BadDDEMacro"), S.BadDDEMacro);
-    Ini.writeBool(C, QStringLiteral("DDEActivity"), S.DDEActivityOn);
-    Ini.writeBool(C, QStringLiteral("DDEWarnings"), S.DDEWarnings);
-
-    Ini.eraseSection(kNativeMixer);
-    Ini.writeInteger(kNativeMixer, QStringLiteral("Device"), S.MixerDevice);
-    Ini.writeInteger(kNativeMixer, QStringLiteral("Group"), S.MixerGroup);
-    Ini.writeString(kNativeMixer, QStringLiteral("Lines"), S.MixerLines);
-
-    if (!small) {
-        Ini.eraseSection(kRecording);
-        Ini.writeInteger(kRecording, QStringLiteral("Channel"), S.RecChannel);
-        Ini.writeInteger(kRecording, QStringLiteral("Resolution"), S.RecResolution);
-        Ini.writeInteger(kRecording, QStringLiteral("Channels"), S.RecChannels);
-        Ini.writeInteger(kRecording, QStringLiteral("SampleRate"), S.RecSampleRate);
-        Ini.writeString(kRecording, QStringLiteral("ArchiveRecordingPath"), S.ArchiveRecordingPath);
-        Ini.writeString(kRecording, QStringLiteral("RadioProgramsRecordingPath"), S.RadioProgramsRecordingPath);
-        Ini.writeString(kRecording, QStringLiteral("TempFilesDrive"), S.TempFilesDrive);
-        Ini.writeString(kRecording, QStringLiteral("MaxSizeRecording"), QString::number(S.MaxSizeRecording));
-        Ini.writeBool(kRecording, QStringLiteral("Looping"), S.Looping);
-    }
-
-    Ini.eraseSection(kDisplayMode);
-    Ini.writeInteger(kDisplayMode, QStringLiteral("DisplayType"), S.DisplayType);
-    Ini.writeBool(kDisplayMode, QStringLiteral("AlwaysOnTop"), S.AlwaysOnTop);
-
-    Ini.eraseSection(kPresets);
-    Ini.writeInteger(kPresets, QStringLiteral("Current"), S.CurrentPreset);
-    QString list;
-    for (int n = 1; n <= kPresetCount; ++n)
-        if (Presets[n].Stored)
-            list += QString::number(n) + QLatin1Char(',');
-    Ini.writeString(kPresets, QStringLiteral("List"), list);
-    for (int n = 1; n <= kPresetCount; ++n) {
-        const tPreset &p = Presets[n];
-        if (!p.Stored)
+    const tWriteContext c{Ini, S, Presets, Programs};
+    const tSection *erased = nullptr;
+    for (const tKey &k : kKeys) {
+        if (!handles(k.Editions, Ed))
             continue;
-        Ini.writeString(kPresets, QStringLiteral("Station") + TwoDigits(n),
-                        BandUnitLetter(p.Band) + QLatin1Char(p.Stereo ? '*' : ' ') + frequencyText(p.Frequency) +
-                            QLatin1Char(' ') + PresetName(p.Name));
+        const QString sec = QString::fromLatin1(k.Section.Name);
+        if (erased != &k.Section) {
+            Ini.eraseSection(sec);
+            erased = &k.Section;
+        }
+        const QString key = QString::fromLatin1(k.Name);
+        std::visit([&](const auto &v) { write(c, Card, sec, key, v); }, k.Value);
     }
-
-    if (!small) {
-        Ini.eraseSection(kRadioPrograms);
-        QString programs;
-        for (int n = 1; n <= kRadioProgramCount; ++n)
-            if (!Programs[n].Description.trimmed().isEmpty())
-                programs += QString::number(n) + QLatin1Char(',');
-        Ini.writeString(kRadioPrograms, QStringLiteral("List"), programs);
-        for (int n = 1; n <= kRadioProgramCount; ++n)
-            if (!Programs[n].Description.trimmed().isEmpty())
-                Ini.writeString(kRadioPrograms, QStringLiteral("RadioProgram") + TwoDigits(n),
-                                RadioProgramEntry(Programs[n]));
-    }
-
-    if (Ed == Edition::Full) {
-        Ini.eraseSection(kMeter);
-        Ini.writeInteger(kMeter, QStringLiteral("MeterType"), S.MeterType);
-        Ini.writeBool(kMeter, QStringLiteral("MeterProportional"), S.MeterProportional);
-    }
-
     return Ini.save();
 }
 
@@ -535,6 +743,13 @@ bool WriteSettings(IniFile &Ini, const tSettings &S, const tPresetsP &Presets, c
                    Edition Ed)
 {
     return WriteSettings(Ini, S, Presets, Programs, DevCapsCatalogue()[S.CardModel], Ed);
+}
+
+void TakeDialogSettings(tSettings &S, const tSettings &Dialog, Edition Ed)
+{
+    for (const tKey &k : kKeys)
+        if (k.Section.Dialog && handles(k.Editions, Ed))
+            std::visit([&](const auto &v) { handBack(S, Dialog, v); }, k.Value);
 }
 
 QString SettingsReadErrorText(const QString &Path, const QString &Reason)

@@ -1,7 +1,9 @@
 #pragma once
 // The settings file Kelvano.ini: one block with a field for every key of
-// every section, the reader that fills it (with each key's default and
-// clamp) and the writer that erases and rewrites every section at exit.
+// every section, the reader that fills it and the writer that erases and
+// rewrites every section at exit. One table of keys (Settings.cpp) gives
+// each key's section, kind, default and clamp to both. The main window
+// keeps one such block as its live state.
 //
 // Fields carry the name of their key, or the main-window name where it
 // differs (Hardware -> CardModel, Port -> PortIndex, X -> WindowX, ...).
@@ -48,67 +50,70 @@ QString DefaultKeyString(Edition Ed);
 QString TempDirFor(const QString &TempFilesDrive);
 
 struct tSettings {
+    // The fields of the keys with a table row (Settings.cpp) get their
+    // defaults from that row; the others carry their default here.
+
     // [Configuration]
     int Hardware = 0;                 // as read, clamped: 0 = no card set up yet, else CardModel + 1
     tModel CardModel = mRadioTrack;   // HardwareToModel(Hardware); written as ModelToHardware(CardModel)
     int PortIndex = 0;                // key Port: index into the model's port table; 0 = not configured
-    int VolumeLine = -1;              // -2 none, -1 the card's own, 0 mixer playback, n its source n - 1
-    bool CheckIfTuned = false;
-    int CheckIfTunedSec = 2;          // 0..60; 0 stops the periodic check
-    int CheckIfTunedST = 3;           // 0..3
-    bool JapaneseFM = false;
+    int VolumeLine;                   // -2 none, -1 the card's own, 0 mixer playback, n its source n - 1
+    bool CheckIfTuned;
+    int CheckIfTunedSec;              // 0..60; 0 stops the periodic check
+    int CheckIfTunedST;               // 0..3
+    bool JapaneseFM;
     QString KeyboardCommands = DefaultKeyString(edition());
-    bool SaveQuickRecording = true;   // not in the small edition
-    bool LastStation = true;
-    bool StartMinimized = false;
-    bool TipOfTheDay = false;
-    int ShutDown = 2;                 // 0 card off, 1 leave playing, 2 ask
-    uint8_t Background = 0;           // 16-colour index (BLACK)
-    uint8_t Foreground = 10;          // 16-colour index (LIME)
-    uint8_t Style = 2;                // digit-style number (DOT)
-    uint8_t ColorGenericButton = 6;   // LED index (BLUE)
-    uint8_t ColorFavAssButtonFM = 2;  // LED index (RED)
-    uint8_t ColorFavAssButtonAM = 7;  // LED index (FUCHSIA)
-    uint8_t ColorFavNotAssButton = 0; // LED index (WHITE)
-    uint8_t ColorPanel = 0;           // 16-colour index (BLACK)
-    uint8_t ColorText = 0;            // LED index (WHITE)
-    uint8_t ColorFlag = 0;            // LED index (WHITE)
-    bool LaunchAlarm = false;
-    bool LaunchEventHandler = true;   // not in the small edition
-    bool StartMuted = false;
-    bool CorrectWinPos = false;
-    bool ForceStereoOff = false;
-    bool HideMainForm = true;
-    bool RecorderStarted = true;      // not in the small edition
+    bool SaveQuickRecording;          // not in the small edition
+    bool LastStation;
+    bool StartMinimized;
+    bool TipOfTheDay;
+    int ShutDown;                     // 0 card off, 1 leave playing, 2 ask
+    uint8_t Background;               // 16-colour index
+    uint8_t Foreground;               // 16-colour index
+    uint8_t Style;                    // digit-style number
+    uint8_t ColorGenericButton;       // LED index
+    uint8_t ColorFavAssButtonFM;      // LED index
+    uint8_t ColorFavAssButtonAM;      // LED index
+    uint8_t ColorFavNotAssButton;     // LED index
+    uint8_t ColorPanel;               // 16-colour index
+    uint8_t ColorText;                // LED index
+    uint8_t ColorFlag;                // LED index
+    bool LaunchAlarm;
+    bool LaunchEventHandler;          // not in the small edition
+    bool StartMuted;
+    bool CorrectWinPos;
+    bool ForceStereoOff;
+    bool HideMainForm;                // hide while a dialog of the main window is open
+    bool RecorderStarted;             // not in the small edition
     int DoubleClick = 400;            // ms, a multiple of 50 in 0..1000
-    int HideShowMenu = 2;             // 0 shown, 1 hidden, 2 as at the last exit
-    bool ShowPresetFB = true;
-    bool HideIcons = false;
+    int HideShowMenu;                 // 0 shown, 1 hidden, 2 as at the last exit
+    bool ShowPresetFB;                // frequency and band in the preset menu captions
+    bool HideIcons;
     QString Mixer = QStringLiteral("NATIVE");  // "NATIVE", "WIN95NT" or "CUSTOM:" + program path
-    uint8_t BadCommandLine = 0;       // 0 ignore, 1 purge, 2 warning
-    uint8_t BadDDEMacro = 0;
-    bool DDEActivityOn = true;        // key DDEActivity
-    bool DDEWarnings = false;
+    uint8_t BadCommandLine;           // 0 ignore, 1 purge, 2 warning
+    uint8_t BadDDEMacro;
+    bool DDEActivityOn;               // key DDEActivity
+    bool DDEWarnings;
 
     // [Scanner] 16-colour indexes
-    uint8_t ScannerText = 15;
-    uint8_t ScannerMono = 11;
-    uint8_t ScannerStereo = 13;
-    uint8_t ScannerBackground = 0;
-    uint8_t ScannerAxis = 15;
+    uint8_t ScannerText;
+    uint8_t ScannerMono;
+    uint8_t ScannerStereo;
+    uint8_t ScannerBackground;
+    uint8_t ScannerAxis;
 
-    // [WinPos] (the caller puts the window's edges here before writing)
-    int WindowX = 0;                  // key X
-    int WindowY = 0;                  // key Y
+    // [WinPos] the window's place, kept by the window as it moves
+    int WindowX;                      // key X
+    int WindowY;                      // key Y
 
     // [Audio] (the caller puts the card's volume here before writing)
-    int Volume = 0;
+    int Volume;
 
     // [HidedMenu]
-    bool MenuHidden = false;          // key HidedMenuLast; HideShowMenu 0/1 overrides it when read
+    bool MenuHidden;                  // key HidedMenuLast; HideShowMenu 0/1 overrides it when read
 
     // [Alarm]
-    uint8_t AlarmPreset = 0;          // key Station: 0..100, 0 = none
+    uint8_t AlarmPreset;              // key Station: 0..100, 0 = none
     int AlarmHour = 6;                // key Time, with AlarmMinute
     int AlarmMinute = 30;
 
@@ -116,39 +121,39 @@ struct tSettings {
     // LastBand and LastFrequency before writing)
     tBand LastBand = bFM;             // key Frequency: band letter
     double LastFrequency = 0;         // key Frequency: MHz; 0 = none read
-    double FMStep = 0.025;            // key TuneStep, in units of the card's FM step; MHz here
-    double AMStep = 0.001;            // key TuneStepAM, in units of the card's AM step; MHz here
+    double FMStep;                    // key TuneStep, in units of the card's FM step; MHz here
+    double AMStep;                    // key TuneStepAM, in units of the card's AM step; MHz here
 
     // [Native Mixer]
-    int MixerDevice = 0;              // key Device
-    int MixerGroup = 0;               // key Group
-    QString MixerLines = QStringLiteral("YYYYYYYYY");  // key Lines
+    int MixerDevice;                  // key Device
+    int MixerGroup;                   // key Group
+    QString MixerLines;               // key Lines
 
     // [Recording] (not in the small edition)
-    int RecChannel = 1;               // key Channel
-    int RecResolution = 8;            // key Resolution
-    int RecChannels = 1;              // key Channels
-    int RecSampleRate = 22050;        // key SampleRate
-    QString ArchiveRecordingPath;     // home folder + "/" (set by the constructor)
+    int RecChannel;                   // key Channel
+    int RecResolution;                // key Resolution
+    int RecChannels;                  // key Channels
+    int RecSampleRate;                // key SampleRate
+    QString ArchiveRecordingPath;     // a folder, with a trailing "/"
     QString RadioProgramsRecordingPath;
-    QString TempFilesDrive = QStringLiteral("C");
-    int64_t MaxSizeRecording = 10;    // MB, 0 = no limit
-    bool Looping = false;
+    QString TempFilesDrive;
+    int64_t MaxSizeRecording;         // MB, 0 = no limit
+    bool Looping;
 
     // [DisplayMode]
     int DisplayType = 0;              // layout 0..7 (0..5 in the small edition)
-    bool AlwaysOnTop = false;
+    bool AlwaysOnTop;
 
     // [Presets]
-    uint8_t CurrentPreset = 0;        // key Current: 0..100, 0 = none
+    uint8_t CurrentPreset;            // key Current: 0..100, 0 = none
 
     // [RadioPrograms]: the outcome of validating the table as read
     bool RadioProgramsInvalid = false;
     QString RadioProgramsError;       // the validation message, empty when valid
 
     // [Meter] (full edition only)
-    int MeterType = 0;                // 4 = no sound card
-    bool MeterProportional = true;
+    int MeterType;                    // 4 = no sound card
+    bool MeterProportional;
 
     tSettings();
 };
@@ -190,6 +195,14 @@ bool WriteSettings(IniFile &Ini, const tSettings &S, const tPresetsP &Presets,
 // Reason is the system's short text ("Permission denied").
 QString SettingsReadErrorText(const QString &Path, const QString &Reason);
 QString SettingsWriteErrorText(const QString &Path, const QString &Reason);
+
+// Takes from Dialog (the settings dialog's copy of S, edited) the keys the
+// dialog edits: [Configuration], [Scanner], [Native Mixer], [Recording] and
+// [Meter], those of them the edition handles (DoubleClick clamped, Hardware
+// following CardModel). The other sections hold what the window changes
+// while it runs (its place, volume, frequency, steps, alarm, layout,
+// current preset) and stay as they are in S.
+void TakeDialogSettings(tSettings &S, const tSettings &Dialog, Edition Ed = edition());
 
 // Single-key rules, shared with the places that take the same values from
 // elsewhere.

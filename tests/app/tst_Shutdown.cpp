@@ -185,7 +185,7 @@ private slots:
         QFETCH(bool, closed);
 
         LoggingMain w(answering(answer));
-        w.ShutDown = shutDown;
+        w.Settings.ShutDown = shutDown;
         w.ShowMainWindow();
         w.move(40, 50);
         const QPoint at = w.pos();
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(w.log, expectedLog);
         QCOMPARE(w.isVisible(), !closed);
         QCOMPARE(w.quitting(), closed);
-        QCOMPARE(QPoint(w.WindowX, w.WindowY), at);
+        QCOMPARE(QPoint(w.Settings.WindowX, w.Settings.WindowY), at);
         if (!closed) {
             QVERIFY(!w.Busy);
             QVERIFY(w.ResizeHandlerAttached);
@@ -205,9 +205,9 @@ private slots:
     void quickAndProgramRecordingsAreFinishedOnClose()
     {
         LoggingMain w(answering(ExitAnswer::Yes));
-        w.ShutDown = 1;
+        w.Settings.ShutDown = 1;
         w.QuickWaveName = "/tmp/quick.wav";
-        w.SaveQuickRecording = true;
+        w.Settings.SaveQuickRecording = true;
         w.RecordingProgram = 3;
         w.close();
         QCOMPARE(w.log, (QStringList{"StopRecordingTimers", "StopRecorderWhenIdle", "FinishQuickRecording",
@@ -215,8 +215,9 @@ private slots:
                          + kQuit));
 
         LoggingMain w2;
-        w2.ShutDown = 1;
+        w2.Settings.ShutDown = 1;
         w2.QuickWaveName = "/tmp/quick.wav";
+        w2.Settings.SaveQuickRecording = false;
         w2.close();
         QCOMPARE(w2.log, kCloseSequence + QStringList{"DeleteQuickRecording"} + kQuit);
     }
@@ -232,8 +233,8 @@ private slots:
             return ExitAnswer::NotExit;
         };
         LoggingMain w3(probe);
-        w3.ShutDown = 2;
-        w3.HideMainForm = true;
+        w3.Settings.ShutDown = 2;
+        w3.Settings.HideMainForm = true;
         w3.ShowMainWindow();
         w3.close();
         QVERIFY(hiddenWhileAsking);
@@ -243,8 +244,8 @@ private slots:
 
         // Already in the tray before the question: it stays there.
         LoggingMain w4(answering(ExitAnswer::NotExit));
-        w4.ShutDown = 2;
-        w4.HideMainForm = true;
+        w4.Settings.ShutDown = 2;
+        w4.Settings.HideMainForm = true;
         w4.HideMainWindow();
         w4.close();
         QVERIFY(w4.FormHidden);
@@ -257,12 +258,12 @@ private slots:
     {
         QList<bool> asked;
         LoggingMain isa(answering(ExitAnswer::NotExit, &asked));
-        isa.ShutDown = 2;
-        isa.CardModel = mRadioTrack;
+        isa.Settings.ShutDown = 2;
+        isa.Settings.CardModel = mRadioTrack;
         isa.close();
         LoggingMain serial(answering(ExitAnswer::NotExit, &asked));
-        serial.ShutDown = 2;
-        serial.CardModel = mWizard;
+        serial.Settings.ShutDown = 2;
+        serial.Settings.CardModel = mWizard;
         serial.close();
         QCOMPARE(asked, (QList<bool>{false, true}));
     }
@@ -285,9 +286,9 @@ private slots:
             return ExitAnswer::NotExit;
         };
         LoggingMain w(s);
-        w.ShutDown = shutDown;
+        w.Settings.ShutDown = shutDown;
         w.QuickWaveName = "/tmp/quick.wav";
-        w.SaveQuickRecording = true;
+        w.Settings.SaveQuickRecording = true;
         w.EndingSession = true;
         w.ShowMainWindow();
         w.close();
@@ -302,7 +303,7 @@ private slots:
     {
         setEdition(Edition::Small);
         LoggingMain w;
-        w.ShutDown = 0;
+        w.Settings.ShutDown = 0;
         w.QuickWaveName = "/tmp/quick.wav";
         w.RecordingProgram = 2;
         w.close();
@@ -365,7 +366,7 @@ private slots:
         auto *app = KelvanoApplication::instance();
         QVERIFY(app->installSessionEndSignals());
         LoggingMain w(answering(ExitAnswer::NotExit));
-        w.ShutDown = 2;  // no question on the session's end
+        w.Settings.ShutDown = 2;  // no question on the session's end
         w.ShowMainWindow();
         app->setMainWindow(&w);
         ::raise(sig);
@@ -386,7 +387,7 @@ private slots:
             return ExitAnswer::NotExit;
         };
         LoggingMain w(s);
-        w.ShutDown = 2;
+        w.Settings.ShutDown = 2;
         w.ShowMainWindow();
         app->setMainWindow(&w);
         w.close();

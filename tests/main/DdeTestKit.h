@@ -74,8 +74,8 @@ struct Rig {
         w = std::make_unique<TestMain>(s);
         dialogs.window = w.get();
         prompt.window = w.get();
-        w->FMStep = card->FMStep();
-        w->AMStep = card->AMStep();
+        w->Settings.FMStep = card->FMStep();
+        w->Settings.AMStep = card->AMStep();
         w->TuneTo(bFM, false, 98.0);
         w->InitDdeServer(onBus, &prompt);
         w->PublishStartTexts();

@@ -146,9 +146,9 @@ struct MainRig {
         s.dde = &dde;
         w = std::make_unique<tdMain>(s);
         dialogs.window = w.get();
-        w->JapaneseFM = card->JapaneseFM();
-        w->FMStep = card->FMStep();
-        w->AMStep = card->AMStep();
+        w->Settings.JapaneseFM = card->JapaneseFM();
+        w->Settings.FMStep = card->FMStep();
+        w->Settings.AMStep = card->AMStep();
         w->UpdateTuningSliders();
         w->UpdateBandButtons();
         w->ApplyBandScale(card->Band());

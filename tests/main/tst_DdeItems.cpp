@@ -85,11 +85,11 @@ const std::vector<PokeCase> &pokeCases()
         {"stereo bad", "Stereo", "maybe", "Unknown status (must be ON or OFF)", true, nullptr,
          [](Rig &r) { return !r.w->StereoOn; }},
         {"preset 3", "Preset", "3", "3", false, [](Rig &r) { r.storeFM(3, 100.0); },
-         [](Rig &r) { return r.w->CurrentPreset == 3 && near(r.card->Frequency(), 100.0); }},
+         [](Rig &r) { return r.w->Settings.CurrentPreset == 3 && near(r.card->Frequency(), 100.0); }},
         {"preset empty", "Preset", "", "", false, [](Rig &r) { r.storeFM(7, 100.0); },
-         [](Rig &r) { return r.w->CurrentPreset == 7; }},
+         [](Rig &r) { return r.w->Settings.CurrentPreset == 7; }},
         {"preset 300", "Preset", "300", "300", false, [](Rig &r) { r.storeFM(44, 100.0); },
-         [](Rig &r) { return r.w->CurrentPreset != 44 && near(r.card->Frequency(), 98.0); }},
+         [](Rig &r) { return r.w->Settings.CurrentPreset != 44 && near(r.card->Frequency(), 98.0); }},
         {"preset none stored", "Preset", "", "Presets aren't stored", true, nullptr, nullptr},
         {"preset word", "Preset", "x", "Wrong number", true, nullptr, nullptr},
         {"mute on", "Mute", "on", "ON", false, nullptr, [](Rig &r) { return r.w->MuteOn && r.card->Muted(); }},
@@ -103,9 +103,9 @@ const std::vector<PokeCase> &pokeCases()
         {"volume set", "Volume", "0", "0", false, nullptr, [](Rig &r) { return r.card->Volume() == 0; }},
         {"volume fraction", "Volume", "10.5", "Wrong number", true, nullptr, nullptr},
         {"volume past 32 bits", "Volume", "+99999999999", "Wrong number", true, nullptr, nullptr},
-        {"hidemenu on", "HideMenu", "on", "ON", false, nullptr, [](Rig &r) { return r.w->MenuHidden; }},
+        {"hidemenu on", "HideMenu", "on", "ON", false, nullptr, [](Rig &r) { return r.w->Settings.MenuHidden; }},
         {"hidemenu bad", "HideMenu", "x", "Unknown status (must be ON or OFF)", true, nullptr,
-         [](Rig &r) { return !r.w->MenuHidden; }},
+         [](Rig &r) { return !r.w->Settings.MenuHidden; }},
         {"hideform on", "HideForm", "on", "ON", false, nullptr, [](Rig &r) { return r.w->FormHidden; }},
         {"hideform bad", "HideForm", "x", "Unknown status (must be ON or OFF)", true, nullptr,
          [](Rig &r) { return !r.w->FormHidden; }},
@@ -116,20 +116,20 @@ const std::vector<PokeCase> &pokeCases()
         {"layout 1", "Layout", "1", "1", false, nullptr, nullptr},
         {"layout 9", "Layout", "9", "Unknown Layout (must be in range 0..5)", true, nullptr, nullptr},
         {"layout word", "Layout", "a", "Wrong number", true, nullptr, nullptr},
-        {"ontop on", "OnTop", "on", "ON", false, nullptr, [](Rig &r) { return r.w->AlwaysOnTop; }},
+        {"ontop on", "OnTop", "on", "ON", false, nullptr, [](Rig &r) { return r.w->Settings.AlwaysOnTop; }},
         {"ontop bad", "OnTop", "x", "Unknown status (must be ON or OFF)", true, nullptr,
-         [](Rig &r) { return !r.w->AlwaysOnTop; }},
-        {"style empty", "DspDigitsST", "", "DOT", false, [](Rig &r) { r.w->Style = 3; },
-         [](Rig &r) { return r.w->Style == 2; }},
-        {"style seg7", "DspDigitsST", "seg7", "SEG7", false, nullptr, [](Rig &r) { return r.w->Style == 3; }},
+         [](Rig &r) { return !r.w->Settings.AlwaysOnTop; }},
+        {"style empty", "DspDigitsST", "", "DOT", false, [](Rig &r) { r.w->Settings.Style = 3; },
+         [](Rig &r) { return r.w->Settings.Style == 2; }},
+        {"style seg7", "DspDigitsST", "seg7", "SEG7", false, nullptr, [](Rig &r) { return r.w->Settings.Style == 3; }},
         {"style colon", "DspDigitsST", ":", "Unknown digits style (must be DOT, BULB, SEG7, SEG16)", true, nullptr,
-         [](Rig &r) { return r.w->Style == 2; }},
-        {"fg empty", "DspDigitsFG", "", "LIME", false, [](Rig &r) { r.w->Foreground = 1; },
-         [](Rig &r) { return r.w->Foreground == 10; }},
+         [](Rig &r) { return r.w->Settings.Style == 2; }},
+        {"fg empty", "DspDigitsFG", "", "LIME", false, [](Rig &r) { r.w->Settings.Foreground = 1; },
+         [](Rig &r) { return r.w->Settings.Foreground == 10; }},
         {"fg bad", "DspDigitsFG", "x", "Unknown color", true, nullptr, nullptr},
-        {"bg", "DspDigitsBG", "navy", "NAVY", false, nullptr, [](Rig &r) { return r.w->Background == 4; }},
+        {"bg", "DspDigitsBG", "navy", "NAVY", false, nullptr, [](Rig &r) { return r.w->Settings.Background == 4; }},
         {"bg bad", "DspDigitsBG", "16", "Unknown color", true, nullptr, nullptr},
-        {"panel", "DspPanel", "1", "MAROON", false, nullptr, [](Rig &r) { return r.w->ColorPanel == 1; }},
+        {"panel", "DspPanel", "1", "MAROON", false, nullptr, [](Rig &r) { return r.w->Settings.ColorPanel == 1; }},
         {"panel bad", "DspPanel", "-1", "Unknown color", true, nullptr, nullptr},
         {"scn stereo empty", "ScnStereo", "", "FUCHSIA", false, nullptr,
          [](Rig &r) { return r.w->Settings.ScannerStereo == 13; }},
@@ -142,12 +142,13 @@ const std::vector<PokeCase> &pokeCases()
         {"scn text bad", "ScnText", "x", "Unknown color", true, nullptr, nullptr},
         {"scn axis", "ScnAxis", "red", "RED", false, nullptr, nullptr},
         {"scn axis bad", "ScnAxis", "x", "Unknown color", true, nullptr, nullptr},
-        {"text maroon", "DspText", "maroon", "RED", false, nullptr, [](Rig &r) { return r.w->ColorText == 2; }},
+        {"text maroon", "DspText", "maroon", "RED", false, nullptr,
+         [](Rig &r) { return r.w->Settings.ColorText == 2; }},
         {"text bad", "DspText", "x", "Unknown color", true, nullptr, nullptr},
         {"flags empty", "DspFlags", "", "WHITE", false, nullptr, nullptr},
         {"flags bad", "DspFlags", "x", "Unknown color", true, nullptr, nullptr},
         {"generic gray", "BtnGeneric", "8", "SILVER", false, nullptr,
-         [](Rig &r) { return r.w->ColorGenericButton == 1; }},
+         [](Rig &r) { return r.w->Settings.ColorGenericButton == 1; }},
         {"generic bad", "BtnGeneric", "x", "Unknown color", true, nullptr, nullptr},
         {"fm empty", "BtnPresetFM", "", "RED", false, nullptr, nullptr},
         {"fm bad", "BtnPresetFM", "x", "Unknown color", true, nullptr, nullptr},
@@ -174,7 +175,10 @@ const std::vector<PokeCase> &pokeCases()
          [](Rig &r) { return FirstStoredPreset(r.w->PresetTable) == 0; }},
         {"memory word", "Memory", "x", "Wrong number", true, nullptr, nullptr},
         {"alarm", "Alarm", "07:30", "07:30:00@3", false, [](Rig &r) { r.storeFM(3, 100.0); },
-         [](Rig &r) { return r.w->AlarmOn && r.w->AlarmHour == 7 && r.w->AlarmMinute == 30 && r.w->AlarmPreset == 3; }},
+         [](Rig &r) {
+             return r.w->AlarmOn && r.w->Settings.AlarmHour == 7 && r.w->Settings.AlarmMinute == 30 &&
+                    r.w->Settings.AlarmPreset == 3;
+         }},
         {"alarm off", "Alarm", "off", "OFF", false, [](Rig &r) { r.w->AlarmOn = true; },
          [](Rig &r) { return !r.w->AlarmOn; }},
         {"alarm empty", "Alarm", "", "Data is required", true, nullptr, nullptr},
@@ -190,8 +194,10 @@ const std::vector<PokeCase> &pokeCases()
         {"sleep word", "Sleep", "x", "Wrong number", true, nullptr, nullptr},
         // The Aztech has no signal threshold: nothing is set or published,
         // the item keeps what was poked.
-        {"strenght 2", "Strenght", "2", "2", false, nullptr, [](Rig &r) { return r.w->CheckIfTunedST == 3; }},
-        {"strenght empty", "Strenght", "", "", false, nullptr, [](Rig &r) { return r.w->CheckIfTunedST == 3; }},
+        {"strenght 2", "Strenght", "2", "2", false, nullptr,
+         [](Rig &r) { return r.w->Settings.CheckIfTunedST == 3; }},
+        {"strenght empty", "Strenght", "", "", false, nullptr,
+         [](Rig &r) { return r.w->Settings.CheckIfTunedST == 3; }},
         {"strenght 4", "Strenght", "4", "Bad strenght intensity", true, nullptr, nullptr},
         {"strenght word", "Strenght", "x", "Wrong number", true, nullptr, nullptr},
         {"recorder on", "Recorder", "on", "ON", false, nullptr, [](Rig &r) { return r.w->QuickRecordingOn; }},
@@ -750,7 +756,7 @@ void tst_DdeItems::strenghtOnlyWhereTaken()
     QFETCH(QString, after);
     QFETCH(int, threshold);
     Rig r{tModel(model)};
-    r.w->CheckIfTunedST = model == mRadioTrackII ? 0 : 3;
+    r.w->Settings.CheckIfTunedST = model == mRadioTrackII ? 0 : 3;
     if (model == mRadioTrackII)
         r.w->SetSignalThreshold(threshold == 0 ? 3 : 0);
     if (macro)
@@ -758,7 +764,7 @@ void tst_DdeItems::strenghtOnlyWhereTaken()
     else
         r.poke(QStringLiteral("Strenght"), text);
     QCOMPARE(r.item(QStringLiteral("Strenght")), after);
-    QCOMPARE(r.w->CheckIfTunedST, threshold);
+    QCOMPARE(r.w->Settings.CheckIfTunedST, threshold);
 }
 
 void tst_DdeItems::badInputNeverCrashes()
@@ -839,8 +845,8 @@ void tst_DdeItems::muteDisplayFollowsTheVolume()
     Rig r(mRadioTrack, false);  // the card's own volume, in steps of 16
     tdMain &w = *r.w;
     QVERIFY(r.card->VolumeStep() != 0);
-    w.ColorGenericButton = 2;
-    w.ColorFlag = 3;
+    w.Settings.ColorGenericButton = 2;
+    w.Settings.ColorFlag = 3;
     r.card->SetVolume(startVolume);
     w.UpdateMuteDisplay();
     QCOMPARE(w.btMute->toolTip(), startVolume == 0 ? QStringLiteral("Mute ON") : QStringLiteral("Mute OFF"));

@@ -84,7 +84,7 @@ private slots:
         // The current preset is tuned on the card and shown.
         QCOMPARE(rig.tunedHz(), int64_t(100000000));
         QVERIFY(!rig.emulator()->muted());
-        QCOMPARE(int(w.CurrentPreset), 2);
+        QCOMPARE(int(w.Settings.CurrentPreset), 2);
         QCOMPARE(w.Station->text(), QString("Two"));
         QCOMPARE(rig.item("Preset"), QString("2"));
         QCOMPARE(rig.item("Band"), QString("FM"));
@@ -96,16 +96,16 @@ private slots:
         QVERIFY(w.PresetTable[15].Stored);
         QVERIFY(!w.PresetTable[4].Stored);
         QCOMPARE(w.RadioProgramTable[5].Description, QString("NEWS"));
-        QVERIFY(!w.RadioProgramsInvalid);
-        QCOMPARE(w.FMStep, 0.1);
-        QCOMPARE(int(w.AlarmPreset), 3);
-        QCOMPARE(w.AlarmHour, 7);
-        QCOMPARE(w.AlarmMinute, 15);
+        QVERIFY(!w.Settings.RadioProgramsInvalid);
+        QCOMPARE(w.Settings.FMStep, 0.1);
+        QCOMPARE(int(w.Settings.AlarmPreset), 3);
+        QCOMPARE(w.Settings.AlarmHour, 7);
+        QCOMPARE(w.Settings.AlarmMinute, 15);
         QVERIFY(!w.AlarmOn);
         QCOMPARE(w.pos(), QPoint(40, 30));
         QVERIFY(w.isVisible());
         QVERIFY(!w.FormHidden);
-        QCOMPARE(w.ShutDown, 0);
+        QCOMPARE(w.Settings.ShutDown, 0);
         QVERIFY(!w.MenuIconsHidden);
         QVERIFY(QDir(w.TempDir).exists());
         QVERIFY(w.TempDir.startsWith(rig.dir.path()));
@@ -147,7 +147,7 @@ private slots:
         rig.write(text);
         QVERIFY(rig.start());
         QCOMPARE(rig.tunedHz(), hz);
-        QCOMPARE(int(rig.w->CurrentPreset), preset);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), preset);
     }
 
     // The scale above the frequency slider shows from the first start on,
@@ -323,9 +323,9 @@ private slots:
         CreateRig rig;
         rig.write(settings({{"DisplayType", "3"}, {"HideShowMenu", "1"}}));
         QVERIFY(rig.start());
-        QCOMPARE(rig.w->DisplayType, 3);
+        QCOMPARE(rig.w->Settings.DisplayType, 3);
         QCOMPARE(rig.item("Layout"), QString("3"));
-        QVERIFY(rig.w->MenuHidden);
+        QVERIFY(rig.w->Settings.MenuHidden);
         QVERIFY(rig.w->menuBar()->isHidden());
         QCOMPARE(rig.item("HideMenu"), QString("ON"));
     }
@@ -395,17 +395,17 @@ private slots:
         QCOMPARE(int(rig.card().Model()), hardware.toInt() - 1);
         if (hz >= 0)
             QCOMPARE(rig.tunedHz(), hz);
-        QCOMPARE(int(w.CurrentPreset), 2);
+        QCOMPARE(int(w.Settings.CurrentPreset), 2);
 
         // The layout and the menu bar.
-        QCOMPARE(w.DisplayType, displayType.toInt());
+        QCOMPARE(w.Settings.DisplayType, displayType.toInt());
         QCOMPARE(w.menuBar()->isHidden(), hideShowMenu == "1");
         QCOMPARE(w.centralWidget()->size(), client);
         QCOMPARE(w.Panel->geometry(), QRect(0, 4, 300, 69));
         for (int n = 0; n < kLayoutCount; ++n) {
             QAction *a = w.findChild<QAction *>(QStringLiteral("msLayout%1").arg(n));
             QVERIFY(a);
-            QCOMPARE(a->isChecked(), n == w.DisplayType);
+            QCOMPARE(a->isChecked(), n == w.Settings.DisplayType);
         }
 
         // Display colours.
@@ -447,7 +447,7 @@ private slots:
         QCOMPARE(actionEnabled(w, "msSignalStrenght"), cap.HasSignalThreshold);
         QCOMPARE(actionEnabled(w, "tsmSignalStrenght"), cap.HasSignalThreshold);
         QCOMPARE(w.gpVolume->isEnabled(), cap.HasVolume || cap.HasMute || soundCard);
-        QCOMPARE(w.gpVolume->isHidden(), !LayoutParts(w.DisplayType).Volume);
+        QCOMPARE(w.gpVolume->isHidden(), !LayoutParts(w.Settings.DisplayType).Volume);
         // The step label shows the FM step of [Frequency] TuneStep in kHz.
         QCOMPARE(w.Step->text(), step);
     }
@@ -530,15 +530,15 @@ private slots:
         QVERIFY(rig.start());
         tdMain &w = *rig.w;
         w.Display_AlwaysOnTop();
-        w.MenuHidden = true;
+        w.Settings.MenuHidden = true;
         w.menuBar()->hide();
         w.Display_Cycle();  // 0 -> 7
-        w.AlarmPreset = 15;
-        w.AlarmHour = 6;
-        w.AlarmMinute = 5;
-        w.ColorFlag = 4;
-        w.ColorPanel = 15;
-        w.Style = 1;
+        w.Settings.AlarmPreset = 15;
+        w.Settings.AlarmHour = 6;
+        w.Settings.AlarmMinute = 5;
+        w.Settings.ColorFlag = 4;
+        w.Settings.ColorPanel = 15;
+        w.Settings.Style = 1;
         w.File_Exit();
         QVERIFY(w.LastSaveOk);
         QByteArray expected = canonicalSettings();
@@ -601,7 +601,7 @@ private slots:
         QCOMPARE(rig.card().PortAddress(), int16_t(0x358));
         QVERIFY(rig.bus.cardAt(0x358));
         QVERIFY(rig.card().Active());
-        QCOMPARE(int(rig.w->Foreground), 12);
+        QCOMPARE(int(rig.w->Settings.Foreground), 12);
         QCOMPARE(rig.item("DspDigitsFG"), QString("BLUE"));
         QVERIFY(!rig.w->Busy);
         QCOMPARE(rig.w->TrayPopupMenu, TrayPopup::Normal);
@@ -702,10 +702,10 @@ private slots:
         QVERIFY(rig.start());
         qunsetenv("KELVANO_COM8");
         QCOMPARE(int(rig.card().Model()), model);
-        QCOMPARE(rig.w->DisplayType, displayType);
-        QVERIFY(rig.w->CheckIfTunedSec >= 0 && rig.w->CheckIfTunedSec <= 60);
-        QVERIFY(rig.w->ShutDown >= 0 && rig.w->ShutDown <= 2);
-        QVERIFY(rig.w->CurrentPreset <= kPresetCount);
+        QCOMPARE(rig.w->Settings.DisplayType, displayType);
+        QVERIFY(rig.w->Settings.CheckIfTunedSec >= 0 && rig.w->Settings.CheckIfTunedSec <= 60);
+        QVERIFY(rig.w->Settings.ShutDown >= 0 && rig.w->Settings.ShutDown <= 2);
+        QVERIFY(rig.w->Settings.CurrentPreset <= kPresetCount);
         QVERIFY(rig.w->isVisible());
         // The file written back reads again to the same start.
         rig.w->File_Exit();
@@ -738,23 +738,23 @@ private slots:
                             {"Frequency", "M 099.000"}}));
         QVERIFY(rig.start());
         tdMain &w = *rig.w;
-        QCOMPARE(w.CheckIfTunedSec, 2);
-        QCOMPARE(w.CheckIfTunedST, 3);
+        QCOMPARE(w.Settings.CheckIfTunedSec, 2);
+        QCOMPARE(w.Settings.CheckIfTunedST, 3);
         QCOMPARE(w.Test->interval(), 2000);
         QVERIFY(w.Test->isActive());
-        QCOMPARE(w.ShutDown, 0);
+        QCOMPARE(w.Settings.ShutDown, 0);
         QCOMPARE(w.TrayDoubleClickMs, 400);
-        QVERIFY(!w.MenuHidden);  // HideShowMenu 7 reads as 0: the menu bar shown
+        QVERIFY(!w.Settings.MenuHidden);  // HideShowMenu 7 reads as 0: the menu bar shown
         QVERIFY(!w.menuBar()->isHidden());
-        QCOMPARE(w.DisplayType, 0);
+        QCOMPARE(w.Settings.DisplayType, 0);
         QCOMPARE(w.centralWidget()->size(), QSize(695, 121));
         QCOMPARE(rig.item("Layout"), QString("0"));
         // No current preset: the last frequency is tuned; it is preset 3's.
         QCOMPARE(rig.tunedHz(), int64_t(99000000));
-        QCOMPARE(int(w.CurrentPreset), 3);
+        QCOMPARE(int(w.Settings.CurrentPreset), 3);
         // Only the low byte of the alarm preset counts: 300 is preset 44,
         // an empty one, so the alarm is not armed.
-        QCOMPARE(int(w.AlarmPreset), 44);
+        QCOMPARE(int(w.Settings.AlarmPreset), 44);
         QVERIFY(!w.AlarmOn);
         w.File_Exit();
         const QByteArray out = rig.fileText();
@@ -820,7 +820,7 @@ private slots:
         rig.write(settings({{"StartMuted", "1"}, {"TuneStep", "8"}}));
         QVERIFY(rig.start());
         QVERIFY(rig.w->MuteOn);
-        QCOMPARE(rig.w->FMStep, 0.2);
+        QCOMPARE(rig.w->Settings.FMStep, 0.2);
         const int framesBefore = rig.emulator()->frames();
         bool busy = false;
         rig.w->SettingsDialog = [&](QWidget *, tSettings &b) {
@@ -837,12 +837,12 @@ private slots:
         QVERIFY(!rig.emulator()->muted());
         QVERIFY(rig.emulator()->frames() > framesBefore);  // tuned again
         QCOMPARE(rig.tunedHz(), int64_t(100000000));
-        QCOMPARE(rig.w->FMStep, 0.025);  // back to one step unit
-        QCOMPARE(int(rig.w->ColorFavAssButtonFM), 3);
+        QCOMPARE(rig.w->Settings.FMStep, 0.025);  // back to one step unit
+        QCOMPARE(int(rig.w->Settings.ColorFavAssButtonFM), 3);
         QString led;
         LedColorName(3, led);
         QCOMPARE(rig.item("BtnPresetFM"), led);
-        QVERIFY(!rig.w->ShowPresetFB);
+        QVERIFY(!rig.w->Settings.ShowPresetFB);
         QVERIFY(rig.w->isVisible());
         QCOMPARE(rig.w->TrayPopupMenu, TrayPopup::Normal);
     }
@@ -864,7 +864,7 @@ private slots:
         QVERIFY(rig.card().Active());
         QVERIFY(old->muted());  // the old card was switched off
         QCOMPARE(rig.tunedHz(), int64_t(100000000));
-        QCOMPARE(rig.w->CardModel, mZoltrix);
+        QCOMPARE(rig.w->Settings.CardModel, mZoltrix);
         rig.w->File_Exit();
         const QByteArray out = rig.fileText();
         QVERIFY(out.contains("\nHardware=7\n"));
@@ -880,13 +880,13 @@ private slots:
         QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
         rig.open();
         tdMain &w = *rig.w;
-        w.CardModel = mRadioMan;
+        w.Settings.CardModel = mRadioMan;
         rig.storeAM(14, 0.693, "Talk");
         w.TuneTo(bFM, false, 95.0);
         w.SelectPreset(14, true);
         rig.pty->service();
         QVERIFY(rig.pty->onAM());
-        QCOMPARE(int(w.CurrentPreset), 14);
+        QCOMPARE(int(w.Settings.CurrentPreset), 14);
         CardEmulator *isa = rig.bus.plug(mRadioTrack, 0x30C);
         w.SettingsDialog = [](QWidget *, tSettings &b) {
             b.CardModel = mRadioTrack;

@@ -61,8 +61,8 @@ void TestMainIndicators::muteDisplay()
     MainRig rig(mGemtekRC);
     rig.open();
     tdMain &w = *rig.w;
-    w.ColorGenericButton = 2;
-    w.ColorFlag = 3;
+    w.Settings.ColorGenericButton = 2;
+    w.Settings.ColorFlag = 3;
     w.MuteOn = true;
     w.UpdateMuteDisplay();
     QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute ON"));
@@ -92,7 +92,7 @@ void TestMainIndicators::zeroVolumeShowsMutedWithoutTheMenuCheck()
     w.MuteOn = false;
     w.UpdateMuteDisplay();
     QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute ON"));
-    QCOMPARE(w.btMute->LedColor(), LedLitColor(w.ColorGenericButton));
+    QCOMPARE(w.btMute->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
     QVERIFY(!checked(rig, "msMute"));
 }
 
@@ -102,20 +102,20 @@ void TestMainIndicators::alarmDisplay()
     rig.open();
     tdMain &w = *rig.w;
     w.AlarmOn = true;
-    w.AlarmHour = 6;
-    w.AlarmMinute = 30;
-    w.AlarmPreset = 12;
+    w.Settings.AlarmHour = 6;
+    w.Settings.AlarmMinute = 30;
+    w.Settings.AlarmPreset = 12;
     w.UpdateAlarmDisplay();
     QCOMPARE(w.btAlarm->toolTip(), QStringLiteral("Alarm ON (preset 12 at 06:30:00)"));
-    QCOMPARE(w.btAlarm->LedColor(), LedLitColor(w.ColorGenericButton));
-    QVERIFY(flagIn(w.icAlarmOn, LedLitColor(w.ColorFlag)));
+    QCOMPARE(w.btAlarm->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
+    QVERIFY(flagIn(w.icAlarmOn, LedLitColor(w.Settings.ColorFlag)));
     QCOMPARE(rig.item("Alarm"), QStringLiteral("06:30:00@12"));
     QVERIFY(checked(rig, "msAlarm") && checked(rig, "tsmAlarm"));
 
     w.AlarmOn = false;
     w.UpdateAlarmDisplay();
     QCOMPARE(w.btAlarm->toolTip(), QStringLiteral("Alarm OFF"));
-    QCOMPARE(w.btAlarm->LedColor(), LedUnlitColor(w.ColorGenericButton));
+    QCOMPARE(w.btAlarm->LedColor(), LedUnlitColor(w.Settings.ColorGenericButton));
     QCOMPARE(rig.item("Alarm"), QStringLiteral("OFF"));
     QVERIFY(!checked(rig, "msAlarm"));
 }
@@ -130,7 +130,7 @@ void TestMainIndicators::sleepDisplayWrapsPastMidnight()
     w.SleepMinutes = 90;
     w.UpdateSleepDisplay();
     QCOMPARE(w.btSleep->toolTip(), QStringLiteral("Sleep ON at 01:15:10"));
-    QCOMPARE(w.btSleep->LedColor(), LedLitColor(w.ColorGenericButton));
+    QCOMPARE(w.btSleep->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
     QCOMPARE(rig.item("Sleep"), QStringLiteral("90"));
     QVERIFY(checked(rig, "msSleep") && checked(rig, "tsmSleep"));
     // A 12-hour locale writes its own form.
@@ -155,14 +155,14 @@ void TestMainIndicators::programmingDisablesSleepAndAlarm()
     w.UpdateProgDisplay();
     QVERIFY(!w.btSleep->isEnabled());
     QVERIFY(!w.btAlarm->isEnabled());
-    QCOMPARE(w.btProg->LedColor(), LedLitColor(w.ColorGenericButton));
-    QVERIFY(flagIn(w.icProgOn, LedLitColor(w.ColorFlag)));
+    QCOMPARE(w.btProg->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
+    QVERIFY(flagIn(w.icProgOn, LedLitColor(w.Settings.ColorFlag)));
     QVERIFY(checked(rig, "msScripting") && checked(rig, "tsmScripting"));
     w.ProgrammingOn = false;
     w.UpdateProgrammingDisplay();
     QVERIFY(w.btSleep->isEnabled());
     QVERIFY(w.btAlarm->isEnabled());
-    QCOMPARE(w.btProg->LedColor(), LedUnlitColor(w.ColorGenericButton));
+    QCOMPARE(w.btProg->LedColor(), LedUnlitColor(w.Settings.ColorGenericButton));
     QVERIFY(!checked(rig, "msScripting"));
 }
 
@@ -171,7 +171,7 @@ void TestMainIndicators::memAndClearFollowTheirHandlers()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    const QColor lit = LedLitColor(w.ColorGenericButton), dim = LedUnlitColor(w.ColorGenericButton);
+    const QColor lit = LedLitColor(w.Settings.ColorGenericButton), dim = LedUnlitColor(w.Settings.ColorGenericButton);
     rig.w->TuneTo(bFM, false, 98.25);
     QTest::mouseClick(w.btMem, Qt::LeftButton);
     QVERIFY(w.MemArmed);
@@ -208,7 +208,8 @@ void TestMainIndicators::stereoToggle()
     rig.dde.SetItemText(QStringLiteral("Stereo"), QStringLiteral("untouched"));
     QTest::mouseClick(w.btStr, Qt::LeftButton);
     QCOMPARE(w.StereoOn, switchable);
-    QCOMPARE(w.btStr->LedColor(), switchable ? LedLitColor(w.ColorGenericButton) : LedUnlitColor(w.ColorGenericButton));
+    QCOMPARE(w.btStr->LedColor(), switchable ? LedLitColor(w.Settings.ColorGenericButton)
+                                             : LedUnlitColor(w.Settings.ColorGenericButton));
     QCOMPARE(w.btStr->toolTip(), switchable ? QStringLiteral("ON") : QStringLiteral("OFF"));
     QCOMPARE(rig.item("Stereo"), switchable ? QStringLiteral("ON") : QStringLiteral("untouched"));
     QCOMPARE(checked(rig, "msStereo"), switchable);
@@ -219,10 +220,10 @@ void TestMainIndicators::signalThreshold()
     MainRig rig(mRadioTrackII);
     rig.open();
     tdMain &w = *rig.w;
-    w.CardModel = mRadioTrackII;
+    w.Settings.CardModel = mRadioTrackII;
     w.ApplySignalCapability();
     w.SetSignalThreshold(2);
-    QCOMPARE(w.CheckIfTunedST, 2);
+    QCOMPARE(w.Settings.CheckIfTunedST, 2);
     QCOMPARE(rig.item("Strenght"), QStringLiteral("2"));
     QCOMPARE(rig.action(QStringLiteral("msSignalStrenght"))->text(), QStringLiteral("Signal strenght (2)"));
     QCOMPARE(rig.action(QStringLiteral("tsmSignalStrenght"))->text(), QStringLiteral("Signal strenght (2)"));
@@ -231,9 +232,9 @@ void TestMainIndicators::signalThreshold()
     // A card without a threshold refuses it.
     MainRig plain(mRadioTrack);
     plain.open();
-    plain.w->CheckIfTunedST = 3;
+    plain.w->Settings.CheckIfTunedST = 3;
     plain.w->SetSignalThreshold(1);
-    QCOMPARE(plain.w->CheckIfTunedST, 3);
+    QCOMPARE(plain.w->Settings.CheckIfTunedST, 3);
     QVERIFY(!plain.dde.HasItem(QStringLiteral("Strenght")));
 }
 
@@ -262,7 +263,7 @@ void TestMainIndicators::signalDialog()
     int offered = -1;
     bool busy = false;
     TrayPopup tray = TrayPopup::Normal;
-    w.CheckIfTunedST = 1;
+    w.Settings.CheckIfTunedST = 1;
     w.SignalStrenghtDialog = [&](QWidget *, int &Strenght) {
         offered = Strenght;
         busy = w.Busy;
@@ -274,7 +275,7 @@ void TestMainIndicators::signalDialog()
     QCOMPARE(offered, 1);
     QVERIFY(busy);
     QCOMPARE(tray, TrayPopup::Alt);
-    QCOMPARE(w.CheckIfTunedST, 3);
+    QCOMPARE(w.Settings.CheckIfTunedST, 3);
     QVERIFY(!w.Busy);
     QCOMPARE(w.TrayPopupMenu, TrayPopup::Normal);
     // Cancel keeps the threshold.
@@ -283,7 +284,7 @@ void TestMainIndicators::signalDialog()
         return false;
     };
     w.Options_SetSignalStrenght();
-    QCOMPARE(w.CheckIfTunedST, 3);
+    QCOMPARE(w.Settings.CheckIfTunedST, 3);
 }
 
 void TestMainIndicators::tunedCheckTimer()
@@ -293,22 +294,22 @@ void TestMainIndicators::tunedCheckTimer()
     tdMain &w = *rig.w;
     QVERIFY(!w.Test->isActive());
     QCOMPARE(w.Test->interval(), 1000);
-    w.CheckIfTuned = true;
-    w.CheckIfTunedSec = 2;
+    w.Settings.CheckIfTuned = true;
+    w.Settings.CheckIfTunedSec = 2;
     w.ArmTunedCheck();
     QVERIFY(w.Test->isActive());
     QCOMPARE(w.Test->interval(), 2000);
     // Turned off: the timer keeps its interval and runs on idle.
-    w.CheckIfTuned = false;
+    w.Settings.CheckIfTuned = false;
     w.ArmTunedCheck();
     QVERIFY(w.Test->isActive());
     QCOMPARE(w.Test->interval(), 2000);
     // A zero interval never fires: the timer stops rather than spinning.
-    w.CheckIfTuned = true;
-    w.CheckIfTunedSec = 0;
+    w.Settings.CheckIfTuned = true;
+    w.Settings.CheckIfTunedSec = 0;
     w.ArmTunedCheck();
     QVERIFY(!w.Test->isActive());
-    w.CheckIfTunedSec = 60;
+    w.Settings.CheckIfTunedSec = 60;
     w.ArmTunedCheck();
     QVERIFY(w.Test->isActive());
     QCOMPARE(w.Test->interval(), 60000);
@@ -323,10 +324,10 @@ void TestMainIndicators::tunedCheckHandler()
     const QString shown = w.Tuned->text();
     QVERIFY(shown != QStringLiteral("?????"));
     w.Tuned->setText(QStringLiteral("x"));
-    w.CheckIfTuned = false;
+    w.Settings.CheckIfTuned = false;
     w.TestTimer();
     QCOMPARE(w.Tuned->text(), QStringLiteral("x"));
-    w.CheckIfTuned = true;
+    w.Settings.CheckIfTuned = true;
     w.TestTimer();
     QCOMPARE(w.Tuned->text(), shown);
     // Off the station: not tuned, in the unlit text colour.
@@ -334,7 +335,7 @@ void TestMainIndicators::tunedCheckHandler()
     w.Tuned->setText(QStringLiteral("x"));
     w.TestTimer();
     QCOMPARE(w.Tuned->text(), QStringLiteral("?????"));
-    QCOMPARE(w.Tuned->palette().color(QPalette::WindowText), LedUnlitColor(w.ColorText));
+    QCOMPARE(w.Tuned->palette().color(QPalette::WindowText), LedUnlitColor(w.Settings.ColorText));
 }
 
 void TestMainIndicators::tunedCheckDuringAScan()
@@ -347,7 +348,7 @@ void TestMainIndicators::tunedCheckDuringAScan()
     w.Scanning = true;
     w.Tuned->hide();
     w.Tuned->setText(QStringLiteral("x"));
-    w.CheckIfTuned = true;
+    w.Settings.CheckIfTuned = true;
     w.TestTimer();
     QVERIFY(w.Tuned->text() != QStringLiteral("x"));
     QVERIFY(w.Tuned->isHidden());
@@ -362,7 +363,7 @@ void TestMainIndicators::tunedCheckOnAM()
     w.TuneTo(bAM, false, 0.6);
     QCOMPARE(rig.card->Band(), bAM);
     w.Tuned->setText(QStringLiteral("x"));
-    w.CheckIfTuned = true;
+    w.Settings.CheckIfTuned = true;
     w.TestTimer();
     QCOMPARE(w.Tuned->text(), QStringLiteral("x"));
 }

@@ -107,10 +107,10 @@ void TestMainLayouts::clientSizeOfEveryLayout()
     rig.open();
     tdMain &w = *rig.w;
     w.LayoutScreenSize = QSize(1280, 1024);
-    w.MenuHidden = menuHidden;
+    w.Settings.MenuHidden = menuHidden;
     w.menuBar()->setHidden(menuHidden);
     w.SelectLayout(layout);
-    QCOMPARE(w.DisplayType, layout);
+    QCOMPARE(w.Settings.DisplayType, layout);
     QCOMPARE(w.centralWidget()->size(), client);
     QCOMPARE(w.LayoutClientSize(), client);
     // The window holds the client area and, when shown, the menu bar.
@@ -204,14 +204,14 @@ void TestMainLayouts::cyclingWithTheMouse()
     // Double clicks on the display go forward.
     for (int i = 1; i < forward.size(); ++i) {
         QTest::mouseDClick(w.Cover, Qt::LeftButton, Qt::NoModifier, QPoint(100, 30));
-        QCOMPARE(w.DisplayType, forward[i]);
+        QCOMPARE(w.Settings.DisplayType, forward[i]);
         QCOMPARE(rig.item("Layout"), QString::number(forward[i]));
     }
     // Shift + left presses go back.
     for (int i = forward.size() - 2; i >= 0; --i) {
         QTest::mousePress(w.Cover, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 30));
         QTest::mouseRelease(w.Cover, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 30));
-        QCOMPARE(w.DisplayType, forward[i]);
+        QCOMPARE(w.Settings.DisplayType, forward[i]);
     }
     // The Display submenus list the layouts in the same order.
     QList<int> order = forward;
@@ -231,10 +231,10 @@ void TestMainLayouts::plainOrRightPressChangesNothing()
     QTest::mouseRelease(w.Cover, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
     QTest::mousePress(w.Cover, Qt::RightButton, Qt::ShiftModifier, QPoint(50, 20));
     QTest::mouseRelease(w.Cover, Qt::RightButton, Qt::ShiftModifier, QPoint(50, 20));
-    QCOMPARE(w.DisplayType, 0);
+    QCOMPARE(w.Settings.DisplayType, 0);
     // The keyboard's cycle command takes the same step as a double click.
     w.Display_Cycle();
-    QCOMPARE(w.DisplayType, 7);
+    QCOMPARE(w.Settings.DisplayType, 7);
 }
 
 void TestMainLayouts::menuItemsPublishAndCheckOneLayout()
@@ -244,7 +244,7 @@ void TestMainLayouts::menuItemsPublishAndCheckOneLayout()
     tdMain &w = *rig.w;
     rig.dde.ClearLog();
     rig.action(QStringLiteral("tsmLayout3"))->trigger();
-    QCOMPARE(w.DisplayType, 3);
+    QCOMPARE(w.Settings.DisplayType, 3);
     QVERIFY(rig.dde.Log().contains(QStringLiteral("Layout=3")));
     int count = 0;
     QCOMPARE(checkedLayout(rig, "ms", &count), 3);
@@ -255,7 +255,7 @@ void TestMainLayouts::menuItemsPublishAndCheckOneLayout()
     QCOMPARE(rig.action(QStringLiteral("msLayout7"))->text(), QStringLiteral("Complete without recorder"));
     // The handlers by name.
     w.Display_MinVolBtnPre();
-    QCOMPARE(w.DisplayType, 5);
+    QCOMPARE(w.Settings.DisplayType, 5);
     QCOMPARE(checkedLayout(rig, "ms", &count), 5);
     QCOMPARE(count, 1);
     // The position is published with every layout.
@@ -272,7 +272,7 @@ void TestMainLayouts::smallEditionRefusesLayoutsSixAndSeven()
     const QSize before = w.centralWidget()->size();
     w.Display_MinVol();
     w.Display_CompleteWRec();
-    QCOMPARE(w.DisplayType, 4);
+    QCOMPARE(w.Settings.DisplayType, 4);
     QCOMPARE(w.centralWidget()->size(), before);
     QVERIFY(!rig.action(QStringLiteral("msLayout6")));
     QCOMPARE(rig.action(QStringLiteral("msLayout4"))->text(), QStringLiteral("Display + volume + buttons"));
@@ -284,10 +284,10 @@ void TestMainLayouts::unknownLayoutNumberDoesNotCycle()
     rig.open();
     tdMain &w = *rig.w;
     for (int bad : {9, -1}) {
-        w.DisplayType = bad;
+        w.Settings.DisplayType = bad;
         w.Display_Cycle();
         w.Display_CyclePrevious();
-        QCOMPARE(w.DisplayType, bad);
+        QCOMPARE(w.Settings.DisplayType, bad);
         w.ApplyLayout();  // applies nothing, checks no item
         int count = 0;
         QCOMPARE(checkedLayout(rig, "ms", &count), -1);
@@ -347,7 +347,7 @@ void TestMainLayouts::resizeByTheDesktopSnapsBack()
     QCOMPARE(w.size(), layoutSize);
     QCOMPARE(w.windowHandle()->size(), layoutSize);
     QCOMPARE(w.centralWidget()->size(), client);
-    QCOMPARE(w.DisplayType, layout);
+    QCOMPARE(w.Settings.DisplayType, layout);
 }
 
 // A desktop that puts its own size back whenever the window snaps back
@@ -410,11 +410,11 @@ void TestMainLayouts::menuBarToggleReappliesTheLayout()
     w.SelectLayout(3);
     QCOMPARE(w.centralWidget()->size(), QSize(301, 122));
     // As the menu command does it: the flag, then the menu bar.
-    w.MenuHidden = true;
+    w.Settings.MenuHidden = true;
     w.menuBar()->setVisible(false);
     QCOMPARE(w.centralWidget()->size(), QSize(301, 121));
     QCOMPARE(w.height(), 121);
-    w.MenuHidden = false;
+    w.Settings.MenuHidden = false;
     w.menuBar()->setVisible(true);
     QCOMPARE(w.centralWidget()->size(), QSize(301, 122));
     QVERIFY(w.height() > 122);
@@ -481,7 +481,7 @@ void TestMainLayouts::ledButtonsTakeTheLayoutsHeight()
     w.show();
     // Layout 7 first, so that every layout starts from buttons of another height.
     w.SelectLayout(7);
-    w.MenuHidden = menuHidden;
+    w.Settings.MenuHidden = menuHidden;
     w.menuBar()->setVisible(!menuHidden);
     w.SelectLayout(layout);
     const QRect client = w.centralWidget()->rect();
@@ -503,20 +503,20 @@ void TestMainLayouts::alwaysOnTop()
     tdMain &w = *rig.w;
     w.show();
     w.Display_AlwaysOnTop();
-    QVERIFY(w.AlwaysOnTop);
+    QVERIFY(w.Settings.AlwaysOnTop);
     QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(w.isVisible());
     QCOMPARE(rig.item("OnTop"), QStringLiteral("ON"));
     QVERIFY(rig.action(QStringLiteral("msAlwaysOnTop"))->isChecked());
     QVERIFY(rig.action(QStringLiteral("tsmAlwaysOnTop"))->isChecked());
     rig.action(QStringLiteral("tsmAlwaysOnTop"))->trigger();
-    QVERIFY(!w.AlwaysOnTop);
+    QVERIFY(!w.Settings.AlwaysOnTop);
     QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(rig.item("OnTop"), QStringLiteral("OFF"));
     QVERIFY(!rig.action(QStringLiteral("msAlwaysOnTop"))->isChecked());
     // A window in the tray stays hidden.
     w.HideMainWindow();
-    w.AlwaysOnTop = true;
+    w.Settings.AlwaysOnTop = true;
     w.ApplyAlwaysOnTop();
     QVERIFY(!w.isVisible());
 }

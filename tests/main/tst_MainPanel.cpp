@@ -123,7 +123,7 @@ void TestMainPanel::functionLedsFollowTheirStates()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    w.ColorGenericButton = 3;
+    w.Settings.ColorGenericButton = 3;
     bool *fields[] = {&w.ClrArmed, &w.MemArmed, &w.StereoOn, &w.MuteOn, &w.SleepOn, &w.ProgrammingOn, &w.AlarmOn};
     *fields[state] = true;
     w.ApplyButtonColours();
@@ -144,20 +144,20 @@ void TestMainPanel::presetButtonsOfTheShownRow()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    w.ColorFavAssButtonFM = 2;
-    w.ColorFavAssButtonAM = 7;
-    w.ColorFavNotAssButton = 4;
+    w.Settings.ColorFavAssButtonFM = 2;
+    w.Settings.ColorFavAssButtonAM = 7;
+    w.Settings.ColorFavNotAssButton = 4;
     rig.storeFM(21, 98.25);
     rig.storeAM(25, 0.531);
     w.PresetRow = 3;
-    w.CurrentPreset = 25;
+    w.Settings.CurrentPreset = 25;
     w.ApplyButtonColours();
     QCOMPARE(led(rig.button(1)), LedUnlitColor(2));  // preset 21, FM, stored
     QCOMPARE(led(rig.button(5)), LedLitColor(7));    // preset 25, AM, current
     QCOMPARE(led(rig.button(6)), LedUnlitColor(4));  // empty
     // An empty current preset shows the lit FM colour, never the lit
     // not-assigned one.
-    w.CurrentPreset = 26;
+    w.Settings.CurrentPreset = 26;
     w.ApplyButtonColours();
     QCOMPARE(led(rig.button(6)), LedLitColor(2));
     QCOMPARE(led(rig.button(5)), LedUnlitColor(7));
@@ -169,8 +169,8 @@ void TestMainPanel::flagsTakeThePanelAndFlagColours()
     rig.open();
     tdMain &w = *rig.w;
     rig.card->Unmute();  // playing
-    w.ColorPanel = ciWhite;
-    w.ColorFlag = 2;  // red
+    w.Settings.ColorPanel = ciWhite;
+    w.Settings.ColorFlag = 2;  // red
     w.AlarmOn = true;
     w.ApplyDisplayColours();
     const QColor white = ColorFromIndex(ciWhite);
@@ -193,14 +193,14 @@ void TestMainPanel::flagsRedrawnOnColourChangeButNotScanArrows()
     rig.open();
     tdMain &w = *rig.w;
     rig.card->Unmute();
-    w.ColorPanel = ciBlack;
-    w.ColorFlag = 0;
+    w.Settings.ColorPanel = ciBlack;
+    w.Settings.ColorFlag = 0;
     w.ApplyDisplayColours();
     // A scan drew its arrow in the text colour.
-    DrawFlag(QStringLiteral("SCANR"), w.icScan, ColorFromIndex(ciBlack), ScanArrowColour(w.ColorText));
+    DrawFlag(QStringLiteral("SCANR"), w.icScan, ColorFromIndex(ciBlack), ScanArrowColour(w.Settings.ColorText));
     const QImage arrow = w.icScan->pixmap().toImage();
 
-    w.ColorFlag = 5;
+    w.Settings.ColorFlag = 5;
     w.ApplyDisplayColours();
     for (QLabel *flag : {w.icMusicOn, w.icAlarmOn, w.icSleepOn, w.icProgOn}) {
         const FlagLook f = lookOf(flag, ColorFromIndex(ciBlack), flag == w.icMusicOn ? LedLitColor(5) : LedUnlitColor(5));
@@ -214,11 +214,11 @@ void TestMainPanel::displayColoursAndDigitStyle()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    w.Foreground = ciYellow;
-    w.Background = ciNavy;
-    w.ColorPanel = ciTeal;
-    w.ColorText = 3;
-    w.Style = dsnBulb;
+    w.Settings.Foreground = ciYellow;
+    w.Settings.Background = ciNavy;
+    w.Settings.ColorPanel = ciTeal;
+    w.Settings.ColorText = 3;
+    w.Settings.Style = dsnBulb;
     w.ApplyDisplayColours();
     for (int i = 1; i <= 6; ++i) {
         TDisplay *d = w.Dig(i);
@@ -237,8 +237,8 @@ void TestMainPanel::displayColoursAndDigitStyle()
         QCOMPARE(rig.find<QLabel>(QLatin1String(name))->palette().color(QPalette::WindowText), LedLitColor(3));
 
     // A style number from a hand-edited file leaves the digits alone.
-    w.Style = 4;
-    w.Foreground = ciRed;
+    w.Settings.Style = 4;
+    w.Settings.Foreground = ciRed;
     w.ApplyDisplayColours();
     QCOMPARE(w.Dig(1)->DigitStyle(), ds5x7Bulb);
     QCOMPARE(w.Dig(1)->SegWidth(), 6);
@@ -276,7 +276,7 @@ void TestMainPanel::capabilitiesOfEveryModel()
     MainRig rig(mRadioTrack);
     rig.open();
     tdMain &w = *rig.w;
-    w.CardModel = static_cast<tModel>(model);
+    w.Settings.CardModel = static_cast<tModel>(model);
     rig.card->SetVolumeLine(-1);
     const bool soundCard = rig.card->HasWaveDevice();
     w.ApplyCardCapabilities();
@@ -318,7 +318,7 @@ void TestMainPanel::noVolumeNoMuteNoSoundCard()
     cap.HasVolume = false;
     cap.HasMute = false;
     w.CapabilityOverride = cap;
-    w.DisplayType = 0;
+    w.Settings.DisplayType = 0;
     w.ApplyLayout();
     w.show();
     QVERIFY(!w.Meter->isHidden());
@@ -369,7 +369,7 @@ void TestMainPanel::capabilitiesInTheSmallEdition()
     tdMain &w = *rig.w;
     QVERIFY(!w.gpRecorder && !w.Meter && !w.rVolume);
     QVERIFY(!rig.find<QMenu>(QStringLiteral("mmWave")));
-    w.CardModel = mRadioTrack;
+    w.Settings.CardModel = mRadioTrack;
     w.ApplyCardCapabilities();  // nothing to apply to the missing parts
     QVERIFY(w.gpVolume->isEnabled());
 }
@@ -413,7 +413,7 @@ void TestMainPanel::digitCellsDrawEveryStyleWhole()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    w.Style = static_cast<std::uint8_t>(style);
+    w.Settings.Style = static_cast<std::uint8_t>(style);
     w.ApplyDisplayColours();
     for (int i = 1; i <= 6; ++i) {
         const TDisplay *d = w.Dig(i);

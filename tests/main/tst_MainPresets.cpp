@@ -60,10 +60,10 @@ private slots:
         QCOMPARE(rig.label("Station"), QString("Five"));
         QCOMPARE(rig.label("StationNum"), QString("5"));
         QCOMPARE(rig.label("Tuned"), QString("Mono"));
-        QCOMPARE(int(rig.w->CurrentPreset), 5);
-        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->ColorFavAssButtonFM));
-        QCOMPARE(rig.button(9)->LedColor(), dim(rig.w->ColorFavAssButtonFM));
-        QCOMPARE(rig.button(1)->LedColor(), dim(rig.w->ColorFavNotAssButton));
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 5);
+        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->Settings.ColorFavAssButtonFM));
+        QCOMPARE(rig.button(9)->LedColor(), dim(rig.w->Settings.ColorFavAssButtonFM));
+        QCOMPARE(rig.button(1)->LedColor(), dim(rig.w->Settings.ColorFavNotAssButton));
         QCOMPARE(rig.button(5)->toolTip(), QString("Five (98.25 MHz)"));
         for (const char *name : {"f05", "m05", "p05"})
             QVERIFY2(rig.action(QLatin1String(name))->isChecked(), name);
@@ -72,8 +72,8 @@ private slots:
 
         // The next preset of the same row dims the previous one.
         QTest::mouseClick(rig.button(9), Qt::LeftButton);
-        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->ColorFavAssButtonFM));
-        QCOMPARE(rig.button(9)->LedColor(), lit(rig.w->ColorFavAssButtonFM));
+        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->Settings.ColorFavAssButtonFM));
+        QCOMPARE(rig.button(9)->LedColor(), lit(rig.w->Settings.ColorFavAssButtonFM));
         QVERIFY(!rig.w->PresetTable[5].Current);
         QVERIFY(rig.w->PresetTable[9].Current);
         QVERIFY(!rig.action("f05")->isChecked());
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(int(rig.w->PresetRow), 3);
         QCOMPARE(rig.button(5)->LedCaption(), QString("25"));
         QCOMPARE(rig.button(6)->LedCaption(), QString("26"));
-        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->ColorFavAssButtonFM));
+        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->Settings.ColorFavAssButtonFM));
         QCOMPARE(rig.card->Frequency(), 100.0);
         QCOMPARE(rig.label("Tuned"), QString("Stereo"));
         for (const char *name : {"f25", "m25", "p25"})
@@ -115,16 +115,16 @@ private slots:
         // The button captioned "26" selects preset 26.
         rig.storeFM(26, 104.6, "TwentySix");
         QTest::mouseClick(rig.button(6), Qt::LeftButton);
-        QCOMPARE(int(rig.w->CurrentPreset), 26);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 26);
         QCOMPARE(rig.card->Frequency(), 104.6);
-        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->ColorFavAssButtonFM));
+        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->Settings.ColorFavAssButtonFM));
 
         // Row 10, button 10 is preset 100, captioned and named "00".
         rig.storeFM(100, 88.1, "Hundred");
         rig.w->RebuildPresetMenus();
         QCOMPARE(rig.menuNames("tmPresets").last(), QString("f00"));
         rig.action("p00")->trigger();
-        QCOMPARE(int(rig.w->CurrentPreset), 100);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 100);
         QCOMPARE(int(rig.w->PresetRow), 10);
         QCOMPARE(rig.button(10)->LedCaption(), QString("00"));
         QCOMPARE(rig.item("Preset"), QString("100"));
@@ -141,7 +141,7 @@ private slots:
             rig.w->SelectPreset(n, true);
             QCOMPARE(rig.item("Preset"), QString("?"));
             QCOMPARE(rig.card->Frequency(), before);
-            QCOMPARE(int(rig.w->CurrentPreset), 0);
+            QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         }
         // An empty preset publishes "?" and tunes the FM band's lower end.
         rig.w->SelectPreset(7, true);
@@ -161,20 +161,20 @@ private slots:
         rig.w->TuneTo(bFM, false, 104.6);
         rig.w->Stations_Memory();
         QVERIFY(rig.w->MemArmed);
-        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->ColorGenericButton));
+        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         rig.dialogs.askName = "  Seven  ";
         rig.dialogs.askStereo = true;
         QTest::mouseClick(rig.button(7), Qt::LeftButton);
         QCOMPARE(rig.dialogs.askCalls, 1);
         QCOMPARE(rig.dialogs.askedBand, bFM);
         QVERIFY(!rig.w->MemArmed);
-        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedUnlitColor(rig.w->ColorGenericButton));
+        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedUnlitColor(rig.w->Settings.ColorGenericButton));
         const tPreset &p = rig.w->PresetTable[7];
         QVERIFY(p.Stored);
         QCOMPARE(p.Name, QString("Seven"));
         QCOMPARE(p.Frequency, 104.6);
         QVERIFY(p.Stereo);
-        QCOMPARE(int(rig.w->CurrentPreset), 7);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 7);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - Seven (104.6 MHz)"));
         QCOMPARE(rig.item("Preset"), QString("7"));
         // 7 comes before 9 in every menu.
@@ -234,7 +234,7 @@ private slots:
         PresetRig rig;
         rig.w->btClrClick();
         QVERIFY(rig.w->ClrArmed);
-        QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedLitColor(rig.w->ColorGenericButton));
+        QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         rig.w->Stations_Memory();
         QVERIFY(!rig.w->MemArmed);
         rig.w->btClrClick();
@@ -255,10 +255,10 @@ private slots:
         QVERIFY(rig.w->MemArmed);
         // The remote store of the tuned station.
         rig.w->StorePreset(12, "New station", rig.w->StereoOn);
-        QCOMPARE(int(rig.w->CurrentPreset), 12);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 12);
         rig.w->Stations_Memory();  // the station is stored: refused, even to disarm
         QVERIFY(rig.w->MemArmed);
-        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->ColorGenericButton));
+        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         rig.w->btClrClick();
         QVERIFY(!rig.w->ClrArmed);
         // The next preset click acts and disarms.
@@ -279,10 +279,10 @@ private slots:
         QVERIFY(!rig.w->ClrArmed);
         QVERIFY(!rig.w->PresetTable[5].Stored);
         QVERIFY(!rig.w->PresetTable[5].Current);
-        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         QCOMPARE(rig.card->Frequency(), 98.25);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - 98.25 MHz"));
-        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->ColorFavNotAssButton));
+        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->Settings.ColorFavNotAssButton));
         QCOMPARE(rig.button(5)->toolTip(), QString());
         for (const char *menu : {"tmPresets", "msPresets", "Presets"}) {
             QStringList digits;
@@ -305,12 +305,12 @@ private slots:
         rig.storeFM(15, 95.5, "Fifteen");
         rig.w->RebuildPresetMenus();
         rig.w->SelectPreset(25, true);  // shows row 3
-        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->ColorFavAssButtonFM));
+        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->Settings.ColorFavAssButtonFM));
         rig.w->ClearPreset(15);
-        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->ColorFavNotAssButton));
+        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->Settings.ColorFavNotAssButton));
         QCOMPARE(rig.button(5)->toolTip(), QString());
         QVERIFY(rig.w->PresetTable[25].Stored);
-        QCOMPARE(int(rig.w->CurrentPreset), 25);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 25);
     }
 
     void renameKeepsCaptionAndPresetsList()
@@ -357,10 +357,10 @@ private slots:
             QVERIFY(!rig.w->PresetTable[i].Stored);
         QVERIFY(rig.menuNames("tmPresets").isEmpty());
         QVERIFY(rig.menuNames("Presets").isEmpty());
-        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - 101.3 MHz"));
         QCOMPARE(rig.item("PresetsList"), QString("=== Stored stations: none ==="));
-        QCOMPARE(rig.button(9)->LedColor(), dim(rig.w->ColorFavNotAssButton));
+        QCOMPARE(rig.button(9)->LedColor(), dim(rig.w->Settings.ColorFavNotAssButton));
         QCOMPARE(rig.button(9)->LedCaption(), QString("09"));
     }
 
@@ -411,13 +411,13 @@ private slots:
         PresetRig rig;
         rig.w->Scanning = true;
         rig.w->btRadioClick(5);
-        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         rig.w->Stations_Memory();
         QVERIFY(!rig.w->MemArmed);
         rig.w->ClearAllPresets();
         QVERIFY(rig.w->PresetTable[5].Stored);
         rig.action("m05")->trigger();
-        QCOMPARE(int(rig.w->CurrentPreset), 5);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 5);
     }
 
     void amPresetOnAnFMCard()
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(rig.dialogs.askCalls, 0);
         QCOMPARE(rig.w->PresetTable[4].Name, QString("Talk"));
         // With the Japanese band set, FM presets above 91 MHz cannot be tuned.
-        rig.w->JapaneseFM = true;
+        rig.w->Settings.JapaneseFM = true;
         rig.w->EnablePresetMenuItems();
         QVERIFY(!rig.action("f05")->isEnabled());
         rig.storeFM(6, 82.5, "Tokyo");
@@ -464,12 +464,12 @@ private slots:
         QCOMPARE(rig.item("Stereo"), QString("OFF"));
         QCOMPARE(rig.label("AM_FM"), QString("AM"));
         QCOMPARE(int(rig.w->PresetRow), 2);
-        QCOMPARE(rig.button(4)->LedColor(), lit(rig.w->ColorFavAssButtonAM));
+        QCOMPARE(rig.button(4)->LedColor(), lit(rig.w->Settings.ColorFavAssButtonAM));
         QCOMPARE(rig.action("m14")->text(), QString("000,693 KHz AM Talk"));
         QTest::mouseClick(rig.button(5), Qt::LeftButton);
         QCOMPARE(rig.card->Band(), bFM);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - Music (98.25 MHz)"));
-        QCOMPARE(rig.button(4)->LedColor(), dim(rig.w->ColorFavAssButtonAM));
+        QCOMPARE(rig.button(4)->LedColor(), dim(rig.w->Settings.ColorFavAssButtonAM));
     }
 
     void stereoPresetOnASwitchableCard()
@@ -524,19 +524,19 @@ private slots:
         QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
         rig.open();
         const tBand b = tBand(band);
-        const uint8_t bandLed = b == bFM ? rig.w->ColorFavAssButtonFM : rig.w->ColorFavAssButtonAM;
+        const uint8_t bandLed = b == bFM ? rig.w->Settings.ColorFavAssButtonFM : rig.w->Settings.ColorFavAssButtonAM;
         rig.w->TuneTo(b, false, f);
         rig.dde.ClearLog();
 
         QTest::mouseClick(rig.find<QToolButton>("btMem"), Qt::LeftButton);
         QVERIFY(rig.w->MemArmed);
-        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->ColorGenericButton));
+        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         rig.dialogs.askName = "  Seven ";
         rig.dialogs.askStereo = true;
         QTest::mouseClick(rig.button(7), Qt::LeftButton);
         QCOMPARE(rig.dialogs.askedBand, b);
         QVERIFY(!rig.w->MemArmed);
-        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedUnlitColor(rig.w->ColorGenericButton));
+        QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedUnlitColor(rig.w->Settings.ColorGenericButton));
         const tPreset &p = rig.w->PresetTable[7];
         QVERIFY(p.Stored);
         QCOMPARE(p.Name, QString("Seven"));
@@ -570,17 +570,17 @@ private slots:
 
         QTest::mouseClick(rig.find<QToolButton>("btClr"), Qt::LeftButton);
         QVERIFY(rig.w->ClrArmed);
-        QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedLitColor(rig.w->ColorGenericButton));
+        QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         QTest::mouseClick(rig.button(7), Qt::LeftButton);
         QVERIFY(!rig.w->ClrArmed);
-        QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedUnlitColor(rig.w->ColorGenericButton));
+        QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedUnlitColor(rig.w->Settings.ColorGenericButton));
         QVERIFY(!rig.w->PresetTable[7].Stored);
-        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         QCOMPARE(rig.card->Frequency(), f);
         QCOMPARE(rig.w->windowTitle(), "Kelvano - " + local(plain));
         QCOMPARE(rig.w->TrayHint, local(plain));
         QCOMPARE(rig.label("StationNum"), QString("??"));
-        QCOMPARE(rig.button(7)->LedColor(), dim(rig.w->ColorFavNotAssButton));
+        QCOMPARE(rig.button(7)->LedColor(), dim(rig.w->Settings.ColorFavNotAssButton));
         QCOMPARE(rig.button(7)->toolTip(), QString());
         for (const char *menu : {"tmPresets", "msPresets", "Presets"})
             QVERIFY2(rig.menuNames(menu).isEmpty(), menu);
@@ -617,7 +617,7 @@ private slots:
         QCOMPARE(rig.item("Preset"), QString("33"));
         QCOMPARE(int(rig.card->Band()), band);
         QTEST(rig.w->windowTitle(), "caption");
-        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         QCOMPARE(rig.label("StationNum"), QString("??"));
         QCOMPARE(p.Frequency, f);  // the preset itself is left as it is
     }
@@ -684,7 +684,7 @@ private slots:
         QCOMPARE(int(rig.w->PresetRow), 3);
         QCOMPARE(rig.button(1)->LedCaption(), QString("21"));
         QCOMPARE(rig.button(5)->LedCaption(), QString("25"));
-        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->ColorFavNotAssButton));
+        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->Settings.ColorFavNotAssButton));
         QCOMPARE(rig.button(5)->property("ShowHint").toBool(), false);
         QCOMPARE(rig.card->Frequency(), 100.0);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - 100 MHz"));
@@ -695,11 +695,11 @@ private slots:
     {
         PresetRig rig;
         rig.action("p05")->trigger();
-        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->ColorFavAssButtonFM));
+        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->Settings.ColorFavAssButtonFM));
         rig.w->TuneTo(bFM, false, 95.5);
-        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         QVERIFY(!rig.w->PresetTable[5].Current);
-        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->ColorFavAssButtonFM));
+        QCOMPARE(rig.button(5)->LedColor(), dim(rig.w->Settings.ColorFavAssButtonFM));
         for (const char *name : {"f05", "m05", "p05"})
             QVERIFY2(!rig.action(QLatin1String(name))->isChecked(), name);
         QVERIFY(!rig.action("msClear")->isEnabled());
@@ -709,8 +709,8 @@ private slots:
         // Tuning back onto it by frequency makes it current again.
         rig.w->Actions_TuneNext();  // 95.525
         rig.w->TuneTo(bFM, false, 98.25);
-        QCOMPARE(int(rig.w->CurrentPreset), 5);
-        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->ColorFavAssButtonFM));
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 5);
+        QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->Settings.ColorFavAssButtonFM));
         QVERIFY(rig.action("f05")->isChecked());
         QCOMPARE(rig.w->TrayHint, QString("Five (98.25 MHz)"));
     }
@@ -740,7 +740,7 @@ private slots:
         // The remote roads still store and select.
         rig.w->TuneTo(bFM, false, 93.3);
         rig.w->StorePreset(12, "New station", false);
-        QCOMPARE(int(rig.w->CurrentPreset), 12);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 12);
     }
 
     void commaLocaleTexts()
@@ -752,7 +752,7 @@ private slots:
         QCOMPARE(rig.item("Frequency"), QString("98,25"));
         QCOMPARE(rig.action("m05")->text(), QString("098,250 MHz FM Five"));
         QCOMPARE(rig.digits(), QString(" 98250"));
-        rig.w->ShowPresetFB = false;
+        rig.w->Settings.ShowPresetFB = false;
         rig.w->RefreshPresetMenuCaptions();
         QCOMPARE(rig.action("m05")->text(), QString("Five"));
     }

@@ -76,6 +76,122 @@ private slots:
         QCOMPARE(QString::fromUtf8(rig.fileText()), QString::fromUtf8(canonicalSettings()));
     }
 
+    // Every key of every section away from its default (where the window
+    // keeps it as read), with presets and radio programs: the window reads
+    // it into its live settings and writes the same bytes back at exit.
+    void fullFileWithNonDefaultValuesIsWrittenBackUnchanged()
+    {
+        const QByteArray text = QByteArrayLiteral(
+            "[Scanner]\n"
+            "ScannerText=14\n"
+            "ScannerMono=3\n"
+            "ScannerStereo=9\n"
+            "ScannerBackground=4\n"
+            "ScannerAxis=7\n"
+            "\n"
+            "[WinPos]\n"
+            "X=140\n"
+            "Y=90\n"
+            "\n"
+            "[Audio]\n"
+            "Volume=200\n"
+            "\n"
+            "[HidedMenu]\n"
+            "HidedMenuLast=1\n"
+            "\n"
+            "[Alarm]\n"
+            "Station=3\n"
+            "Time=21:05\n"
+            "\n"
+            "[Frequency]\n"
+            "Frequency=M 087.000\n"
+            "TuneStep=8\n"
+            "\n"
+            "[Configuration]\n"
+            "Hardware=1\n"
+            "Port=2\n"
+            "VolumeLine=-1\n"
+            "CheckIfTuned=1\n"
+            "CheckIfTunedSec=7\n"
+            "CheckIfTunedST=1\n"
+            "JapaneseFM=1\n"
+            "KeyboardCommands=DU0XM-+,.SA<>!EIOPQJTZCRLYKH6789BFGNVW:\n"
+            "SaveQuickRecording=0\n"
+            "LastStation=0\n"
+            "StartMinimized=1\n"
+            "TipOfTheDay=1\n"
+            "ShutDown=1\n"
+            "Background=1\n"
+            "Foreground=11\n"
+            "Style=3\n"
+            "ColorGenericButton=4\n"
+            "ColorFavAssButtonFM=3\n"
+            "ColorFavAssButtonAM=5\n"
+            "ColorFavNotAssButton=1\n"
+            "ColorPanel=8\n"
+            "ColorText=6\n"
+            "ColorFlag=7\n"
+            "LaunchAlarm=1\n"
+            "LaunchEventHandler=0\n"
+            "StartMuted=1\n"
+            "CorrectWinPos=1\n"
+            "ForceStereoOff=1\n"
+            "HideMainForm=0\n"
+            "RecorderStarted=0\n"
+            "DoubleClick=250\n"
+            "HideShowMenu=1\n"
+            "ShowPresetFB=0\n"
+            "HideIcons=1\n"
+            "Mixer=CUSTOM:/opt/Mixers/MyMixer --Tab=Play\n"
+            "BadCommandLine=2\n"
+            "BadDDEMacro=1\n"
+            "DDEActivity=0\n"
+            "DDEWarnings=1\n"
+            "\n"
+            "[Native Mixer]\n"
+            "Device=1\n"
+            "Group=2\n"
+            "Lines=YNYNYNYNY\n"
+            "\n"
+            "[Recording]\n"
+            "Channel=3\n"
+            "Resolution=16\n"
+            "Channels=2\n"
+            "SampleRate=44100\n"
+            "ArchiveRecordingPath=/srv/Radio Archive/\n"
+            "RadioProgramsRecordingPath=/srv/Programs/\n"
+            "TempFilesDrive=D\n"
+            "MaxSizeRecording=250\n"
+            "Looping=1\n"
+            "\n"
+            "[DisplayMode]\n"
+            "DisplayType=3\n"
+            "AlwaysOnTop=1\n"
+            "\n"
+            "[Presets]\n"
+            "Current=17\n"
+            "List=3,17,100,\n"
+            "Station03=M*098.250 Radio One\n"
+            "Station17=M 087.000 Bottom\n"
+            "Station00=M*100.000 Hundred\n"
+            "\n"
+            "[RadioPrograms]\n"
+            "List=5,100,\n"
+            "RadioProgram05=SMT____08:0009:3017NEWS\n"
+            "RadioProgram00=_M_____21:0022:0003JAZZ_HOUR\n"
+            "\n"
+            "[Meter]\n"
+            "MeterType=2\n"
+            "MeterProportional=0\n");
+        CreateRig rig;
+        rig.write(text);
+        QVERIFY(rig.start());
+        rig.w->File_Exit();
+        QVERIFY(rig.w->quitting());
+        QVERIFY(rig.w->LastSaveOk);
+        QCOMPARE(QString::fromUtf8(rig.fileText()), QString::fromUtf8(text));
+    }
+
     void changedStateIsWrittenBack()
     {
         CreateRig rig;
@@ -87,9 +203,9 @@ private slots:
         w.ClearPreset(15);
         rig.card().StoreVolume(64);
         w.move(100, 120);
-        w.Foreground = 12;
+        w.Settings.Foreground = 12;
         w.SelectLayout(3);
-        w.ShutDown = 1;
+        w.Settings.ShutDown = 1;
         w.PresetTable[1].Name = QStringLiteral("Renamed");
         w.File_Exit();
         QVERIFY(w.LastSaveOk);
@@ -265,7 +381,7 @@ private slots:
         QCOMPARE(box.text, SettingsReadErrorText(rig.path(), reason));
         QVERIFY(box.text.contains(rig.path()));
         QCOMPARE(beeps, 1);
-        QCOMPARE(rig.w->Foreground, tSettings().Foreground);  // the defaults
+        QCOMPARE(rig.w->Settings.Foreground, tSettings().Foreground);  // the defaults
 
         rig.w->File_Exit();
         resetBeeper();

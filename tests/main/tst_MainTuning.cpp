@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(rig.card->Frequency(), 100.0);
         QCOMPARE(rig.label("Tuned"), QString("Mono"));  // not read while dragging
         // The current preset follows, but the preset road is not taken.
-        QCOMPARE(int(rig.w->CurrentPreset), 4);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 4);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - Radio One (100 MHz)"));
         QVERIFY(!rig.dde.Log().contains("Preset=4"));
         slider->setSliderDown(false);  // the end of the drag
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(rig.label("Step"), QString("25.0"));
         step->setValue(4);
         QCOMPARE(rig.label("Step"), QString("100.0"));
-        QCOMPARE(rig.w->FMStep, 0.1);
+        QCOMPARE(rig.w->Settings.FMStep, 0.1);
         rig.w->Actions_TuneNext();
         QCOMPARE(rig.digits(), QString(" 98375"));
         rig.action("msTuneLeft")->trigger();
@@ -215,14 +215,14 @@ private slots:
         QVERIFY(!rig.action("msStepPlus")->isEnabled());
         QVERIFY(!rig.action("tsmStepPlus")->isEnabled());
         QVERIFY(rig.action("msStepMinus")->isEnabled());
-        const double before = rig.w->FMStep;
+        const double before = rig.w->Settings.FMStep;
         rig.w->Actions_StepDec();
-        QCOMPARE(rig.w->FMStep, before);
-        QCOMPARE(rig.w->FMStep, 1.0);
+        QCOMPARE(rig.w->Settings.FMStep, before);
+        QCOMPARE(rig.w->Settings.FMStep, 1.0);
         step->setValue(step->minimum());
         QVERIFY(!rig.action("msStepMinus")->isEnabled());
         rig.w->Actions_StepInc();
-        QCOMPARE(rig.w->FMStep, 0.025);
+        QCOMPARE(rig.w->Settings.FMStep, 0.025);
     }
 
     void bandEdgesDisableTheirControls()
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(rig.dialogs.jumpCalls, 0);
         QCOMPARE(rig.card->Frequency(), 98.25);
         rig.find<QSlider>("sStep")->setValue(8);
-        QCOMPARE(rig.w->FMStep, 0.025);
+        QCOMPARE(rig.w->Settings.FMStep, 0.025);
         rig.find<QSlider>("sFrequency")->setValue(99000);
         QCOMPARE(rig.card->Frequency(), 99.0);
     }
@@ -285,7 +285,7 @@ private slots:
         rig.open();
         rig.w->TuneTo(bFM, false, 98.25);
         rig.w->ShowMainWindow();
-        rig.w->HideMainForm = true;
+        rig.w->Settings.HideMainForm = true;
         rig.dialogs.jumpOk = true;
         rig.dialogs.jumpBand = bFM;
         rig.dialogs.jumpFrequency = 101.3;
@@ -463,7 +463,7 @@ private slots:
 
         // Steps of 9 kHz.
         rig.find<QSlider>("sStep")->setValue(9);
-        QCOMPARE(rig.w->AMStep, 0.009);
+        QCOMPARE(rig.w->Settings.AMStep, 0.009);
         rig.w->Actions_TuneNext();
         QCOMPARE(rig.digits(), QString("  1539"));
         QCOMPARE(radioHz(), 1539000);
@@ -611,14 +611,14 @@ private slots:
         // The serial radios read their signal on FM only.
         QCOMPARE(rig.label("Tuned"), QString(toFM ? "Tuned" : "?????"));
         QCOMPARE(rig.find<QLabel>("Tuned")->palette().color(QPalette::WindowText),
-                 toFM ? LedLitColor(rig.w->ColorText) : LedUnlitColor(rig.w->ColorText));
+                 toFM ? LedLitColor(rig.w->Settings.ColorText) : LedUnlitColor(rig.w->Settings.ColorText));
         QFETCH(QString, preset);
         if (preset == "marker") {
-            QCOMPARE(int(rig.w->CurrentPreset), 0);
+            QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
             QCOMPARE(rig.label("StationNum"), QString("??"));
         } else {
             const int n = preset.toInt();
-            QCOMPARE(int(rig.w->CurrentPreset), n);
+            QCOMPARE(int(rig.w->Settings.CurrentPreset), n);
             QCOMPARE(rig.label("StationNum"), preset);
             QCOMPARE(int(rig.w->PresetRow), (n + 9) / 10);
             TLedSpeedButton *b = rig.button((n - 1) % 10 + 1);
@@ -635,7 +635,7 @@ private slots:
         MainRig rig;
         rig.open();
         rig.storeFM(3, 100.0, "Three");
-        rig.w->Foreground = 12;
+        rig.w->Settings.Foreground = 12;
         const QColor lit = ColorFromIndex(12);
         auto startEntry = [&rig] {
             rig.w->DirectEntryActive = true;
@@ -726,20 +726,20 @@ private slots:
         QCOMPARE(step->value(), 1);
         QCOMPARE(step->maximum(), 50);
         rig.action("msStepMinus")->trigger();  // at the minimum: nothing
-        QCOMPARE(rig.w->AMStep, 0.001);
+        QCOMPARE(rig.w->Settings.AMStep, 0.001);
         rig.action("msStepPlus")->trigger();  // grows by one kHz
-        QCOMPARE(rig.w->AMStep, 0.002);
+        QCOMPARE(rig.w->Settings.AMStep, 0.002);
         QCOMPARE(step->value(), 2);
         QCOMPARE(rig.label("Step"), QString("2"));
         QVERIFY(rig.action("tsmStepMinus")->isEnabled());
         rig.w->Actions_TuneNext();
         QCOMPARE(rig.digits(), QString("  1002"));
         step->setValue(50);
-        QCOMPARE(rig.w->AMStep, 0.05);
+        QCOMPARE(rig.w->Settings.AMStep, 0.05);
         QCOMPARE(rig.label("Step"), QString("50"));
         QVERIFY(!rig.action("msStepPlus")->isEnabled());
         rig.w->Actions_StepDec();  // at the maximum: nothing
-        QCOMPARE(rig.w->AMStep, 0.05);
+        QCOMPARE(rig.w->Settings.AMStep, 0.05);
         // The FM step is kept for FM.
         rig.w->btFMClick();
         QCOMPARE(rig.label("Step"), QString("50.0"));
@@ -755,7 +755,7 @@ private slots:
         rig.open();
         rig.storeAM(1, 87.0, "x");
         rig.w->TuneTo(bFM, false, 87.0);
-        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - 87 MHz"));
         // Selecting it tunes the FM lower end instead.
         rig.w->TuneTo(bFM, false, 98.25);
@@ -767,7 +767,7 @@ private slots:
         rig.storeFM(3, 87.0, "low");
         rig.w->SelectPreset(2, true);
         QCOMPARE(rig.card->Frequency(), 87.0);
-        QCOMPARE(int(rig.w->CurrentPreset), 3);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 3);
     }
 
     // A preset just outside the band whose text is the band edge's: the edge
@@ -798,7 +798,7 @@ private slots:
         // the current one, but not selected through the preset road.
         QCOMPARE(rig.card->Frequency(), asked);
         QCOMPARE(rig.item("Preset"), QString("marker"));
-        QCOMPARE(int(rig.w->CurrentPreset), 8);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 8);
         QTEST(rig.w->windowTitle(), "caption");
         // Selecting it tunes the band's lower end.
         rig.w->SelectPreset(8, true);
@@ -814,7 +814,7 @@ private slots:
         rig.storeFM(57, 100.0, "High");
         rig.w->TuneTo(bFM, false, 100.0);
         QCOMPARE(rig.item("Preset"), QString("57"));
-        QCOMPARE(int(rig.w->CurrentPreset), 12);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 12);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - Low (100 MHz)"));
         QCOMPARE(rig.w->TrayHint, QString("Low (100 MHz)"));
         QCOMPARE(int(rig.w->PresetRow), 2);
@@ -824,7 +824,7 @@ private slots:
         QVERIFY(!rig.action("pmMemory")->isEnabled());
         rig.w->TuneTo(bFM, false, 98.25);
         QVERIFY(rig.action("tmMemory")->isEnabled());
-        QCOMPARE(int(rig.w->CurrentPreset), 0);
+        QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         QCOMPARE(rig.label("StationNum"), QString("??"));
     }
 

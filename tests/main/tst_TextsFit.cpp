@@ -186,7 +186,7 @@ void TestTextsFit::mainWindowInEveryLayout()
     rig.open();
     tdMain &w = *rig.w;
     w.show();
-    w.MenuHidden = menuHidden;
+    w.Settings.MenuHidden = menuHidden;
     w.menuBar()->setVisible(!menuHidden);
     w.SelectLayout(layout);
 
@@ -198,14 +198,14 @@ void TestTextsFit::mainWindowInEveryLayout()
     // Both bands with their scales, units and widest steps (1 MHz on FM).
     for (tBand band : {bFM, bAM}) {
         w.ApplyBandScale(band);
-        w.FMStep = 1.0;
-        w.AMStep = 0.05;
+        w.Settings.FMStep = 1.0;
+        w.Settings.AMStep = 0.05;
         w.UpdateTuningSliders();
         check(band == bFM ? QStringLiteral("FM") : QStringLiteral("AM"));
     }
     // Every state of the tuned label, and the widest preset number.
     for (int signal = 0; signal <= 3; ++signal) {
-        w.Tuned->setText(TunedLabel(static_cast<std::uint8_t>(signal), w.ColorText).Text);
+        w.Tuned->setText(TunedLabel(static_cast<std::uint8_t>(signal), w.Settings.ColorText).Text);
         check(QStringLiteral("signal %1").arg(signal));
     }
     rig.storeFM(kPresetCount, 100.0, QStringLiteral("Last"));

@@ -750,6 +750,68 @@ TEST_F(SettingsTest, AnInvalidRadioProgramTableIsKeptAndReported)
 
 // ----------------------------------------------------------------- editions
 
+// ------------------------------------------------------ the settings dialog
+
+// The dialog's copy comes back with the keys it edits; the sections the
+// window changes while it runs keep the window's values, and so do the keys
+// the edition does not have.
+TEST_F(SettingsTest, TheDialogHandsBackItsSectionsAndTheWindowKeepsItsRunTimeState)
+{
+    const tSettings dialog = readLines(FullFileLines());
+    const tDevCap &card = DevCapsCatalogue()[mRadioMan];
+    const QStringList dialogSections = {"Scanner", "Configuration", "Native Mixer", "Recording", "Meter"};
+    struct Case {
+        Edition ed;
+        QStringList keptKeys;  // keys of the dialog's sections that stay as they were
+    };
+    const Case cases[] = {
+        {Edition::Full, {}},
+        {Edition::Middle, {"MeterType", "MeterProportional"}},
+        {Edition::Small,
+         {"SaveQuickRecording", "LaunchEventHandler", "RecorderStarted", "Channel", "Resolution", "Channels",
+          "SampleRate", "ArchiveRecordingPath", "RadioProgramsRecordingPath", "TempFilesDrive", "MaxSizeRecording",
+          "Looping", "MeterType", "MeterProportional"}},
+    };
+    // Every key as the full edition writes it, for the same card.
+    auto written = [&](const tSettings &S, const QString &Name) {
+        QFile::remove(path(Name));
+        IniFile ini(path(Name));
+        EXPECT_TRUE(WriteSettings(ini, S, tPresetsP{}, tRadioProgs{}, card, Edition::Full));
+        return IniFile(path(Name));
+    };
+    for (const Case &c : cases) {
+        tSettings s;
+        s.WindowX = 300;
+        s.Volume = 17;
+        s.AlarmHour = 23;
+        s.LastFrequency = 101.5;
+        s.DisplayType = 2;
+        s.CurrentPreset = 9;
+        s.MenuHidden = true;
+        const tSettings before = s;
+        TakeDialogSettings(s, dialog, c.ed);
+
+        const IniFile after = written(s, "after.ini");
+        const IniFile fromDialog = written(dialog, "dialog.ini");
+        const IniFile fromBefore = written(before, "before.ini");
+        for (const QString &sec : after.sections())
+            for (const QString &key : after.readSection(sec)) {
+                const bool handedBack = dialogSections.contains(sec) && !c.keptKeys.contains(key);
+                const IniFile &expected = handedBack ? fromDialog : fromBefore;
+                EXPECT_EQ(after.readString(sec, key, "?"), expected.readString(sec, key, "!"))
+                    << int(c.ed) << " [" << sec.toStdString() << "] " << key.toStdString();
+            }
+        EXPECT_EQ(s.CardModel, mRadioMan) << int(c.ed);
+    }
+
+    // The double-click time is kept to its steps whatever the dialog gives.
+    tSettings s;
+    tSettings odd = dialog;
+    odd.DoubleClick = 333;
+    TakeDialogSettings(s, odd, Edition::Full);
+    EXPECT_EQ(s.DoubleClick, ClampDoubleClick(333));
+}
+
 TEST_F(SettingsTest, MiddleEditionNeitherReadsNorErasesTheMeter)
 {
     QStringList lines = FullFileLines();
