@@ -8,6 +8,7 @@
 #include <limits>
 #include <variant>
 
+#include "model/ColorSettings.h"
 #include "model/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/RegionalSettings.h"
@@ -223,7 +224,18 @@ struct tSpecial {
     bool Station;
 };
 
-using tValue = std::variant<tBool, tInt, tByte, tSize, tText, tFolder, tStep, tSpecial>;
+// A colour or digit-style setting: its field, key and factory value come
+// from the colour-settings table; it is read and written as a low byte.
+struct tColour {
+    tColorSetting Setting;
+    tByte asByte() const
+    {
+        const tColorSettingRow &row = ColorSettingRow(Setting);
+        return tByte{row.Member, FactoryValue(row)};
+    }
+};
+
+using tValue = std::variant<tBool, tInt, tByte, tSize, tText, tFolder, tStep, tSpecial, tColour>;
 
 struct tKey {
     const tSection &Section;
@@ -231,6 +243,25 @@ struct tKey {
     tEditions Editions;
     tValue Value;
 };
+
+constexpr bool sameText(const char *A, const char *B)
+{
+    while (*A && *A == *B) {
+        ++A;
+        ++B;
+    }
+    return *A == *B;
+}
+
+// The row of a colour setting, under the key its table row names; a row
+// placed in another section than the table's does not compile.
+constexpr tKey colourKey(const tSection &Section, tColorSetting Setting)
+{
+    const tColorSettingRow &row = ColorSettingRow(Setting);
+    if (!sameText(Section.Name, row.IniSection))
+        throw "a colour setting stands in the section its table row names";
+    return tKey{Section, row.IniKey, tEditions::All, tColour{Setting}};
+}
 
 // ---- The keys that stay code ----
 
@@ -445,14 +476,12 @@ constexpr tEditions All = tEditions::All;
 constexpr tEditions Rec = tEditions::WithRecording;
 constexpr tEditions Full = tEditions::FullOnly;
 
-// Colour indexes: 16 colours (BLACK 0, LIME 10, ...) or LEDs (WHITE 0,
-// RED 2, BLUE 6, FUCHSIA 7, ...); Style is a digit style (DOT 2).
 constexpr tKey kKeys[] = {
-    {kScanner, "ScannerText", All, tByte{&tS::ScannerText, 15}},
-    {kScanner, "ScannerMono", All, tByte{&tS::ScannerMono, 11}},
-    {kScanner, "ScannerStereo", All, tByte{&tS::ScannerStereo, 13}},
-    {kScanner, "ScannerBackground", All, tByte{&tS::ScannerBackground, 0}},
-    {kScanner, "ScannerAxis", All, tByte{&tS::ScannerAxis, 15}},
+    colourKey(kScanner, tColorSetting::ScannerText),
+    colourKey(kScanner, tColorSetting::ScannerMono),
+    colourKey(kScanner, tColorSetting::ScannerStereo),
+    colourKey(kScanner, tColorSetting::ScannerBackground),
+    colourKey(kScanner, tColorSetting::ScannerAxis),
 
     {kWinPos, "X", All, tInt{&tS::WindowX, 0}},
     {kWinPos, "Y", All, tInt{&tS::WindowY, 0}},
@@ -481,16 +510,16 @@ constexpr tKey kKeys[] = {
     {kConfiguration, "StartMinimized", All, tBool{&tS::StartMinimized, false}},
     {kConfiguration, "TipOfTheDay", All, tBool{&tS::TipOfTheDay, false}},
     {kConfiguration, "ShutDown", All, tInt{&tS::ShutDown, 2, 0, 2, 0}},
-    {kConfiguration, "Background", All, tByte{&tS::Background, 0}},
-    {kConfiguration, "Foreground", All, tByte{&tS::Foreground, 10}},
-    {kConfiguration, "Style", All, tByte{&tS::Style, 2}},
-    {kConfiguration, "ColorGenericButton", All, tByte{&tS::ColorGenericButton, 6}},
-    {kConfiguration, "ColorFavAssButtonFM", All, tByte{&tS::ColorFavAssButtonFM, 2}},
-    {kConfiguration, "ColorFavAssButtonAM", All, tByte{&tS::ColorFavAssButtonAM, 7}},
-    {kConfiguration, "ColorFavNotAssButton", All, tByte{&tS::ColorFavNotAssButton, 0}},
-    {kConfiguration, "ColorPanel", All, tByte{&tS::ColorPanel, 0}},
-    {kConfiguration, "ColorText", All, tByte{&tS::ColorText, 0}},
-    {kConfiguration, "ColorFlag", All, tByte{&tS::ColorFlag, 0}},
+    colourKey(kConfiguration, tColorSetting::Background),
+    colourKey(kConfiguration, tColorSetting::Foreground),
+    colourKey(kConfiguration, tColorSetting::Style),
+    colourKey(kConfiguration, tColorSetting::ColorGenericButton),
+    colourKey(kConfiguration, tColorSetting::ColorFavAssButtonFM),
+    colourKey(kConfiguration, tColorSetting::ColorFavAssButtonAM),
+    colourKey(kConfiguration, tColorSetting::ColorFavNotAssButton),
+    colourKey(kConfiguration, tColorSetting::ColorPanel),
+    colourKey(kConfiguration, tColorSetting::ColorText),
+    colourKey(kConfiguration, tColorSetting::ColorFlag),
     {kConfiguration, "LaunchAlarm", All, tBool{&tS::LaunchAlarm, false}},
     {kConfiguration, "LaunchEventHandler", Rec, tBool{&tS::LaunchEventHandler, true}},
     {kConfiguration, "StartMuted", All, tBool{&tS::StartMuted, false}},
@@ -539,6 +568,7 @@ constexpr tKey kKeys[] = {
 template <class V> void setDefault(tSettings &S, const V &V_) { S.*V_.Field = V_.Default; }
 void setDefault(tSettings &S, const tFolder &V) { S.*V.Field = QDir::homePath() + QLatin1Char('/'); }
 void setDefault(tSettings &S, const tText &V) { S.*V.Field = QString::fromLatin1(V.Default); }
+void setDefault(tSettings &S, const tColour &V) { setDefault(S, V.asByte()); }
 void setDefault(tSettings &, const tSpecial &) {}  // the field's own initialiser
 
 // ---- Reading ----
@@ -565,6 +595,10 @@ void read(const tReadContext &C, const QString &Sec, const QString &Key, const t
 {
     const uint8_t value = lowByte(C.Ini.readInteger(Sec, Key, C.S.*V.Field));
     C.S.*V.Field = value > V.Max ? 0 : value;
+}
+void read(const tReadContext &C, const QString &Sec, const QString &Key, const tColour &V)
+{
+    read(C, Sec, Key, V.asByte());
 }
 void read(const tReadContext &C, const QString &Sec, const QString &Key, const tSize &V)
 {
@@ -615,6 +649,10 @@ void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QS
 {
     C.Ini.writeInteger(Sec, Key, C.S.*V.Field);
 }
+void write(const tWriteContext &C, const tDevCap &Card, const QString &Sec, const QString &Key, const tColour &V)
+{
+    write(C, Card, Sec, Key, V.asByte());
+}
 void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QString &Key, const tSize &V)
 {
     C.Ini.writeString(Sec, Key, QString::number(C.S.*V.Field));
@@ -642,6 +680,10 @@ void write(const tWriteContext &C, const tDevCap &, const QString &Sec, const QS
 template <class V> void handBack(tSettings &To, const tSettings &From, const V &V_)
 {
     To.*V_.Field = From.*V_.Field;
+}
+void handBack(tSettings &To, const tSettings &From, const tColour &V)
+{
+    handBack(To, From, V.asByte());
 }
 void handBack(tSettings &To, const tSettings &From, const tSpecial &V)
 {

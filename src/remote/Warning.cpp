@@ -54,42 +54,37 @@ int tRemoteErrors::ask(const tWarningContent &Content)
     return answer;
 }
 
+void tRemoteErrors::report(int &Answer, const char *ErrType, const char *Where, const QString &Command,
+                           const QString &Message, bool StopEnabled)
+{
+    tWarningContent c;
+    c.ErrType = QLatin1String(ErrType);
+    c.Where = QLatin1String(Where);
+    c.Command = QStringLiteral("The command was ") + Command;
+    c.ErrMsg = Message;
+    c.StopEnabled = StopEnabled;
+    Answer = ask(c);
+}
+
 void tRemoteErrors::ReportPokeError(const QString &Item, const QString &Message)
 {
     host_.SetDdeItemText(Item, Message);
     if (PokeAnswer == wrIgnoreAll || !host_.GetDDEWarnings())
         return;
-    tWarningContent c;
-    c.ErrType = QStringLiteral("DDE");
-    c.Where = QStringLiteral("There was an error executing a DDE command");
-    c.Command = QStringLiteral("The command was ") + LastCommandText;
-    c.ErrMsg = Message;
-    c.StopEnabled = false;  // a poke is one command: nothing to stop
-    PokeAnswer = ask(c);
+    // A poke is one command: there is nothing to stop.
+    report(PokeAnswer, "DDE", "There was an error executing a DDE command", LastCommandText, Message, false);
 }
 
 void tRemoteErrors::ReportMacroError(const QString &Message, const QString &Command)
 {
-    if (MacroAnswer == wrIgnoreAll)
-        return;
-    tWarningContent c;
-    c.ErrType = QStringLiteral("DDE");
-    c.Where = QStringLiteral("There was an error executing a Macro DDE command");
-    c.Command = QStringLiteral("The command was ") + Command;
-    c.ErrMsg = Message;
-    MacroAnswer = ask(c);
+    if (MacroAnswer != wrIgnoreAll)
+        report(MacroAnswer, "DDE", "There was an error executing a Macro DDE command", Command, Message, true);
 }
 
 void tRemoteErrors::ReportCommandLineError(const QString &Message, const QString &Command)
 {
-    if (CommandLineAnswer == wrIgnoreAll)
-        return;
-    tWarningContent c;
-    c.ErrType = QStringLiteral("CMD");
-    c.Where = QStringLiteral("There was an error executing the command line");
-    c.Command = QStringLiteral("The command was ") + Command;
-    c.ErrMsg = Message;
-    CommandLineAnswer = ask(c);
+    if (CommandLineAnswer != wrIgnoreAll)
+        report(CommandLineAnswer, "CMD", "There was an error executing the command line", Command, Message, true);
 }
 
 void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &Interpreter)

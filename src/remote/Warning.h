@@ -69,6 +69,9 @@ public:
 private:
     // Busy set around the prompt and restored afterwards.
     int ask(const tWarningContent &Content);
+    // Shows one warning and keeps its answer in Answer.
+    void report(int &Answer, const char *ErrType, const char *Where, const QString &Command, const QString &Message,
+                bool StopEnabled);
 
     tRemoteHost &host_;
     tWarningPrompt *prompt_;
