@@ -59,8 +59,8 @@ public:
     TDragMode DragMode() const { return dragMode_; }
     void setDragMode(TDragMode value) { dragMode_ = value; }
     // The cursor the platform should show while this button is dragged.
-    // Qt's drag shows the platform's own drag cursors, so this is kept for
-    // the forms that set it.
+    // Stored and reported only: Qt's drag shows the platform's own drag
+    // cursors.
     Qt::CursorShape DragCursor() const { return dragCursor_; }
     void setDragCursor(Qt::CursorShape value) { dragCursor_ = value; }
 

@@ -57,7 +57,7 @@ public:
     void setBeginColor(const QColor &value);
     QColor EndColor() const { return endColor_; }
     void setEndColor(const QColor &value);
-    // Kept for the forms; the drawing does not use it.
+    // Stored and reported only; the drawing does not use it.
     bool AutoSize() const { return autoSize_; }
     void setAutoSize(bool value);
     // 1..255; values outside are clamped into that range.
@@ -82,7 +82,7 @@ public:
 
     TDragMode DragMode() const { return dragMode_; }
     void setDragMode(TDragMode value) { dragMode_ = value; }
-    // Kept for the forms; Qt's drag shows the platform's drag cursors.
+    // Stored and reported only; Qt's drag shows the platform's drag cursors.
     Qt::CursorShape DragCursor() const { return dragCursor_; }
     void setDragCursor(Qt::CursorShape value) { dragCursor_ = value; }
 

@@ -70,7 +70,7 @@ public:
     double AMFrequency() const { return amFrequency_; }
     const tJumpToCard &Card() const { return card_; }
 
-    // Controls (object names as the form's components).
+    // Controls (each one's object name is its accessor's name).
     QLineEdit *Freq() const { return freq_; }
     QLabel *LFreq() const { return lFreq_; }
     QToolButton *btFM() const { return btFM_; }

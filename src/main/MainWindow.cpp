@@ -1,3 +1,5 @@
+// The main window's construction, its close request and the shutdown that
+// follows it.
 #include "main/MainWindow.h"
 
 #include <QCloseEvent>

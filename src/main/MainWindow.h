@@ -79,10 +79,20 @@ struct MainServices {
 // Which popup menu the tray icon offers.
 enum class TrayPopup { Normal, Alt, None };
 
-// The main window. For now it holds the start-up and shutdown frame; the
-// front panel, the card and the settings come with later work. The steps of
-// the shutdown that belong to parts not built yet are virtual call points
-// that do nothing here.
+// The main window: the radio's front panel (frequency display, tuning,
+// presets, volume and the state buttons), its menus and the tray menus, and
+// the program's creation and shutdown. It works on one live settings block
+// (Settings), read from the settings file in initialise() and written back
+// at exit; the settings dialog edits a copy of it and hands it back. The
+// start-up hands in the card, the dialogs and the table of DDE items
+// (MainServices); the window's remote side (tMainRemote) serves those items
+// and runs the macro commands through the window's handlers.
+//
+// The member functions live in src/main, split by handler family over the
+// MainWindow*.cpp files (MainWindowDde*.cpp: the remote side).
+//
+// The window has no recorder, radio-program handler or mixer of its own:
+// their shutdown steps are virtual call points that do nothing here.
 class tdMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -120,7 +130,6 @@ public:
     bool DirectEntryActive = false; // digits typed on the display
     QString DirectEntryDigits;
     tPresetsP PresetTable;
-    // Colours (16-colour indexes and LED indexes, as in the settings file).
     // The window width right after construction; the scale labels are
     // placed for it.
     int DesignWidth = 697;
@@ -160,7 +169,8 @@ public:
     void UpdateSleepDisplay();
     void UpdateProgDisplay();
     void UpdateProgrammingDisplay() { UpdateProgDisplay(); }
-    // (UpdateStereoDisplay, UpdateMemDisplay, UpdateClrDisplay: above.)
+    // (UpdateStereoDisplay, UpdateMemDisplay, UpdateClrDisplay: with the
+    // panel handlers below.)
     void SetSignalThreshold(int v);
     void Options_SetSignalStrenght();
     // The tuned check: arms the Test timer from the settings; its handler.
@@ -240,9 +250,9 @@ public:
     QString TempDir;               // the temporary recording folder
     int TrayDoubleClickMs = 400;   // the tray icon's double-click time
     // The settings dialog: edits Block (a copy of the window's settings) and
-    // gives true on OK. Empty: the program has no settings dialog yet; the
-    // first run then keeps the default card at its default port and
-    // Options_Settings does nothing.
+    // gives true on OK. Empty unless a test sets one: the first run then
+    // keeps the default card at its default port and Options_Settings does
+    // nothing.
     std::function<bool(QWidget *Owner, tSettings &Block)> SettingsDialog;
     // The tip of the day for the tip file: gives its "show on start" box
     // after it closed. Empty: no tip is shown and TipOfTheDay stays as it is.
@@ -290,10 +300,9 @@ public:
     // the command-line runner (src/main/MainWindowDde*.cpp).
     // Sets up the remote side on the conversation's items (the texts
     // published so far stay) and, with OnSessionBus, offers the conversation
-    // on the session bus; without a bus or
-    // with the name taken the program runs on without it (one line on
-    // stderr). Prompt: the warning dialog's stand-in (tests), nullptr the
-    // real dialog.
+    // on the session bus; without a bus or with the name taken the program
+    // runs on without it (one kelvano.dde warning). Prompt: the warning
+    // dialog's stand-in (tests), nullptr the real dialog.
     void InitDdeServer(bool OnSessionBus = true, tWarningPrompt *Prompt = nullptr);
     // Starts the command-line runner on the program parameters (the program
     // name excluded); \CONFIGURE is left to the start-up.
@@ -336,7 +345,7 @@ public:
     bool QuickRecordingOn = false;   // the quick recording runs (btRecord down)
 
     // Publishers of the remaining items (Frequency, Band, Stereo, Preset and
-    // PresetsList: above).
+    // PresetsList: with the DDE publishers below).
     void PublishMute(bool On);
     void PublishRecorder(bool On);
     void PublishVolume(int Percent);
@@ -444,7 +453,7 @@ public:
     void PublishPreset(int Preset);
     void BuildPresetsListItem();
 
-    // ---- Panel parts (object names as the form's components) ----
+    // ---- Panel parts (each widget's object name is its member's name) ----
     TDisplay *Dig(int i) const { return digits_[i - 1]; }  // 1..6
     QLabel *Point = nullptr;
     QLabel *Tuned = nullptr;
@@ -516,7 +525,9 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     // ---- end panel ----
 
-    // Steps of the shutdown owned by parts of the program that come later.
+    // The steps of the shutdown, called in a fixed order. Those of the
+    // recorder, the radio programs and the mixer do nothing, as this window
+    // has none of them.
     virtual void StopRecordingTimers() {}       // radio-program and recorder retry timers
     virtual void DetachMixerChangeHandler() {}  // the card's mixer notifications
     virtual void StopRecorderWhenIdle() {}      // waits for InRecordCallback, then stops
@@ -524,9 +535,9 @@ protected:
     virtual void FinishQuickRecording() {}      // offers to keep it (SaveQuickRecording)
     virtual void DeleteQuickRecording() {}      // the temporary recording file
     virtual void FinishProgramRecording() {}    // the radio-program wave file
-    virtual void CloseCard();                    // the card switched off (create)
+    virtual void CloseCard();                    // the card switched off (MainWindowCreate.cpp)
     virtual void RestoreRecordingLines() {}
-    virtual void SaveSettings();                 // the settings file rewritten (create)
+    virtual void SaveSettings();                 // the settings file rewritten (MainWindowCreate.cpp)
     // The tray icon's popup while the exit question is open: none, then
     // TrayMenu again.
     virtual void SetTrayMenuAttached(bool attached) { SetTrayPopup(attached ? TrayPopup::Normal : TrayPopup::None); }
@@ -551,7 +562,7 @@ private:
     bool inApplyLayout_ = false;
     // ---- end panel ----
     // ---- create ----
-    void setUpCard();                 // creation step 5
+    void setUpCard();                 // the card set up from Settings and opened
     void retuneCurrent();
     void publishColourItems();
     IniFile *ini_ = nullptr;

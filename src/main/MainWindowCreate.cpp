@@ -80,8 +80,8 @@ bool tdMain::initialise(IniFile &Ini)
         boxes().error(this, QStringLiteral("Kelvano"), SettingsReadErrorText(Ini.fileName(), Ini.loadError()));
     }
 
-    // 2. Run-time defaults (the members start with them; these are the ones
-    // a reader of the file may rely on being cleared here).
+    // The run-time state goes back to its defaults (the members start with
+    // them too) before anything is read from the file.
     EndingSession = false;
     StereoOn = false;
     MuteOn = false;
@@ -102,13 +102,14 @@ bool tdMain::initialise(IniFile &Ini)
         ::ClearPreset(PresetTable[i]);
     ClearRadioPrograms(RadioProgramTable);
 
-    // 3. The keys up to [Scanner] and the menu-bar rule.
+    // The keys that do not need the card, and the menu-bar rule.
     Settings = tSettings();
     ReadGeneralSettings(Ini, Settings);
     // The window goes to its last place as soon as [WinPos] is read.
     move(Settings.WindowX, Settings.WindowY);
 
-    // 4. First run: no card set up yet, or the settings asked for.
+    // First run: no card set up yet, or the settings asked for. This comes
+    // before the card is set up, so the card is set up with what was chosen.
     if (Settings.Hardware == 0 || Settings.PortIndex == 0 || HasConfigureSwitch()) {
         if (Settings.PortIndex == 0)
             Settings.PortIndex = DevCapsCatalogue()[Settings.CardModel].DefaultPort;
@@ -118,11 +119,10 @@ bool tdMain::initialise(IniFile &Ini)
         }
     }
 
-    // 5. The card.
     setUpCard();
 
-    // 6. and 7. [Frequency], [Presets], [RadioPrograms] with the card's step
-    // units.
+    // [Frequency], [Presets] and [RadioPrograms] are read only now: the
+    // steps are kept in the card's step units, so the card must be set up.
     ReadStationSettings(Ini, Settings, card_->GetDevCap(card_->Model()), PresetTable, RadioProgramTable);
     // The last frequency becomes the card's last one of its band. None read
     // (0, e.g. a value without a band letter): the card keeps its own.
@@ -142,14 +142,13 @@ bool tdMain::initialise(IniFile &Ini)
     else
         HideMenuIcons();
 
-    // 8. The recorder.
     if (card_->HasWaveDevice() && hasRecording())
         InitRecorder();
 
-    // 9.
     InitUserInterface();
 
-    // 10.
+    // The tip, the command-line macros and the start texts come last, once
+    // the window shows the tuned station.
     ShowTipOfTheDay();
     StartCommandLineMacros();
     PublishStartTexts();
@@ -182,8 +181,8 @@ void tdMain::setUpCard()
         lineOk = tryCardStep([&] {
             c.SetSoundCard(S.VolumeLine == -1 ? -1 : S.MixerDevice);
             c.SetVolumeLine(S.VolumeLine);
-            // The window's own mixer and the recorder take S.MixerDevice
-            // once the sound parts exist.
+            // The window has no mixer or recorder of its own: only the
+            // card takes S.MixerDevice.
         });
     }
     if (!lineOk) {
@@ -241,8 +240,8 @@ void tdMain::EnsureTempDir()
 
 void tdMain::InitRecorder()
 {
-    // The recorder itself comes with the sound parts; until then it counts
-    // as not started.
+    // The window has no recorder: it counts as not started and its group
+    // stays disabled.
     RecorderLocked = false;
     InRecordCallback = false;
     if (gpRecorder)
@@ -251,14 +250,15 @@ void tdMain::InitRecorder()
 
 void tdMain::InitUserInterface()
 {
-    // 1. The application's exception event is KelvanoApplication's; there
-    // is no tray icon yet.
-    // 2.
+    // Exceptions that leave an event handler are caught by
+    // KelvanoApplication, not here.
     if (Settings.StartMinimized)
         HideMainWindow();
     else
         ShowMainWindow();
-    // 3.
+    // The menus, the layout and the panel are made ready before anything is
+    // tuned: selecting the last preset checks its menu items and lights its
+    // button.
     RebuildPresetMenus();
     ApplyAlwaysOnTop();
     menuBar()->setVisible(!Settings.MenuHidden);
@@ -277,12 +277,12 @@ void tdMain::InitUserInterface()
     // start, also when nothing is tuned below (no last frequency yet).
     ApplyBandScale(card_->Band());
     UpdateBandButtons();
-    // 4.
     if (Settings.LastStation)
         TuneLastStation();
     else
         TuneBandStart();
-    // 5.
+    // Tuning may have unmuted the card and moved the preset row: the panel
+    // shows the outcome.
     UpdateMuteDisplay();
     ShowPresetRow(PresetRow);
     if (Step)
@@ -295,7 +295,7 @@ void tdMain::InitUserInterface()
     ApplyCardCapabilities();
     ApplySignalCapability();
     SetSignalThreshold(Settings.CheckIfTunedST);
-    // 6. The alarm is armed only for a preset the card can tune.
+    // The alarm is armed only for a preset the card can tune.
     AlarmOn = false;
     if (Settings.LaunchAlarm && Settings.AlarmPreset != 0 && Settings.AlarmPreset <= kPresetCount) {
         const tPreset &p = PresetTable[Settings.AlarmPreset];
@@ -438,7 +438,8 @@ void tdMain::Options_Settings()
     // Nothing while a scan runs, nor while there is no settings dialog.
     if (Scanning || !SettingsDialog)
         return;
-    // 1.
+    // While the dialog is open the window is busy, the tray offers its
+    // reduced menu and the window hides when so set.
     Busy = true;
     const bool hideMainForm = Settings.HideMainForm;
     const int volume = card_->Volume();
@@ -447,18 +448,19 @@ void tdMain::Options_Settings()
     if (hideMainForm && !wasHidden)
         HideMainWindow();
 
-    // 2.
+    // The dialog edits a copy that includes what only the card knows.
     CollectSettings();
     tSettings D = Settings;
     const bool ok = SettingsDialog(this, D);
     if (ok) {
         TRadioCard &c = *card_;
         tSettings &S = Settings;
-        // 3. The Japanese band already decides which presets can be
+        // The Japanese band already decides which presets can be
         // tuned while the card is set up again below.
         S.JapaneseFM = D.JapaneseFM;
         c.SetMutedStartup(false);
-        // 4.
+        // The card takes a new model or port only while it is closed; a
+        // card that needs time after opening gets it before it is tuned.
         if (D.CardModel != c.Model() || D.PortIndex != c.Port()) {
             tryCardStep([&] { c.Close(); });
             tryCardStep([&] { c.SetModel(D.CardModel); });
@@ -467,7 +469,8 @@ void tdMain::Options_Settings()
             if (c.OpenDelay())
                 clock().sleepMs(600);
         }
-        // 5.
+        // A change of the Japanese band redraws the sliders and the scale;
+        // a card on FM goes to the lower end of the new band.
         if (D.JapaneseFM != c.JapaneseFM()) {
             tryCardStep([&] { c.SetJapaneseFM(D.JapaneseFM); });
             UpdateTuningSliders();
@@ -475,11 +478,12 @@ void tdMain::Options_Settings()
             if (c.Band() == bFM)
                 TuneTo(bFM, false, c.FMMin());
         }
-        // 6.
+        // A volume line the sound card refuses leaves the card's own
+        // volume control.
         tryCardStep([&] { c.SetSoundCard(D.VolumeLine == -1 ? -1 : D.MixerDevice); });
         if (!tryCardStep([&] { c.SetVolumeLine(D.VolumeLine); }))
             tryCardStep([&] { c.SetVolumeLine(-1); });
-        // 7. The card plays again: the window's mute state follows it. The
+        // The card plays again: the window's mute state follows it. The
         // display is drawn once the volume is back, as a card (or a new
         // model) at volume 0 shows as muted.
         c.Unmute();
@@ -489,18 +493,18 @@ void tdMain::Options_Settings()
         PublishVolume(VolumePercent());
         InitVolumeSlider();
         UpdateMuteDisplay();
-        // 8.
+        // The steps start again at one unit of the (maybe new) card, and
+        // the current preset or frequency is tuned on it.
         S.FMStep = c.FMStep();
         S.AMStep = c.AMStep();
         ApplyBandScale(c.Band());
         UpdateTuningSliders();
         retuneCurrent();
         UpdateBandButtons();
-        // 9.
         S.CheckIfTuned = D.CheckIfTuned;
         S.CheckIfTunedSec = D.CheckIfTunedSec;
         ApplyCardCapabilities();
-        // 10. The rest of the dialog's settings. The signal threshold
+        // The rest of the dialog's settings. The signal threshold
         // reaches the card (and the setting) through SetSignalThreshold
         // below, which leaves it as it is on a card without one.
         const bool showPresetFB = S.ShowPresetFB;
@@ -509,7 +513,7 @@ void tdMain::Options_Settings()
         TakeDialogSettings(S, D);
         S.CheckIfTunedST = threshold;
         publishColourItems();
-        // 11.
+        // The menus and the panel follow the settings that changed.
         if (S.ShowPresetFB != showPresetFB)
             RefreshPresetMenuCaptions();
         if (S.HideIcons != hideIcons) {
@@ -527,7 +531,7 @@ void tdMain::Options_Settings()
         SetSignalThreshold(D.CheckIfTunedST);
         BuildHardwareInfo();
     }
-    // 12.
+    // OK or Cancel: the window and the tray's full menu come back.
     if (hideMainForm && !wasHidden)
         ShowMainWindow();
     SetTrayPopup(TrayPopup::Normal);

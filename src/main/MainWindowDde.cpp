@@ -93,8 +93,8 @@ tMainRemote::tMainRemote(tdMain &Window, tConvDdeItems &Items, tWarningPrompt *P
 {
     conv_.Busy = [this] { return GetBusy(); };
     sleep_.setObjectName(QStringLiteral("TSleep"));
-    // The alarm and sleep part owns what the expiry does to the radio; here
-    // the sleep only ends.
+    // The window has no sleep routine that acts on the radio: when the time
+    // is up, only the sleep state ends.
     connect(&sleep_, &QTimer::timeout, this, [this] {
         sleep_.stop();
         w_.SleepOn = false;
@@ -254,8 +254,8 @@ void tMainRemote::StorePreset(int n, const QString &Name, bool Stereo) { w_.Stor
 void tMainRemote::ClearPreset(int n) { w_.ClearPreset(n); }
 void tMainRemote::ClearAllPresets() { w_.ClearAllPresets(); }
 
-// The scans of the main window are not built yet: a scan request finds
-// nothing and leaves the radio where it is.
+// The window has no scan: a scan request finds nothing and leaves the
+// radio where it is.
 void tMainRemote::Actions_ScanPrev() {}
 void tMainRemote::Actions_ScanNext() {}
 
@@ -335,8 +335,8 @@ void tMainRemote::HideMenuIcons() { w_.HideMenuIcons(); }
 void tMainRemote::ApplyDisplayColours() { w_.ApplyDisplayColours(); }
 void tMainRemote::ApplyButtonColours() { w_.ApplyButtonColours(); }
 
-// The recorder is not built yet: the quick recording is only a state that
-// the Recorder item mirrors.
+// The window has no recorder: the quick recording is only a state that the
+// Recorder item mirrors.
 void tMainRemote::Wave_Recording()
 {
     w_.QuickRecordingOn = !w_.QuickRecordingOn;

@@ -85,9 +85,7 @@ public:
     // One macro command through the interpreter; the error text.
     QString Run(const QString &Command);
 
-    // Minimal stand-ins for window operations whose own parts are not there
-    // yet (menus and window visibility, the mixer's mute, the scans, the
-    // quick recording).
+    // Toggles the menu bar and publishes it on the HideMenu item.
     void Do_HSM();
 
     // ---- tRemoteHost ----

@@ -160,10 +160,10 @@ void tdMain::checkDisplayItems()
 
 void tdMain::ApplyLayout()
 {
-    // 1. The resize handler stays out while the window changes size here.
+    // The resize handler stays out while the window changes size here.
     ResizeHandlerAttached = false;
     inApplyLayout_ = true;
-    // 2. The layout's applier.
+    // The layout's applier.
     if (::IsValidLayout(Settings.DisplayType)) {
         tLayoutEnvironment env;
         env.MenuHidden = Settings.MenuHidden;
@@ -186,11 +186,10 @@ void tdMain::ApplyLayout()
                 resize(layoutWindowSize_);
         }
     }
-    // 3. One check in each Display submenu.
+    // One check in each Display submenu.
     checkDisplayItems();
-    // 4. The position is published wherever the window is.
+    // The position is published wherever the window is.
     PublishPosXY(pos().x(), pos().y());
-    // 5.
     inApplyLayout_ = false;
     ResizeHandlerAttached = true;
 }

@@ -269,7 +269,7 @@ void tdMain::ApplyDisplayColours()
 {
     const tPanelColourSettings pc = PanelColourSettingsOf(Settings);
     const tDisplayColours dc = DisplayColours(pc);
-    // 1. The digit cells.
+    // The digit cells.
     for (TDisplay *d : digits_) {
         d->setOffColor(dc.DigitOff);
         d->setOnColor(dc.DigitOn);
@@ -283,18 +283,20 @@ void tdMain::ApplyDisplayColours()
             d->setSegWidth(TDisplay::FittingSegWidth(dc.DigitStyle, dc.SegWidth, d->size(), d->Margin()));
         }
     }
-    // 2. The point, 3. the panel.
+    // The point and the panel.
     setFill(Point, dc.Point);
     setFill(Panel, dc.Panel);
-    // 4. The labels.
+    // The labels.
     for (const QString &name : DisplayLabelNames())
         setTextColour(Panel->findChild<QLabel *>(name), dc.Labels);
-    // 5. The tuned label from a fresh reading.
+    // The tuned label from a fresh reading.
     ShowTunedState();
-    // 6. The card's mute state.
+    // The card's mute state, taken before the state displays below
+    // draw it.
     MuteOn = card_->Muted();
     PublishMute(MuteOn);
-    // 7. The state displays, which redraw their LEDs and flags.
+    // The state displays, which redraw their LEDs and flags in the new
+    // colours.
     UpdateMuteDisplay();
     UpdateProgDisplay();
     UpdateAlarmDisplay();

@@ -38,17 +38,17 @@ bool tdMain::presetTunable(const tPreset &p) const
 
 void tdMain::SelectPreset(int n, bool Tune)
 {
-    // 1. The number is checked before anything else, whatever its size.
+    // The number is checked before anything else, whatever its size.
     if (!IsPresetNumber(n)) {
         PublishPreset(0);
         return;
     }
-    // 2.
     CancelDirectEntry();
     const tPreset &p = PresetTable[n];
-    // 3.
+    // The Preset item names only a stored preset, and it does so even when
+    // the preset cannot be tuned below.
     PublishPreset(p.Stored ? n : 0);
-    // 4. A preset the card cannot tune as it is: the lower end of a band.
+    // A preset the card cannot tune as it is: the lower end of a band.
     if (p.Band == bFM && !card_->HasFM()) {
         TuneTo(bAM, false, card_->AMMin());
         return;
@@ -65,31 +65,28 @@ void tdMain::SelectPreset(int n, bool Tune)
         TuneTo(bAM, false, card_->AMMin());
         return;
     }
-    // 5.
+    // The former current preset is noted and dimmed before n takes its
+    // place; the row check below needs to know where it was.
     const int previous = Settings.CurrentPreset;
     releasePreviousPreset(n);
-    // 6.
     SetCurrentPreset(n);
     PresetTable[n].Current = true;
-    // 7.
+    // The buttons turn to n's row, and are drawn again when the former
+    // preset was on another row.
     if (PresetRow != PresetRowOf(n) || (previous != 0 && PresetRowOf(previous) != PresetRowOf(n))) {
         PresetRow = static_cast<uint8_t>(PresetRowOf(n));
         ShowPresetRow(PresetRow);
     }
-    // 8.
     tunePreset(n, Tune);
-    // 9.
+    // tunePreset clears the station labels, so they are set after it.
     Station->setText(p.Name);
     const QString text = StationText(p.Name, card_->Band(), card_->Frequency());
     StationNum->setText(QString::number(n));
-    // 10.
     uncheckPresetMenus();
     checkPresetItems(n);
-    // 11.
     const int column = PresetColumnOf(n);
     setLed(btRadio(column), PresetLedColor(n));
     setButtonHint(column, text, true);
-    // 12.
     setWindowTitle(CaptionText(text));
     SetTrayHint(text);
 }
@@ -107,16 +104,17 @@ void tdMain::releasePreviousPreset(int n)
 void tdMain::tunePreset(int n, bool Tune)
 {
     const tPreset &p = PresetTable[n];
-    // 1.
+    // The scale is switched while the card is still on its old band,
+    // which is what tells whether the band changes.
     if (p.Band != card_->Band())
         ApplyBandScale(p.Band);
-    // 2.
     const double f = SnapFrequency(p.Frequency, stepUnit(p.Band), bandMin(p.Band), bandMax(p.Band));
-    // 3.
     if (Tune) {
         card_->Tune(p.Stereo, p.Band, f);
         if (card_->StereoSwitchable()) {
-            // The stereo toggle's steps, with StereoOn already the preset's.
+            // The preset's stereo choice is then applied the way the Stereo
+            // action applies a change (with StereoOn already the preset's);
+            // peers see the Stereo item written twice.
             StereoOn = p.Stereo;
             PublishStereo(StereoOn);
             PublishStereo(StereoOn);
@@ -130,13 +128,11 @@ void tdMain::tunePreset(int n, bool Tune)
         PublishFrequency(f, p.Band);
         PublishBand(p.Band);
     }
-    // 4.
     setBandButtons(p.Band);
     showSliderFrequency();
-    // 5.
+    // Without tuning there is no new signal to read.
     if (Tune)
         ShowTunedState();
-    // 6.
     UpdateRangeControls();
     ShowFrequencyDigits();
     Station->setText(QString());
@@ -150,7 +146,7 @@ void tdMain::StorePreset(int n, const QString &Name, bool Stereo)
 {
     if (!IsPresetNumber(n))
         return;
-    // 1.
+    // No name given: the user is asked for it and for the stereo flag.
     QString name = Name.trimmed();
     bool stereo = Stereo;
     if (name.isEmpty()) {
@@ -161,13 +157,14 @@ void tdMain::StorePreset(int n, const QString &Name, bool Stereo)
         name = asked.trimmed();
         stereo = askedStereo;
     }
-    // 2.
+    // Whether the slot held a preset decides below whether its menu items
+    // exist already, so it is noted before the slot is written.
     const bool wasStored = PresetTable[n].Stored;
-    // 3.
     tPreset &p = PresetTable[n];
     ::StorePreset(p, name, card_->Frequency(), card_->Band(), stereo);
     p.Current = true;
-    // 4.
+    // The three menus keep the presets in number order: a new preset with
+    // higher ones after it means the menus are built again.
     if (wasStored) {
         setPresetItemsCaption(n, p.Name);
     } else {
@@ -183,9 +180,7 @@ void tdMain::StorePreset(int n, const QString &Name, bool Stereo)
             AddPresetMenuItems(n);
         }
     }
-    // 5.
     BuildPresetsListItem();
-    // 6.
     SelectPreset(n, true);
 }
 
@@ -215,23 +210,22 @@ void tdMain::ClearPreset(int n)
 {
     if (!IsPresetNumber(n))
         return;
-    // 1. The Current flag is left to the match refresh below.
+    // The Current flag is left to the match refresh below.
     tPreset &p = PresetTable[n];
     const bool current = p.Current;
     ::ClearPreset(p);
     p.Current = current;
-    // 2. The column's button on the shown row, whatever preset it shows.
+    // The column's button on the shown row, whatever preset it shows.
     const int column = PresetColumnOf(n);
     setButtonHint(column, QString(), false);
     setLed(btRadio(column), ColorFromIndex(DimColorIndex(LedToColorIndex(Settings.ColorFavNotAssButton))));
-    // 3.
+    // The cleared preset was the current one: the match refresh inside
+    // TuneTo lets go of it.
     if (n == Settings.CurrentPreset) {
         TuneTo(card_->Band(), false, 0);
         SetCurrentPreset(0);
     }
-    // 4.
     BuildPresetsListItem();
-    // 5.
     const int index = presetItemIndex(n);
     if (index >= 0)
         removePresetItemsAt(index);

@@ -41,15 +41,14 @@ double tdMain::bandMax(tBand Band) const { return Band == bAM ? card_->AMMax() :
 int tdMain::TuneTo(tBand Band, bool SkipPresetMatch, double Frequency)
 {
     TRadioCard &card = *card_;
-    // 1. A band the card lacks: nothing at all.
+    // A band the card lacks: nothing at all.
     if (!cardHasBand(Band))
         return 0;
-    // 2.
     CancelDirectEntry();
-    // 3.
+    // The scale is switched while the card is still on its old band,
+    // which is what tells whether the band changes.
     if (card.Band() != Band)
         ApplyBandScale(Band);
-    // 4.
     double f;
     if (Frequency > 0) {
         f = SnapFrequency(Frequency, stepUnit(Band), bandMin(Band), bandMax(Band));
@@ -60,9 +59,8 @@ int tdMain::TuneTo(tBand Band, bool SkipPresetMatch, double Frequency)
         card.SetBand(Band);
         f = SnapFrequency(card.Frequency(), stepUnit(Band), bandMin(Band), bandMax(Band));
     }
-    // 5.
     const QString t = FrequencyKey(f);
-    // 6. Every stored preset on this frequency is selected in turn. Only
+    // Every stored preset on this frequency is selected in turn. Only
     // presets of the band being tuned, and only ones that can be tuned as
     // they are, take part: selecting any other would tune again from here.
     int status = 0;
@@ -75,22 +73,21 @@ int tdMain::TuneTo(tBand Band, bool SkipPresetMatch, double Frequency)
             }
         }
     }
-    // 7.
     setBandButtons(Band);
-    // 8.
     showSliderFrequency();
-    // 9.
+    // The signal is read after the presets were selected, so the label
+    // shows the final tuning; while the slider is dragged
+    // (SkipPresetMatch) nothing is read.
     if (!SkipPresetMatch)
         status = ShowTunedState();
-    // 10.
     UpdateRangeControls();
     ShowFrequencyDigits();
-    // 11.
+    // The station labels are cleared here; the match refresh puts back the
+    // name of a stored preset on this frequency.
     Station->setText(QString());
     StationNum->setText(QStringLiteral("??"));
-    // 12.
     RefreshPresetMatch();
-    // 13.
+    // Memory is offered only for a station not stored yet.
     setMemoryItemsEnabled();
     return status;
 }
@@ -120,17 +117,16 @@ void tdMain::setMemoryItemsEnabled()
 
 void tdMain::RefreshPresetMatch()
 {
-    // 1.
+    // The menus' checks and the former current preset's LED go first; the
+    // preset found below lights its own again.
     uncheckPresetMenus();
-    // 2.
     if (Settings.CurrentPreset != 0 && Settings.CurrentPreset <= kPresetCount) {
         PresetTable[Settings.CurrentPreset].Current = false;
         setLed(btRadio(PresetColumnOf(Settings.CurrentPreset)), PresetDimColor(Settings.CurrentPreset));
     }
-    // 3.
     QString text = FrequencyText(card_->Band(), card_->Frequency());
     Settings.CurrentPreset = 0;
-    // 4.
+    // The first stored preset on the tuned frequency becomes current.
     for (int i = 1; i <= kPresetCount; ++i) {
         tPreset &p = PresetTable[i];
         if (!p.Stored || p.Band != card_->Band() || FrequencyKey(p.Frequency) != FrequencyKey(card_->Frequency()))
@@ -153,7 +149,7 @@ void tdMain::RefreshPresetMatch()
         checkPresetItems(i);
         return;
     }
-    // 5.
+    // None: the caption and the tray hint show the frequency alone.
     setWindowTitle(CaptionText(text));
     SetTrayHint(text);
     SetCurrentPreset(0);
@@ -165,17 +161,16 @@ void tdMain::RefreshPresetMatch()
 
 void tdMain::ApplyBandScale(tBand Band)
 {
-    // 1.
+    // The scan controls are shown and enabled on FM only.
     setBandButtons(Band);
     const bool fm = Band == bFM;
     for (QWidget *w : std::initializer_list<QWidget *>{LScan, btScanPrev, btScanNext}) {
         w->setVisible(fm);
         w->setEnabled(fm);
     }
-    // 2.
     AM_FM->setText(fm ? QStringLiteral("FM") : QStringLiteral("AM"));
     HZ->setText(fm ? QStringLiteral("MHz") : QStringLiteral("kHz"));
-    // 3.
+    // The scale labels of the band, placed for the design width.
     const tScaleLabel *labels = nullptr;
     const int shown = BandScaleLabels(Band, card_->JapaneseFM(), &labels);
     for (int i = 0; i < 12; ++i) {
@@ -188,7 +183,7 @@ void tdMain::ApplyBandScale(tBand Band)
             l->setVisible(false);
         }
     }
-    // 4.
+    // The sliders' ranges and steps, with their handlers detached.
     const QSignalBlocker bf(sFrequency);
     const QSignalBlocker bs(sStep);
     sFrequency->setMinimum(0);

@@ -283,7 +283,8 @@ tControlChanges CardCapabilityChanges(const tDevCap &Cap, bool SoundCard, int Vo
     const bool meter = Ed == Edition::Full;
     const std::optional<bool> keep;
 
-    // 1. The volume controls as a whole.
+    // A later change of the same control wins, so the order below is the
+    // rule: the volume controls as a whole first.
     const bool on = Cap.HasVolume || Cap.HasMute || SoundCard;
     const bool withSound = on && SoundCard;
     items(ItemSet, on);
@@ -308,15 +309,15 @@ tControlChanges CardCapabilityChanges(const tDevCap &Cap, bool SoundCard, int Vo
     if (!on)
         return out;
 
-    // 2. Mute.
+    // Mute.
     control(MuteButton, Cap.HasMute, keep);
     items(ItemMute, Cap.HasMute);
 
-    // 3. Mixer.
+    // Mixer.
     control(MixerButton, SoundCard, keep);
     items(ItemMixer, SoundCard);
 
-    // 4. Volume, by where it is set.
+    // Volume, by where it is set.
     if (VolumeLine >= -1) {
         const bool enabled = VolumeLine == -1 ? Cap.HasVolume : SoundCard;
         items(ItemUp, enabled);

@@ -14,8 +14,9 @@ class TRadioCard;
 // at a time for the command line and for DDE macros. Each command is one
 // row of a table: its keyword, its code, how it takes its argument and the
 // function that carries it out. The interpreter talks to the main window
-// only through tMacroHost; the main window implements it with one-line
-// forwards to its own fields and handlers of the same names.
+// only through tMacroHost; the window's remote side (tMainRemote)
+// implements it with one-line forwards to the window's fields and handlers
+// of the same names.
 
 // Command codes.
 enum tMacroCommand : int {
