@@ -181,7 +181,7 @@ bool tMainRemote::GetDDEWarnings() const { return w_.Settings.DDEWarnings; }
 
 void tMainRemote::SetDDEActivityVisible(bool Visible)
 {
-    QLabel *label = w_.DDEActivity;
+    QLabel *label = w_.DDEActivityLabel();
     if (!label)
         return;
     label->setVisible(Visible);
@@ -226,9 +226,9 @@ void tMainRemote::SetAlarmHour(int Value) { w_.Settings.AlarmHour = Value; }
 void tMainRemote::SetAlarmMinute(int Value) { w_.Settings.AlarmMinute = Value; }
 void tMainRemote::SetAlarmPreset(int Value) { w_.Settings.AlarmPreset = static_cast<uint8_t>(Value); }
 void tMainRemote::SetSleepOn(bool Value) { w_.SleepOn = Value; }
-void tMainRemote::SetSleepMinutes(int Value) { w_.SleepMinutes = Value; }
-bool tMainRemote::GetRecordButtonDown() const { return w_.QuickRecordingOn; }
-void tMainRemote::SetRecordButtonDown(bool Down) { w_.QuickRecordingOn = Down; }
+void tMainRemote::SetSleepMinutes(int Value) { w_.SetSleepMinutes(Value); }
+bool tMainRemote::GetRecordButtonDown() const { return w_.GetQuickRecordingOn(); }
+void tMainRemote::SetRecordButtonDown(bool Down) { w_.SetQuickRecordingOn(Down); }
 
 // ---- tMacroHost: timers ----
 
@@ -339,11 +339,11 @@ void tMainRemote::ApplyButtonColours() { w_.ApplyButtonColours(); }
 // the Recorder item mirrors.
 void tMainRemote::Wave_Recording()
 {
-    w_.QuickRecordingOn = !w_.QuickRecordingOn;
-    w_.PublishRecorder(w_.QuickRecordingOn);
+    w_.SetQuickRecordingOn(!w_.GetQuickRecordingOn());
+    w_.PublishRecorder(w_.GetQuickRecordingOn());
 }
 
-void tMainRemote::btRecordClick() { w_.PublishRecorder(w_.QuickRecordingOn); }
+void tMainRemote::btRecordClick() { w_.PublishRecorder(w_.GetQuickRecordingOn()); }
 
 void tMainRemote::Options_Settings() { w_.Options_Settings(); }
 void tMainRemote::QuitProgram(bool MuteCard) { w_.QuitProgram(MuteCard); }
