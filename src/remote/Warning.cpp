@@ -57,39 +57,39 @@ int tRemoteErrors::ask(const tWarningContent &Content)
 void tRemoteErrors::ReportPokeError(const QString &Item, const QString &Message)
 {
     host_.SetDdeItemText(Item, Message);
-    if (PokeAnswer == wrIgnoreAll || !host_.GetDDEWarnings())
+    if (pokeAnswer_ == wrIgnoreAll || !host_.GetDDEWarnings())
         return;
     tWarningContent c;
     c.ErrType = QStringLiteral("DDE");
     c.Where = QStringLiteral("There was an error executing a DDE command");
-    c.Command = QStringLiteral("The command was ") + LastCommandText;
+    c.Command = QStringLiteral("The command was ") + lastCommandText_;
     c.ErrMsg = Message;
     c.StopEnabled = false;  // a poke is one command: nothing to stop
-    PokeAnswer = ask(c);
+    pokeAnswer_ = ask(c);
 }
 
 void tRemoteErrors::ReportMacroError(const QString &Message, const QString &Command)
 {
-    if (MacroAnswer == wrIgnoreAll)
+    if (macroAnswer_ == wrIgnoreAll)
         return;
     tWarningContent c;
     c.ErrType = QStringLiteral("DDE");
     c.Where = QStringLiteral("There was an error executing a Macro DDE command");
     c.Command = QStringLiteral("The command was ") + Command;
     c.ErrMsg = Message;
-    MacroAnswer = ask(c);
+    macroAnswer_ = ask(c);
 }
 
 void tRemoteErrors::ReportCommandLineError(const QString &Message, const QString &Command)
 {
-    if (CommandLineAnswer == wrIgnoreAll)
+    if (commandLineAnswer_ == wrIgnoreAll)
         return;
     tWarningContent c;
     c.ErrType = QStringLiteral("CMD");
     c.Where = QStringLiteral("There was an error executing the command line");
     c.Command = QStringLiteral("The command was ") + Command;
     c.ErrMsg = Message;
-    CommandLineAnswer = ask(c);
+    commandLineAnswer_ = ask(c);
 }
 
 void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &Interpreter)
@@ -107,7 +107,7 @@ void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &In
                 ShowDDEActivity();
                 ReportMacroError(ErrMsg::NotAllowedInMacros, line);
                 HideDDEActivity();
-                if (MacroAnswer == wrStop)
+                if (macroAnswer_ == wrStop)
                     return;
             }
             continue;
@@ -133,7 +133,7 @@ void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &In
         if (policy == bpWarning) {
             ReportMacroError(error, line);
             HideDDEActivity();
-            if (MacroAnswer == wrStop)
+            if (macroAnswer_ == wrStop)
                 return;
         } else {
             HideDDEActivity();
