@@ -107,26 +107,26 @@ void tdWarning::SetContent(const tWarningContent &Content)
 
 void tdWarning::btStopClick()
 {
-    Answer = wrStop;
+    answer_ = wrStop;
     close();
 }
 
 void tdWarning::btContinueClick()
 {
-    Answer = wrContinue;
+    answer_ = wrContinue;
     close();
 }
 
 void tdWarning::btIgnoreAllClick()
 {
-    Answer = wrIgnoreAll;
+    answer_ = wrIgnoreAll;
     close();
 }
 
 void tdWarning::done(int r)
 {
-    if (Answer < 0)
-        Answer = wrContinue;
+    if (answer_ < 0)
+        answer_ = wrContinue;
     QDialog::done(r);
 }
 
@@ -135,5 +135,5 @@ int tDialogWarningPrompt::Ask(QWidget *Owner, const tWarningContent &Content)
     tdWarning dialog(Owner);
     dialog.SetContent(Content);
     dialog.exec();
-    return dialog.Answer < 0 ? int(wrContinue) : dialog.Answer;
+    return dialog.Answer() < 0 ? int(wrContinue) : dialog.Answer();
 }

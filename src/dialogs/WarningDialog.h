@@ -14,15 +14,8 @@ public:
 
     void SetContent(const tWarningContent &Content);
 
-    int Answer = -1;
-
-    QLabel *ErrType = nullptr;
-    QLabel *Where = nullptr;
-    QLabel *Command = nullptr;
-    QLabel *ErrMsg = nullptr;
-    QPushButton *btStop = nullptr;
-    QPushButton *btContinue = nullptr;
-    QPushButton *btIgnoreAll = nullptr;
+    // wrStop, wrContinue or wrIgnoreAll once answered; -1 before.
+    int Answer() const { return answer_; }
 
     void btStopClick();
     void btContinueClick();
@@ -34,6 +27,17 @@ public:
 public slots:
     // Closing without an answer (close box, Escape) answers wrContinue.
     void done(int r) override;
+
+private:
+    int answer_ = -1;
+
+    QLabel *ErrType = nullptr;
+    QLabel *Where = nullptr;
+    QLabel *Command = nullptr;
+    QLabel *ErrMsg = nullptr;
+    QPushButton *btStop = nullptr;
+    QPushButton *btContinue = nullptr;
+    QPushButton *btIgnoreAll = nullptr;
 };
 
 // The real one: a modal tdWarning owned by Owner.

@@ -108,6 +108,16 @@ public:
     bool Busy = false;            // a modal dialog of the main window is open
     bool FormHidden = false;      // hidden in the tray
     bool StopScanRequest = false;
+    // The recordings the shutdown finishes: the quick recording's temporary
+    // file (empty: none) and the radio program being recorded (0: none).
+    void SetQuickWaveName(const QString &Name) { QuickWaveName = Name; }
+    void SetRecordingProgram(int Program) { RecordingProgram = Program; }
+    // False while the close request, the program end or a layout change has
+    // the resize handler detached.
+    bool GetResizeHandlerAttached() const { return ResizeHandlerAttached; }
+    bool GetMenuIconsHidden() const { return MenuIconsHidden; }
+
+private:
     QString QuickWaveName;
     int RecordingProgram = 0;
     std::atomic<bool> InRecordCallback{false};
@@ -116,6 +126,7 @@ public:
     bool ResizeHandlerAttached = true;
     bool MenuIconsHidden = false;
 
+public:
     // ---- Services ----
     TRadioCard &RadioCard() const { return *card_; }
     IMainDialogs &Dialogs() const { return *dialogs_; }
@@ -125,15 +136,27 @@ public:
     bool StereoOn = false;          // forced stereo, passed to every tuning
     bool Scanning = false;          // a scan runs
     uint8_t PresetRow = 1;          // 1..10, the row shown on the preset buttons
+    tPresetsP PresetTable;
+    bool GetMemArmed() const { return MemArmed; }
+    bool GetClrArmed() const { return ClrArmed; }
+    // The direct frequency entry on the display's digits.
+    bool GetDirectEntryActive() const { return DirectEntryActive; }
+    void SetDirectEntryActive(bool Active) { DirectEntryActive = Active; }
+    const QString &GetDirectEntryDigits() const { return DirectEntryDigits; }
+    void SetDirectEntryDigits(const QString &Digits) { DirectEntryDigits = Digits; }
+    int GetDesignWidth() const { return DesignWidth; }
+    void SetDesignWidth(int Width) { DesignWidth = Width; }
+
+private:
     bool MemArmed = false;          // the next preset click stores
     bool ClrArmed = false;          // the next preset click clears
     bool DirectEntryActive = false; // digits typed on the display
     QString DirectEntryDigits;
-    tPresetsP PresetTable;
     // The window width right after construction; the scale labels are
     // placed for it.
     int DesignWidth = 697;
 
+public:
     // ---- panel ----
     // Colours, flags, capability-driven controls, state indicators, the
     // tuned check and the layouts.
@@ -141,8 +164,20 @@ public:
     bool MuteOn = false;
     bool AlarmOn = false;
     bool SleepOn = false;
-    int SleepMinutes = 0;
     bool ProgrammingOn = false;
+    int GetSleepMinutes() const { return SleepMinutes; }
+    void SetSleepMinutes(int Minutes) { SleepMinutes = Minutes; }
+    // What the panel is tried with (see the fields below).
+    void SetCapabilityOverride(const std::optional<tDevCap> &Caps) { CapabilityOverride = Caps; }
+    void SetLayoutScreenSize(QSize Size) { LayoutScreenSize = Size; }
+    void SetTimeOfDay(std::function<QTime()> Now) { TimeOfDay = std::move(Now); }
+    void SetSignalStrenghtDialog(std::function<bool(QWidget *Owner, int &Strenght)> Dialog)
+    {
+        SignalStrenghtDialog = std::move(Dialog);
+    }
+
+private:
+    int SleepMinutes = 0;
     // The capability record the appliers use; the configured model's one
     // when empty (tests put a made-up record here).
     std::optional<tDevCap> CapabilityOverride;
@@ -155,6 +190,7 @@ public:
     // Strenght. Empty: the program's own dialog.
     std::function<bool(QWidget *Owner, int &Strenght)> SignalStrenghtDialog;
 
+public:
     // Flags, colours and capabilities.
     bool DrawFlag(const QString &Name, QLabel *Image, const QColor &PanelColour, const QColor &FlagColour);
     void ApplyDisplayColours();
@@ -199,6 +235,7 @@ public:
     // The client size of the current layout (the central widget's size).
     QSize LayoutClientSize() const { return layoutClientSize_; }
 
+private:
     // Parts of the panel.
     QWidget *Panel = nullptr;        // the 300 x 69 display panel
     QLabel *icMusicOn = nullptr;
@@ -234,7 +271,12 @@ public:
     QIcon imgMuteOff;
     // The tray icon's picture (the tray takes it when it exists).
     QIcon TrayIcon;
+
+public:
     virtual void SetTrayIcon(const QIcon &Icon) { TrayIcon = Icon; }
+    const QIcon &GetTrayIcon() const { return TrayIcon; }
+    const QIcon &GetImgMuteOn() const { return imgMuteOn; }
+    const QIcon &GetImgMuteOff() const { return imgMuteOff; }
     // ---- end panel ----
 
     // ---- create ----
@@ -247,6 +289,20 @@ public:
     // before the block is written or handed to the settings dialog.
     tSettings Settings;
     tRadioProgs RadioProgramTable;
+    const QString &GetTempDir() const { return TempDir; }
+    int GetTrayDoubleClickMs() const { return TrayDoubleClickMs; }
+    // The dialogs the settings and the tip of the day are shown with (see
+    // the fields below).
+    void SetSettingsDialog(std::function<bool(QWidget *Owner, tSettings &Block)> Dialog)
+    {
+        SettingsDialog = std::move(Dialog);
+    }
+    void SetTipDialog(std::function<bool(QWidget *Owner, const QString &TipFile)> Dialog)
+    {
+        TipDialog = std::move(Dialog);
+    }
+
+private:
     QString TempDir;               // the temporary recording folder
     int TrayDoubleClickMs = 400;   // the tray icon's double-click time
     // The settings dialog: edits Block (a copy of the window's settings) and
@@ -258,6 +314,7 @@ public:
     // after it closed. Empty: no tip is shown and TipOfTheDay stays as it is.
     std::function<bool(QWidget *Owner, const QString &TipFile)> TipDialog;
 
+public:
     // Reads Ini (kept open until the program ends) and applies it: the card
     // set up, opened and tuned, the presets and radio programs restored, the
     // panel built in its layout. False when the first-run settings were
@@ -285,9 +342,14 @@ public:
     void CollectSettings();
     // The tip file beside the program's files.
     QString TipFileName() const;
+
+private:
     // Result of the last write of the settings file (false: the old file was
     // kept).
     bool LastSaveOk = false;
+
+public:
+    bool GetLastSaveOk() const { return LastSaveOk; }
     // The process's exit status once the program ended: 1 when the settings
     // of the session could not be saved, else 0.
     int ExitCode() const { return quitting_ && initialised_ && !LastSaveOk ? 1 : 0; }
@@ -342,8 +404,15 @@ public:
     void QuitProgram(bool MuteCard);
     void ShowDDEActivity();
     void HideDDEActivity();
+    // The "DDE" label on the display panel (nullptr before the panel is built).
+    QLabel *DDEActivityLabel() const { return DDEActivity; }
+    bool GetQuickRecordingOn() const { return QuickRecordingOn; }
+    void SetQuickRecordingOn(bool On) { QuickRecordingOn = On; }
+
+private:
     bool QuickRecordingOn = false;   // the quick recording runs (btRecord down)
 
+public:
     // Publishers of the remaining items (Frequency, Band, Stereo, Preset and
     // PresetsList: with the DDE publishers below).
     void PublishMute(bool On);
@@ -368,9 +437,14 @@ public:
     void BuildRadioProgramsItem();
     // ---- end remote ----
 
+private:
     // Tray icon: its hint and the popup it offers.
     QString TrayHint;
     TrayPopup TrayPopupMenu = TrayPopup::Normal;
+
+public:
+    const QString &GetTrayHint() const { return TrayHint; }
+    TrayPopup GetTrayPopupMenu() const { return TrayPopupMenu; }
     virtual void SetTrayHint(const QString &Hint) { TrayHint = Hint; }
     virtual void SetTrayPopup(TrayPopup Popup) { TrayPopupMenu = Popup; }
 
@@ -453,6 +527,7 @@ public:
     void PublishPreset(int Preset);
     void BuildPresetsListItem();
 
+private:
     // ---- Panel parts (each widget's object name is its member's name) ----
     TDisplay *Dig(int i) const { return digits_[i - 1]; }  // 1..6
     QLabel *Point = nullptr;
@@ -489,6 +564,7 @@ public:
     // The button column the preset popup was opened on (1..10).
     int PopupColumn = 1;
 
+public:
     // Menu File > Exit, the power button and the exit key.
     void File_Exit();
     // The close request; CanClose arrives true.

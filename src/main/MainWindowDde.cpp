@@ -91,7 +91,7 @@ tMainRemote::tMainRemote(tdMain &Window, tConvDdeItems &Items, tWarningPrompt *P
       errors_(*this, Prompt ? *Prompt : dialogPrompt_),
       runner_(interpreter_, errors_)
 {
-    conv_.Busy = [this] { return GetBusy(); };
+    conv_.SetBusy([this] { return GetBusy(); });
     sleep_.setObjectName(QStringLiteral("TSleep"));
     // The window has no sleep routine that acts on the radio: when the time
     // is up, only the sleep state ends.
@@ -108,10 +108,10 @@ tMainRemote::~tMainRemote()
     sleep_.stop();
     conv_.stop();
     // The conversation outlives the window: nothing may call back into it.
-    conv_.Busy = nullptr;
-    conv_.OnExecuteMacro = nullptr;
+    conv_.SetBusy(nullptr);
+    conv_.SetOnExecuteMacro(nullptr);
     for (DdeServerItem *it : conv_.items())
-        it->OnPokeData = nullptr;
+        it->SetOnPokeData(nullptr);
 }
 
 tMainRemote::tHandlerScope::tHandlerScope(tMainRemote &Remote) : remote_(Remote) { ++remote_.handlerDepth_; }
@@ -145,7 +145,7 @@ void tMainRemote::HandlePoke(const QString &Item, bool Capable, const tPokeActio
     tHandlerScope scope(*this);
     errors_.ShowDDEActivity();
     const QString text = it->text().trimmed().toUpper();
-    errors_.LastCommandText = text;
+    errors_.SetLastCommandText(text);
     QString echo = text;
     QString error;
     try {
@@ -181,7 +181,7 @@ bool tMainRemote::GetDDEWarnings() const { return w_.Settings.DDEWarnings; }
 
 void tMainRemote::SetDDEActivityVisible(bool Visible)
 {
-    QLabel *label = w_.DDEActivity;
+    QLabel *label = w_.DDEActivityLabel();
     if (!label)
         return;
     label->setVisible(Visible);
@@ -226,9 +226,9 @@ void tMainRemote::SetAlarmHour(int Value) { w_.Settings.AlarmHour = Value; }
 void tMainRemote::SetAlarmMinute(int Value) { w_.Settings.AlarmMinute = Value; }
 void tMainRemote::SetAlarmPreset(int Value) { w_.Settings.AlarmPreset = static_cast<uint8_t>(Value); }
 void tMainRemote::SetSleepOn(bool Value) { w_.SleepOn = Value; }
-void tMainRemote::SetSleepMinutes(int Value) { w_.SleepMinutes = Value; }
-bool tMainRemote::GetRecordButtonDown() const { return w_.QuickRecordingOn; }
-void tMainRemote::SetRecordButtonDown(bool Down) { w_.QuickRecordingOn = Down; }
+void tMainRemote::SetSleepMinutes(int Value) { w_.SetSleepMinutes(Value); }
+bool tMainRemote::GetRecordButtonDown() const { return w_.GetQuickRecordingOn(); }
+void tMainRemote::SetRecordButtonDown(bool Down) { w_.SetQuickRecordingOn(Down); }
 
 // ---- tMacroHost: timers ----
 
@@ -339,11 +339,11 @@ void tMainRemote::ApplyButtonColours() { w_.ApplyButtonColours(); }
 // Recorder item mirrors.
 void tMainRemote::Wave_Recording()
 {
-    w_.QuickRecordingOn = !w_.QuickRecordingOn;
-    w_.PublishRecorder(w_.QuickRecordingOn);
+    w_.SetQuickRecordingOn(!w_.GetQuickRecordingOn());
+    w_.PublishRecorder(w_.GetQuickRecordingOn());
 }
 
-void tMainRemote::btRecordClick() { w_.PublishRecorder(w_.QuickRecordingOn); }
+void tMainRemote::btRecordClick() { w_.PublishRecorder(w_.GetQuickRecordingOn()); }
 
 void tMainRemote::Options_Settings() { w_.Options_Settings(); }
 void tMainRemote::QuitProgram(bool MuteCard) { w_.QuitProgram(MuteCard); }
@@ -382,20 +382,20 @@ void tdMain::InitDdeServer(bool OnSessionBus, tWarningPrompt *Prompt)
         for (const Handler &h : handlers) {
             if (DdeServerItem *it = conv.item(QLatin1String(h.item))) {
                 const auto handler = h.handler;
-                it->OnPokeData = [this, handler](DdeServerItem *) { (this->*handler)(); };
+                it->SetOnPokeData([this, handler](DdeServerItem *) { (this->*handler)(); });
             }
         }
         // The colour and digit-style items share one handler.
         for (const tColorSettingRow &row : kColorSettings) {
             const tColorSetting setting = row.Setting;
-            conv.item(QLatin1String(row.DdeItem))->OnPokeData = [this, setting](DdeServerItem *) {
+            conv.item(QLatin1String(row.DdeItem))->SetOnPokeData([this, setting](DdeServerItem *) {
                 WriteColorSetting(setting);
-            };
+            });
         }
-        conv.OnExecuteMacro = [this](const QStringList &Lines) { KelvanoExecuteMacro(Lines); };
+        conv.SetOnExecuteMacro([this](const QStringList &Lines) { KelvanoExecuteMacro(Lines); });
         // A handler that raised: the program's own handling, as for any
         // other event; the caller gets an error answer from the conversation.
-        conv.OnHandlerFailure = [this] { AppException(); };
+        conv.SetOnHandlerFailure([this] { AppException(); });
     }
     if (OnSessionBus && !remote_->Conv().isRunning())
         remote_->Conv().start(QDBusConnection::sessionBus());

@@ -238,7 +238,7 @@ bool DdeServerConv::pokeAs(const QString &itemName, const QString &text, bool bu
     if (!it || busy)
         return true;
     // A copy, so a handler may replace the item's handler while it runs.
-    const std::function<void(DdeServerItem *)> handler = it->OnPokeData;
+    const std::function<void(DdeServerItem *)> handler = it->onPokeData_;
     if (handler) {
         HandlerScope scope(*this, busy);
         handler(it);
@@ -249,7 +249,7 @@ bool DdeServerConv::pokeAs(const QString &itemName, const QString &text, bool bu
 void DdeServerConv::executeAs(const QString &macro, bool busy)
 {
     const QStringList lines = ddeSplitLines(macro);
-    const std::function<void(const QStringList &)> handler = OnExecuteMacro;
+    const std::function<void(const QStringList &)> handler = onExecuteMacro_;
     if (handler) {
         HandlerScope scope(*this, busy);
         handler(lines);
@@ -286,9 +286,9 @@ void DdeServerConv::answer(const Call &call)
     auto failed = [&](const QString &what) {
         // The program's own handling first; a hook that raises changes
         // nothing for the caller.
-        if (OnHandlerFailure) {
+        if (onHandlerFailure_) {
             try {
-                OnHandlerFailure();
+                onHandlerFailure_();
             } catch (...) {
             }
         }

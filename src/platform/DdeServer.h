@@ -80,7 +80,10 @@ public:
 
     // Runs after a poke has stored its text in the item (not while the
     // conversation is busy). The handler reads the poked text from the item.
-    std::function<void(DdeServerItem *item)> OnPokeData;
+    void SetOnPokeData(std::function<void(DdeServerItem *item)> Handler)
+    {
+        onPokeData_ = std::move(Handler);
+    }
 
 signals:
     void changed(const QString &name, const QString &text);
@@ -92,6 +95,7 @@ private:
     QString name_;
     DdeServerConv *conv_;
     QStringList lines_;
+    std::function<void(DdeServerItem *item)> onPokeData_;
 };
 
 class DdeServerConv : public QObject {
@@ -118,10 +122,13 @@ public:
 
     // Runs for every Execute with the macro's lines. It is called also while
     // busy: the handler decides what to drop (callArrivedBusy tells).
-    std::function<void(const QStringList &lines)> OnExecuteMacro;
+    void SetOnExecuteMacro(std::function<void(const QStringList &lines)> Handler)
+    {
+        onExecuteMacro_ = std::move(Handler);
+    }
     // While this returns true, pokes only store their text (no OnPokeData).
-    std::function<bool()> Busy;
-    bool isBusy() const { return Busy && Busy(); }
+    void SetBusy(std::function<bool()> Busy) { busy_ = std::move(Busy); }
+    bool isBusy() const { return busy_ && busy_(); }
     // Whether Busy was set when the call being handled arrived. A call that
     // waited in the queue is carried out as it would have been then: a poke
     // only stores its text, a macro is told so through this.
@@ -129,7 +136,7 @@ public:
     // Runs inside the catch block when a poke or macro handler of a bus call
     // raised (std::current_exception() is the failure), before the caller is
     // answered with kDdeFailedError.
-    std::function<void()> OnHandlerFailure;
+    void SetOnHandlerFailure(std::function<void()> Handler) { onHandlerFailure_ = std::move(Handler); }
 
     // True while a poke or macro handler runs.
     bool isHandling() const { return depth_ > 0; }
@@ -201,6 +208,9 @@ private:
     QString service_;
     QString topic_;
     QList<DdeServerItem *> items_;
+    std::function<void(const QStringList &lines)> onExecuteMacro_;
+    std::function<bool()> busy_;
+    std::function<void()> onHandlerFailure_;
     QObject *busObject_ = nullptr;
     QDBusConnection bus_{QString()};
     bool running_ = false;

@@ -507,6 +507,6 @@ void TRadioCard::MixerControlChange(int /*mixerHandle*/, int /*controlId*/)
     if (left == -1)
         return;  // no volume to read
     s_.Volume = int(std::lrint(std::max(left, right) / 256.0));
-    if (OnMixerChange && !destroying_)
-        OnMixerChange(this, s_.Volume, mute == 1);  // the line's mute control reads 1 when muted
+    if (onMixerChange_ && !destroying_)
+        onMixerChange_(this, s_.Volume, mute == 1);  // the line's mute control reads 1 when muted
 }

@@ -90,7 +90,8 @@ public:
     void SetMutedStartup(bool Value);
     uint8_t SignalStrenght() const { return signalStrenght_; }
     void SetSignalStrenght(int Value);
-    tMixerChange OnMixerChange;
+    const tMixerChange &OnMixerChange() const { return onMixerChange_; }
+    void SetOnMixerChange(tMixerChange Handler) { onMixerChange_ = std::move(Handler); }
 
     // ---- Public fields, read by the main window and the dialogs ----
     double LastFM() const { return lastFM_; }
@@ -203,4 +204,5 @@ private:
     bool muteOnExit_ = false;
     QStringList lineNames_;
     bool destroying_ = false;
+    tMixerChange onMixerChange_;
 };

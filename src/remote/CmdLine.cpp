@@ -118,7 +118,7 @@ void tCommandLineRunner::ScripterTimer()
             }
             if (policy == bpWarning) {
                 errors_.ReportCommandLineError(error, command);
-                if (errors_.CommandLineAnswer == wrStop) {
+                if (errors_.CommandLineAnswer() == wrStop) {
                     finish();
                     return;
                 }

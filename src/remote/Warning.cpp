@@ -69,22 +69,22 @@ void tRemoteErrors::report(int &Answer, const char *ErrType, const char *Where, 
 void tRemoteErrors::ReportPokeError(const QString &Item, const QString &Message)
 {
     host_.SetDdeItemText(Item, Message);
-    if (PokeAnswer == wrIgnoreAll || !host_.GetDDEWarnings())
+    if (pokeAnswer_ == wrIgnoreAll || !host_.GetDDEWarnings())
         return;
     // A poke is one command: there is nothing to stop.
-    report(PokeAnswer, "DDE", "There was an error executing a DDE command", LastCommandText, Message, false);
+    report(pokeAnswer_, "DDE", "There was an error executing a DDE command", lastCommandText_, Message, false);
 }
 
 void tRemoteErrors::ReportMacroError(const QString &Message, const QString &Command)
 {
-    if (MacroAnswer != wrIgnoreAll)
-        report(MacroAnswer, "DDE", "There was an error executing a Macro DDE command", Command, Message, true);
+    if (macroAnswer_ != wrIgnoreAll)
+        report(macroAnswer_, "DDE", "There was an error executing a Macro DDE command", Command, Message, true);
 }
 
 void tRemoteErrors::ReportCommandLineError(const QString &Message, const QString &Command)
 {
-    if (CommandLineAnswer != wrIgnoreAll)
-        report(CommandLineAnswer, "CMD", "There was an error executing the command line", Command, Message, true);
+    if (commandLineAnswer_ != wrIgnoreAll)
+        report(commandLineAnswer_, "CMD", "There was an error executing the command line", Command, Message, true);
 }
 
 void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &Interpreter)
@@ -102,7 +102,7 @@ void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &In
                 ShowDDEActivity();
                 ReportMacroError(ErrMsg::NotAllowedInMacros, line);
                 HideDDEActivity();
-                if (MacroAnswer == wrStop)
+                if (macroAnswer_ == wrStop)
                     return;
             }
             continue;
@@ -128,7 +128,7 @@ void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &In
         if (policy == bpWarning) {
             ReportMacroError(error, line);
             HideDDEActivity();
-            if (MacroAnswer == wrStop)
+            if (macroAnswer_ == wrStop)
                 return;
         } else {
             HideDDEActivity();

@@ -59,14 +59,20 @@ public:
 
     // Answer memories (0 at start), and the last poked text, trimmed and
     // upper-cased (each poke handler stores it before it parses).
-    int PokeAnswer = 0;
-    int MacroAnswer = 0;
-    int CommandLineAnswer = 0;
-    QString LastCommandText;
+    int PokeAnswer() const { return pokeAnswer_; }
+    int MacroAnswer() const { return macroAnswer_; }
+    int CommandLineAnswer() const { return commandLineAnswer_; }
+    const QString &LastCommandText() const { return lastCommandText_; }
+    void SetLastCommandText(const QString &Text) { lastCommandText_ = Text; }
 
     tRemoteHost &Host() const { return host_; }
 
 private:
+    int pokeAnswer_ = 0;
+    int macroAnswer_ = 0;
+    int commandLineAnswer_ = 0;
+    QString lastCommandText_;
+
     // Busy set around the prompt and restored afterwards.
     int ask(const tWarningContent &Content);
     // Shows one warning and keeps its answer in Answer.

@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(QPoint(w.Settings.WindowX, w.Settings.WindowY), at);
         if (!closed) {
             QVERIFY(!w.Busy);
-            QVERIFY(w.ResizeHandlerAttached);
+            QVERIFY(w.GetResizeHandlerAttached());
         }
     }
 
@@ -206,9 +206,9 @@ private slots:
     {
         LoggingMain w(answering(ExitAnswer::Yes));
         w.Settings.ShutDown = 1;
-        w.QuickWaveName = "/tmp/quick.wav";
+        w.SetQuickWaveName("/tmp/quick.wav");
         w.Settings.SaveQuickRecording = true;
-        w.RecordingProgram = 3;
+        w.SetRecordingProgram(3);
         w.close();
         QCOMPARE(w.log, (QStringList{"StopRecordingTimers", "StopRecorderWhenIdle", "FinishQuickRecording",
                                      "DeleteQuickRecording", "StopRecordingTimers", "FinishProgramRecording"}
@@ -216,7 +216,7 @@ private slots:
 
         LoggingMain w2;
         w2.Settings.ShutDown = 1;
-        w2.QuickWaveName = "/tmp/quick.wav";
+        w2.SetQuickWaveName("/tmp/quick.wav");
         w2.Settings.SaveQuickRecording = false;
         w2.close();
         QCOMPARE(w2.log, kCloseSequence + QStringList{"DeleteQuickRecording"} + kQuit);
@@ -287,7 +287,7 @@ private slots:
         };
         LoggingMain w(s);
         w.Settings.ShutDown = shutDown;
-        w.QuickWaveName = "/tmp/quick.wav";
+        w.SetQuickWaveName("/tmp/quick.wav");
         w.Settings.SaveQuickRecording = true;
         w.EndingSession = true;
         w.ShowMainWindow();
@@ -304,8 +304,8 @@ private slots:
         setEdition(Edition::Small);
         LoggingMain w;
         w.Settings.ShutDown = 0;
-        w.QuickWaveName = "/tmp/quick.wav";
-        w.RecordingProgram = 2;
+        w.SetQuickWaveName("/tmp/quick.wav");
+        w.SetRecordingProgram(2);
         w.close();
         QCOMPARE(w.log, (QStringList{"CloseCard", "SaveSettings", "Terminate"}));
 

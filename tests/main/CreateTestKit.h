@@ -227,14 +227,14 @@ struct CreateRig {
             ++exitQuestions;
             busyDuringExit = w->Busy;
             hiddenDuringExit = w->FormHidden;
-            trayDuringExit = w->TrayPopupMenu;
+            trayDuringExit = w->GetTrayPopupMenu();
             return exitAnswer;
         };
         UseScreenFont();  // as the program's start-up does
         w = std::make_unique<CreatedMain>(s);
         dialogs.window = w.get();
-        w->SettingsDialog = std::move(settingsDialog);
-        w->TipDialog = tipDialog;
+        w->SetSettingsDialog(std::move(settingsDialog));
+        w->SetTipDialog(tipDialog);
         ini = std::make_unique<IniFile>(path());
         return w->initialise(*ini);
     }

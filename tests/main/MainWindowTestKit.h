@@ -25,6 +25,22 @@
 #include "controls/ScreenFont.h"
 #include "remote/MemoryDdeItems.h"
 
+// A part of the main window found by its object name, the name the form
+// gives the component (nullptr when the window has no such part).
+template <class T> T *part(const QObject &window, const QString &name)
+{
+    return window.findChild<T *>(name);
+}
+// The digit cell Dig1..Dig6 and the scale label Freq01..Freq12.
+inline TDisplay *digitCell(const QObject &window, int i)
+{
+    return part<TDisplay>(window, QStringLiteral("Dig%1").arg(i));
+}
+inline QLabel *scaleLabel(const QObject &window, int i)
+{
+    return part<QLabel>(window, QStringLiteral("Freq%1").arg(i, 2, 10, QLatin1Char('0')));
+}
+
 // Dialogs answered from the test.
 class ScriptedDialogs : public IMainDialogs {
 public:
@@ -62,7 +78,7 @@ public:
         if (window) {
             busyWhileOpen = window->Busy;
             hiddenWhileOpen = window->FormHidden;
-            trayWhileOpen = window->TrayPopupMenu;
+            trayWhileOpen = window->GetTrayPopupMenu();
         }
         if (throwInJump)
             throw std::runtime_error("dialog failed");

@@ -334,7 +334,7 @@ void bus_Kelvano::vanishedSerialRadioAnswersWithOurError()
     }
     // The program's own handling: one beep each, nothing left showing.
     QCOMPARE(beeps, 2);
-    QVERIFY(r->w->DDEActivity->isHidden());
+    QVERIFY(part<QLabel>(*r->w, "DDEActivity")->isHidden());
     QVERIFY(!r->w->Busy);
     // The object is still there and answers.
     QCOMPARE(read.type(), QDBusMessage::ReplyMessage);

@@ -187,7 +187,7 @@ const std::vector<PokeCase> &pokeCases()
         {"alarm undefined", "Alarm", "07:30@9", "This preset isn't definided", true,
          [](Rig &r) { r.storeFM(3, 100.0); }, nullptr},
         {"sleep empty", "Sleep", "", "1", false, nullptr,
-         [](Rig &r) { return r.w->SleepOn && r.w->SleepMinutes == 1; }},
+         [](Rig &r) { return r.w->SleepOn && r.w->GetSleepMinutes() == 1; }},
         {"sleep off", "Sleep", "off", "OFF", false, nullptr, [](Rig &r) { return !r.w->SleepOn; }},
         {"sleep 90", "Sleep", "90", "The number of minutes must be in range 1..60", true, nullptr,
          [](Rig &r) { return !r.w->SleepOn; }},
@@ -200,9 +200,9 @@ const std::vector<PokeCase> &pokeCases()
          [](Rig &r) { return r.w->Settings.CheckIfTunedST == 3; }},
         {"strenght 4", "Strenght", "4", "Bad strenght intensity", true, nullptr, nullptr},
         {"strenght word", "Strenght", "x", "Wrong number", true, nullptr, nullptr},
-        {"recorder on", "Recorder", "on", "ON", false, nullptr, [](Rig &r) { return r.w->QuickRecordingOn; }},
+        {"recorder on", "Recorder", "on", "ON", false, nullptr, [](Rig &r) { return r.w->GetQuickRecordingOn(); }},
         {"recorder bad", "Recorder", "x", "Unknown status (must be ON or OFF)", true, nullptr,
-         [](Rig &r) { return !r.w->QuickRecordingOn; }},
+         [](Rig &r) { return !r.w->GetQuickRecordingOn(); }},
     };
     return cases;
 }
@@ -371,7 +371,7 @@ void tst_DdeItems::pokes()
         QVERIFY(r.prompt.busyWhileShown.first());
     }
     QVERIFY(!r.w->Busy);
-    QVERIFY(r.w->DDEActivity->isHidden());
+    QVERIFY(part<QLabel>(*r.w, "DDEActivity")->isHidden());
     QCOMPARE(r.w->terminations, 0);
 }
 
@@ -414,7 +414,7 @@ void tst_DdeItems::incapableCardIgnoresPoke()
     QCOMPARE(r.item(QStringLiteral("Stereo")), QStringLiteral("bad"));
     r.poke(QStringLiteral("Recorder"), QStringLiteral("ON"));
     QCOMPARE(r.item(QStringLiteral("Recorder")), QStringLiteral("ON"));
-    QVERIFY(!r.w->QuickRecordingOn);
+    QVERIFY(!r.w->GetQuickRecordingOn());
     QVERIFY(r.prompt.shown.isEmpty());
 }
 
@@ -490,7 +490,7 @@ void tst_DdeItems::macroLinesFramedByActivityLabel()
     for (int policy : {0, 1, 2}) {
         r.w->Settings.BadDDEMacro = uint8_t(policy);
         r.conv().execute(QStringLiteral("CLR:x\nWAIT:1\nMUTE:ON"));
-        QVERIFY(r.w->DDEActivity->isHidden());
+        QVERIFY(part<QLabel>(*r.w, "DDEActivity")->isHidden());
     }
     QVERIFY(r.w->MuteOn);
 }
@@ -504,7 +504,7 @@ void tst_DdeItems::activityLabelPaintedAlone()
     r.w->Settings.DDEActivityOn = true;
     r.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
-    EventCounter paints(r.w->DDEActivity, QEvent::Paint);
+    EventCounter paints(part<QLabel>(*r.w, "DDEActivity"), QEvent::Paint);
     bool postedRan = false;
     QMetaObject::invokeMethod(r.w.get(), [&] { postedRan = true; }, Qt::QueuedConnection);
     r.conv().execute(QStringLiteral("MUTE:ON\nVOLUME:10"));
@@ -512,7 +512,7 @@ void tst_DdeItems::activityLabelPaintedAlone()
     QVERIFY(r.w->MuteOn);
     QVERIFY(paints.count >= 2);
     QVERIFY(paints.allVisible);
-    QVERIFY(r.w->DDEActivity->isHidden());
+    QVERIFY(part<QLabel>(*r.w, "DDEActivity")->isHidden());
     QCoreApplication::processEvents();
     QVERIFY(postedRan);
 }
@@ -526,7 +526,7 @@ void tst_DdeItems::megabyteOfBlankLinesCostsNothing()
     r.w->Settings.BadDDEMacro = bpWarning;
     r.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
-    EventCounter shows(r.w->DDEActivity, QEvent::Show);
+    EventCounter shows(part<QLabel>(*r.w, "DDEActivity"), QEvent::Show);
     QString macro;
     const QString blanks[] = {QStringLiteral("\n"), QStringLiteral("  \r\n"), QStringLiteral("\t\r")};
     for (int i = 0; macro.size() < (1 << 20); ++i)
@@ -561,13 +561,13 @@ void tst_DdeItems::longMacroLeavesNoWorkPerLineBehind()
         for (int i = 0; i < lines; ++i)
             macro += (i % 2 ? QStringLiteral("BOGUS\n") : QStringLiteral("SCNTEXT:%1\n").arg(i % 16));
         r.conv().execute(macro);
-        EventCounter label(r.w->DDEActivity, QEvent::UpdateLater);
+        EventCounter label(part<QLabel>(*r.w, "DDEActivity"), QEvent::UpdateLater);
         QCoreApplication::processEvents();
         return label.count;
     };
     const int few = leftBehind(10);
     QCOMPARE(leftBehind(3000), few);
-    QVERIFY(r.w->DDEActivity->isHidden());
+    QVERIFY(part<QLabel>(*r.w, "DDEActivity")->isHidden());
 }
 
 void tst_DdeItems::commandLineWithWait()
@@ -811,7 +811,7 @@ void tst_DdeItems::smallEdition()
     QString error;
     r.w->ExecuteCommand(QStringLiteral("RECORD:ON"), error);
     QCOMPARE(error, QString());
-    QVERIFY(!r.w->QuickRecordingOn);
+    QVERIFY(!r.w->GetQuickRecordingOn());
 }
 
 // A card at volume 0 with a volume step is silent and shows as muted
@@ -849,7 +849,8 @@ void tst_DdeItems::muteDisplayFollowsTheVolume()
     w.Settings.ColorFlag = 3;
     r.card->SetVolume(startVolume);
     w.UpdateMuteDisplay();
-    QCOMPARE(w.btMute->toolTip(), startVolume == 0 ? QStringLiteral("Mute ON") : QStringLiteral("Mute OFF"));
+    const TLedSpeedButton *btMute = part<TLedSpeedButton>(w, "btMute");
+    QCOMPARE(btMute->toolTip(), startVolume == 0 ? QStringLiteral("Mute ON") : QStringLiteral("Mute OFF"));
 
     if (macro)
         r.conv().execute(text);
@@ -857,16 +858,16 @@ void tst_DdeItems::muteDisplayFollowsTheVolume()
         r.poke(QStringLiteral("Volume"), text);
 
     QCOMPARE(r.card->Volume() == 0, muted);
-    QCOMPARE(w.btMute->toolTip(), muted ? QStringLiteral("Mute ON") : QStringLiteral("Mute OFF"));
-    QCOMPARE(w.btMute->LedColor(), muted ? LedLitColor(2) : LedUnlitColor(2));
-    const QImage flag = w.icMusicOn->pixmap().toImage();
+    QCOMPARE(btMute->toolTip(), muted ? QStringLiteral("Mute ON") : QStringLiteral("Mute OFF"));
+    QCOMPARE(btMute->LedColor(), muted ? LedLitColor(2) : LedUnlitColor(2));
+    const QImage flag = part<QLabel>(w, "icMusicOn")->pixmap().toImage();
     bool flagInColour = false;
     const QRgb colour = FlagColour(3, !muted).rgb() | 0xff000000;
     for (int y = 0; y < flag.height() && !flagInColour; ++y)
         for (int x = 0; x < flag.width() && !flagInColour; ++x)
             flagInColour = (flag.pixel(x, y) | 0xff000000) == colour;
     QVERIFY(flagInColour);
-    QCOMPARE(w.windowIcon().cacheKey(), (muted ? w.imgMuteOff : w.imgMuteOn).cacheKey());
+    QCOMPARE(w.windowIcon().cacheKey(), (muted ? w.GetImgMuteOff() : w.GetImgMuteOn()).cacheKey());
     // Only the display follows: the mute switch is the user's.
     QVERIFY(!w.MuteOn);
     QCOMPARE(r.item(QStringLiteral("Mute")), QStringLiteral("OFF"));

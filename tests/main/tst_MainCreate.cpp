@@ -78,6 +78,7 @@ private slots:
         rig.write(canonicalSettings());
         QVERIFY(rig.start());
         tdMain &w = *rig.w;
+        QSlider *sVolume = part<QSlider>(w, "sVolume");
         QCOMPARE(rig.card().Model(), mRadioTrack);
         QVERIFY(rig.card().Active());
         QCOMPARE(rig.card().PortAddress(), int16_t(0x30C));
@@ -85,7 +86,7 @@ private slots:
         QCOMPARE(rig.tunedHz(), int64_t(100000000));
         QVERIFY(!rig.emulator()->muted());
         QCOMPARE(int(w.Settings.CurrentPreset), 2);
-        QCOMPARE(w.Station->text(), QString("Two"));
+        QCOMPARE(part<QLabel>(w, "Station")->text(), QString("Two"));
         QCOMPARE(rig.item("Preset"), QString("2"));
         QCOMPARE(rig.item("Band"), QString("FM"));
         QCOMPARE(rig.item("Mute"), QString("OFF"));
@@ -106,14 +107,14 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(!w.FormHidden);
         QCOMPARE(w.Settings.ShutDown, 0);
-        QVERIFY(!w.MenuIconsHidden);
-        QVERIFY(QDir(w.TempDir).exists());
-        QVERIFY(w.TempDir.startsWith(rig.dir.path()));
+        QVERIFY(!w.GetMenuIconsHidden());
+        QVERIFY(QDir(w.GetTempDir()).exists());
+        QVERIFY(w.GetTempDir().startsWith(rig.dir.path()));
         // The card's volume as kept in [Audio], on the volume slider.
         QCOMPARE(rig.card().Volume(), 128);
-        QCOMPARE(w.sVolume->maximum(), rig.card().VolumeMax());
-        QCOMPARE(w.sVolume->value(), 128);
-        QCOMPARE(w.sVolume->toolTip(), QString("Volume 50%"));
+        QCOMPARE(sVolume->maximum(), rig.card().VolumeMax());
+        QCOMPARE(sVolume->value(), 128);
+        QCOMPARE(sVolume->toolTip(), QString("Volume 50%"));
     }
 
     void startStation_data()
@@ -180,15 +181,15 @@ private slots:
         const tScaleLabel *labels = nullptr;
         const int shown = BandScaleLabels(bFM, japanese, &labels);
         for (int i = 1; i <= 12; ++i) {
-            const QLabel *l = w.FreqLabel(i);
+            const QLabel *l = scaleLabel(w, i);
             QCOMPARE(l->isHidden(), i > shown);
             if (i <= shown) {
                 QCOMPARE(l->text(), QLatin1String(labels[i - 1].Text));
-                QCOMPARE(l->x(), ScaleX(labels[i - 1].DesignX, w.DesignWidth));
+                QCOMPARE(l->x(), ScaleX(labels[i - 1].DesignX, w.GetDesignWidth()));
             }
         }
-        QCOMPARE(w.AM_FM->text(), QStringLiteral("FM"));
-        QCOMPARE(w.HZ->text(), QStringLiteral("MHz"));
+        QCOMPARE(part<QLabel>(w, "AM_FM")->text(), QStringLiteral("FM"));
+        QCOMPARE(part<QLabel>(w, "HZ")->text(), QStringLiteral("MHz"));
     }
 
     void volumeSliderHint_data()
@@ -209,8 +210,8 @@ private slots:
         CreateRig rig;
         rig.write(settings({{"Volume", volume}}));
         QVERIFY(rig.start());
-        QCOMPARE(rig.w->sVolume->value(), volume.toInt());
-        QCOMPARE(rig.w->sVolume->toolTip(), hint);
+        QCOMPARE(part<QSlider>(*rig.w, "sVolume")->value(), volume.toInt());
+        QCOMPARE(part<QSlider>(*rig.w, "sVolume")->toolTip(), hint);
     }
 
     void japaneseBandStart()
@@ -315,7 +316,7 @@ private slots:
         CreateRig rig;
         rig.write(settings({{"HideIcons", hideIcons}}));
         QVERIFY(rig.start(params));
-        QCOMPARE(rig.w->MenuIconsHidden, hidden);
+        QCOMPARE(rig.w->GetMenuIconsHidden(), hidden);
     }
 
     void layoutAndMenuBarFromTheFile()
@@ -391,6 +392,9 @@ private slots:
         QVERIFY(rig.start());
         qunsetenv("KELVANO_COM8");
         tdMain &w = *rig.w;
+        QWidget *Panel = part<QWidget>(w, "Panel");
+        TLedSpeedButton *btMute = part<TLedSpeedButton>(w, "btMute");
+        QGroupBox *gpVolume = part<QGroupBox>(w, "gpVolume");
         const tDevCap &cap = DevCapsCatalogue()[hardware.toInt() - 1];
         QCOMPARE(int(rig.card().Model()), hardware.toInt() - 1);
         if (hz >= 0)
@@ -401,7 +405,7 @@ private slots:
         QCOMPARE(w.Settings.DisplayType, displayType.toInt());
         QCOMPARE(w.menuBar()->isHidden(), hideShowMenu == "1");
         QCOMPARE(w.centralWidget()->size(), client);
-        QCOMPARE(w.Panel->geometry(), QRect(0, 4, 300, 69));
+        QCOMPARE(Panel->geometry(), QRect(0, 4, 300, 69));
         for (int n = 0; n < kLayoutCount; ++n) {
             QAction *a = w.findChild<QAction *>(QStringLiteral("msLayout%1").arg(n));
             QVERIFY(a);
@@ -409,27 +413,27 @@ private slots:
         }
 
         // Display colours.
-        QCOMPARE(w.Dig(1)->OnColor(), ColorFromIndex(12));
-        QCOMPARE(w.Dig(6)->OffColor(), ColorFromIndex(1));
-        QCOMPARE(w.Dig(3)->BackColor(), ColorFromIndex(ciWhite));
-        QCOMPARE(w.Panel->palette().color(QPalette::Window), ColorFromIndex(ciWhite));
-        QCOMPARE(w.Station->palette().color(QPalette::WindowText), LedLitColor(3));
+        QCOMPARE(part<TDisplay>(w, "Dig1")->OnColor(), ColorFromIndex(12));
+        QCOMPARE(part<TDisplay>(w, "Dig6")->OffColor(), ColorFromIndex(1));
+        QCOMPARE(part<TDisplay>(w, "Dig3")->BackColor(), ColorFromIndex(ciWhite));
+        QCOMPARE(Panel->palette().color(QPalette::Window), ColorFromIndex(ciWhite));
+        QCOMPARE(part<QLabel>(w, "Station")->palette().color(QPalette::WindowText), LedLitColor(3));
 
         // LEDs: MTE by the start mute, OFF never lit, the current preset
         // (2, FM) lit, stored FM presets and empty slots unlit.
-        QCOMPARE(w.btMute->LedColor(), startMuted ? LedLitColor(3) : LedUnlitColor(3));
-        QCOMPARE(w.OnOff->LedColor(), LedUnlitColor(3));
-        QCOMPARE(w.btAlarm->LedColor(), LedUnlitColor(3));
-        QCOMPARE(w.btRadio(2)->LedColor(), LedLitColor(5));
-        QCOMPARE(w.btRadio(1)->LedColor(), LedUnlitColor(5));
-        QCOMPARE(w.btRadio(4)->LedColor(), LedUnlitColor(4));
+        QCOMPARE(btMute->LedColor(), startMuted ? LedLitColor(3) : LedUnlitColor(3));
+        QCOMPARE(part<TLedSpeedButton>(w, "OnOff")->LedColor(), LedUnlitColor(3));
+        QCOMPARE(part<TLedSpeedButton>(w, "btAlarm")->LedColor(), LedUnlitColor(3));
+        QCOMPARE(part<TLedSpeedButton>(w, "btRadio02")->LedColor(), LedLitColor(5));
+        QCOMPARE(part<TLedSpeedButton>(w, "btRadio01")->LedColor(), LedUnlitColor(5));
+        QCOMPARE(part<TLedSpeedButton>(w, "btRadio04")->LedColor(), LedUnlitColor(4));
 
         // Flags: the note lit while playing, the alarm not armed.
         const QColor ground = ColorFromIndex(ciWhite);
-        const FlagPixels music = flagPixels(w.icMusicOn, ground, FlagColour(2, !startMuted));
+        const FlagPixels music = flagPixels(part<QLabel>(w, "icMusicOn"), ground, FlagColour(2, !startMuted));
         QVERIFY(music.onlyTwoColours);
         QCOMPARE(music.symbol, symbolPixelsOf("RADIO"));
-        const FlagPixels alarm = flagPixels(w.icAlarmOn, ground, FlagColour(2, false));
+        const FlagPixels alarm = flagPixels(part<QLabel>(w, "icAlarmOn"), ground, FlagColour(2, false));
         QVERIFY(alarm.onlyTwoColours);
         QCOMPARE(alarm.symbol, symbolPixelsOf("ALARM"));
         QCOMPARE(rig.item("Mute"), QString(startMuted ? "ON" : "OFF"));
@@ -437,19 +441,19 @@ private slots:
         // Controls by the model's capabilities (the card's own volume).
         const bool soundCard = rig.card().HasWaveDevice();
         // (MTE follows the model even where the layout hid it.)
-        QCOMPARE(w.btMute->isEnabled(), cap.HasMute);
+        QCOMPARE(btMute->isEnabled(), cap.HasMute);
         QCOMPARE(actionEnabled(w, "msMute"), cap.HasMute);
         QCOMPARE(actionEnabled(w, "tsmMute"), cap.HasMute);
         QCOMPARE(actionEnabled(w, "msMixer"), soundCard);
         QCOMPARE(actionEnabled(w, "msVolumeUp"), cap.HasVolume);
         QCOMPARE(actionEnabled(w, "tsmVolumeSet"), cap.HasVolume);
-        QCOMPARE(w.sVolume->isEnabled(), cap.HasVolume);
+        QCOMPARE(part<QSlider>(w, "sVolume")->isEnabled(), cap.HasVolume);
         QCOMPARE(actionEnabled(w, "msSignalStrenght"), cap.HasSignalThreshold);
         QCOMPARE(actionEnabled(w, "tsmSignalStrenght"), cap.HasSignalThreshold);
-        QCOMPARE(w.gpVolume->isEnabled(), cap.HasVolume || cap.HasMute || soundCard);
-        QCOMPARE(w.gpVolume->isHidden(), !LayoutParts(w.Settings.DisplayType).Volume);
+        QCOMPARE(gpVolume->isEnabled(), cap.HasVolume || cap.HasMute || soundCard);
+        QCOMPARE(gpVolume->isHidden(), !LayoutParts(w.Settings.DisplayType).Volume);
         // The step label shows the FM step of [Frequency] TuneStep in kHz.
-        QCOMPARE(w.Step->text(), step);
+        QCOMPARE(part<QLabel>(w, "Step")->text(), step);
     }
 
     // The tip of the day at start: shown only when set, with the tip file
@@ -505,19 +509,19 @@ private slots:
         CreateRig rig;
         rig.write(canonicalSettings());
         QVERIFY(rig.start());
-        QVERIFY(!rig.w->MenuIconsHidden);
-        rig.w->SettingsDialog = [](QWidget *, tSettings &b) {
+        QVERIFY(!rig.w->GetMenuIconsHidden());
+        rig.w->SetSettingsDialog([](QWidget *, tSettings &b) {
             b.HideIcons = true;
             return true;
-        };
+        });
         rig.w->Options_Settings();
-        QVERIFY(rig.w->MenuIconsHidden);
-        rig.w->SettingsDialog = [](QWidget *, tSettings &b) {
+        QVERIFY(rig.w->GetMenuIconsHidden());
+        rig.w->SetSettingsDialog([](QWidget *, tSettings &b) {
             b.HideIcons = false;
             return true;
-        };
+        });
         rig.w->Options_Settings();
-        QVERIFY(!rig.w->MenuIconsHidden);
+        QVERIFY(!rig.w->GetMenuIconsHidden());
         rig.w->File_Exit();
         QVERIFY(rig.fileText().contains("\nHideIcons=0\n"));
     }
@@ -540,7 +544,7 @@ private slots:
         w.Settings.ColorPanel = 15;
         w.Settings.Style = 1;
         w.File_Exit();
-        QVERIFY(w.LastSaveOk);
+        QVERIFY(w.GetLastSaveOk());
         QByteArray expected = canonicalSettings();
         expected = withKey(expected, "AlwaysOnTop", "1");
         expected = withKey(expected, "HidedMenuLast", "1");
@@ -604,7 +608,7 @@ private slots:
         QCOMPARE(int(rig.w->Settings.Foreground), 12);
         QCOMPARE(rig.item("DspDigitsFG"), QString("BLUE"));
         QVERIFY(!rig.w->Busy);
-        QCOMPARE(rig.w->TrayPopupMenu, TrayPopup::Normal);
+        QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Normal);
     }
 
     void cancelledSetupEndsWithoutWriting_data()
@@ -626,7 +630,7 @@ private slots:
         TrayPopup tray = TrayPopup::Normal;
         QVERIFY(!rig.start(params, [&](QWidget *, tSettings &) {
             busy = rig.w->Busy;
-            tray = rig.w->TrayPopupMenu;
+            tray = rig.w->GetTrayPopupMenu();
             return false;
         }));
         QVERIFY(busy);
@@ -709,7 +713,7 @@ private slots:
         QVERIFY(rig.w->isVisible());
         // The file written back reads again to the same start.
         rig.w->File_Exit();
-        QVERIFY(rig.w->LastSaveOk);
+        QVERIFY(rig.w->GetLastSaveOk());
         const QByteArray first = rig.fileText();
         CreateRig again;
         again.write(first);
@@ -738,12 +742,13 @@ private slots:
                             {"Frequency", "M 099.000"}}));
         QVERIFY(rig.start());
         tdMain &w = *rig.w;
+        QTimer *Test = part<QTimer>(w, "Test");
         QCOMPARE(w.Settings.CheckIfTunedSec, 2);
         QCOMPARE(w.Settings.CheckIfTunedST, 3);
-        QCOMPARE(w.Test->interval(), 2000);
-        QVERIFY(w.Test->isActive());
+        QCOMPARE(Test->interval(), 2000);
+        QVERIFY(Test->isActive());
         QCOMPARE(w.Settings.ShutDown, 0);
-        QCOMPARE(w.TrayDoubleClickMs, 400);
+        QCOMPARE(w.GetTrayDoubleClickMs(), 400);
         QVERIFY(!w.Settings.MenuHidden);  // HideShowMenu 7 reads as 0: the menu bar shown
         QVERIFY(!w.menuBar()->isHidden());
         QCOMPARE(w.Settings.DisplayType, 0);
@@ -786,11 +791,11 @@ private slots:
             {tColorSetting::ScannerMono, ciBlue},    {tColorSetting::ScannerStereo, ciAqua},
             {tColorSetting::ScannerBackground, ciMaroon}, {tColorSetting::ScannerAxis, ciOlive},
         };
-        rig.w->SettingsDialog = [&chosen](QWidget *, tSettings &b) {
+        rig.w->SetSettingsDialog([&chosen](QWidget *, tSettings &b) {
             for (const auto &c : chosen)
                 b.*ColorSettingRow(c.first).Member = c.second;
             return true;
-        };
+        });
         rig.w->Options_Settings();
         QCOMPARE(changes.join(QLatin1Char(' ')),
                  QString("DspDigitsFG=YELLOW DspDigitsBG=MAROON DspPanel=MAROON DspText=SILVER DspFlags=SILVER "
@@ -808,7 +813,7 @@ private slots:
         QVERIFY(rig.card().Active());
         rig.w->File_Exit();
         QVERIFY(rig.w->quitting());
-        QVERIFY(!rig.w->LastSaveOk);  // reported, and nothing replaced the folder
+        QVERIFY(!rig.w->GetLastSaveOk());  // reported, and nothing replaced the folder
         QVERIFY(QFileInfo(rig.path()).isDir());
     }
 
@@ -823,12 +828,12 @@ private slots:
         QCOMPARE(rig.w->Settings.FMStep, 0.2);
         const int framesBefore = rig.emulator()->frames();
         bool busy = false;
-        rig.w->SettingsDialog = [&](QWidget *, tSettings &b) {
+        rig.w->SetSettingsDialog([&](QWidget *, tSettings &b) {
             busy = rig.w->Busy;
             b.ColorFavAssButtonFM = 3;
             b.ShowPresetFB = false;
             return true;
-        };
+        });
         rig.w->Options_Settings();
         QVERIFY(busy);
         QVERIFY(!rig.w->Busy);
@@ -844,7 +849,7 @@ private slots:
         QCOMPARE(rig.item("BtnPresetFM"), led);
         QVERIFY(!rig.w->Settings.ShowPresetFB);
         QVERIFY(rig.w->isVisible());
-        QCOMPARE(rig.w->TrayPopupMenu, TrayPopup::Normal);
+        QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Normal);
     }
 
     void settingsOkWithAnotherModelReopensTheCard()
@@ -853,11 +858,11 @@ private slots:
         rig.write(canonicalSettings());
         QVERIFY(rig.start());
         CardEmulator *old = rig.emulator();
-        rig.w->SettingsDialog = [](QWidget *, tSettings &b) {
+        rig.w->SetSettingsDialog([](QWidget *, tSettings &b) {
             b.CardModel = mZoltrix;
             b.PortIndex = 3;
             return true;
-        };
+        });
         rig.w->Options_Settings();
         QCOMPARE(rig.card().Model(), mZoltrix);
         QCOMPARE(rig.card().PortAddress(), int16_t(0x300));
@@ -888,11 +893,11 @@ private slots:
         QVERIFY(rig.pty->onAM());
         QCOMPARE(int(w.Settings.CurrentPreset), 14);
         CardEmulator *isa = rig.bus.plug(mRadioTrack, 0x30C);
-        w.SettingsDialog = [](QWidget *, tSettings &b) {
+        w.SetSettingsDialog([](QWidget *, tSettings &b) {
             b.CardModel = mRadioTrack;
             b.PortIndex = 1;
             return true;
-        };
+        });
         w.Options_Settings();
         QCOMPARE(rig.card->Model(), mRadioTrack);
         QCOMPARE(rig.card->Band(), bFM);
@@ -906,10 +911,10 @@ private slots:
         rig.write(settings({{"StartMuted", "1"}}));
         QVERIFY(rig.start());
         const int frames = rig.emulator()->frames();
-        rig.w->SettingsDialog = [](QWidget *, tSettings &b) {
+        rig.w->SetSettingsDialog([](QWidget *, tSettings &b) {
             b.CardModel = mZoltrix;
             return false;
-        };
+        });
         rig.w->Options_Settings();
         QCOMPARE(rig.card().Model(), mRadioTrack);
         QVERIFY(rig.w->MuteOn);
@@ -924,7 +929,7 @@ private slots:
         rig.write(canonicalSettings());
         QVERIFY(rig.start());
         int calls = 0;
-        rig.w->SettingsDialog = [&](QWidget *, tSettings &) { return ++calls > 0; };
+        rig.w->SetSettingsDialog([&](QWidget *, tSettings &) { return ++calls > 0; });
         rig.w->Scanning = true;
         rig.w->Options_Settings();
         QCOMPARE(calls, 0);

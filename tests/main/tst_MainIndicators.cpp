@@ -61,25 +61,27 @@ void TestMainIndicators::muteDisplay()
     MainRig rig(mGemtekRC);
     rig.open();
     tdMain &w = *rig.w;
+    TLedSpeedButton *btMute = part<TLedSpeedButton>(w, "btMute");
+    QLabel *icMusicOn = part<QLabel>(w, "icMusicOn");
     w.Settings.ColorGenericButton = 2;
     w.Settings.ColorFlag = 3;
     w.MuteOn = true;
     w.UpdateMuteDisplay();
-    QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute ON"));
-    QCOMPARE(w.btMute->LedColor(), LedLitColor(2));
-    QVERIFY(flagIn(w.icMusicOn, LedUnlitColor(3)));
+    QCOMPARE(btMute->toolTip(), QStringLiteral("Mute ON"));
+    QCOMPARE(btMute->LedColor(), LedLitColor(2));
+    QVERIFY(flagIn(icMusicOn, LedUnlitColor(3)));
     QVERIFY(checked(rig, "msMute") && checked(rig, "tsmMute"));
-    QCOMPARE(w.windowIcon().cacheKey(), w.imgMuteOff.cacheKey());
-    QCOMPARE(w.TrayIcon.cacheKey(), w.imgMuteOff.cacheKey());
+    QCOMPARE(w.windowIcon().cacheKey(), w.GetImgMuteOff().cacheKey());
+    QCOMPARE(w.GetTrayIcon().cacheKey(), w.GetImgMuteOff().cacheKey());
 
     w.MuteOn = false;
     w.UpdateMuteDisplay();
-    QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute OFF"));
-    QCOMPARE(w.btMute->LedColor(), LedUnlitColor(2));
-    QVERIFY(flagIn(w.icMusicOn, LedLitColor(3)));
+    QCOMPARE(btMute->toolTip(), QStringLiteral("Mute OFF"));
+    QCOMPARE(btMute->LedColor(), LedUnlitColor(2));
+    QVERIFY(flagIn(icMusicOn, LedLitColor(3)));
     QVERIFY(!checked(rig, "msMute") && !checked(rig, "tsmMute"));
-    QCOMPARE(w.windowIcon().cacheKey(), w.imgMuteOn.cacheKey());
-    QVERIFY(w.imgMuteOn.cacheKey() != w.imgMuteOff.cacheKey());
+    QCOMPARE(w.windowIcon().cacheKey(), w.GetImgMuteOn().cacheKey());
+    QVERIFY(w.GetImgMuteOn().cacheKey() != w.GetImgMuteOff().cacheKey());
 }
 
 void TestMainIndicators::zeroVolumeShowsMutedWithoutTheMenuCheck()
@@ -87,12 +89,13 @@ void TestMainIndicators::zeroVolumeShowsMutedWithoutTheMenuCheck()
     MainRig rig(mRadioTrack);  // a card with volume steps
     rig.open();
     tdMain &w = *rig.w;
+    TLedSpeedButton *btMute = part<TLedSpeedButton>(w, "btMute");
     QCOMPARE(rig.card->Volume(), 0);
     QVERIFY(rig.card->VolumeStep() != 0);
     w.MuteOn = false;
     w.UpdateMuteDisplay();
-    QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute ON"));
-    QCOMPARE(w.btMute->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
+    QCOMPARE(btMute->toolTip(), QStringLiteral("Mute ON"));
+    QCOMPARE(btMute->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
     QVERIFY(!checked(rig, "msMute"));
 }
 
@@ -101,21 +104,22 @@ void TestMainIndicators::alarmDisplay()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    TLedSpeedButton *btAlarm = part<TLedSpeedButton>(w, "btAlarm");
     w.AlarmOn = true;
     w.Settings.AlarmHour = 6;
     w.Settings.AlarmMinute = 30;
     w.Settings.AlarmPreset = 12;
     w.UpdateAlarmDisplay();
-    QCOMPARE(w.btAlarm->toolTip(), QStringLiteral("Alarm ON (preset 12 at 06:30:00)"));
-    QCOMPARE(w.btAlarm->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
-    QVERIFY(flagIn(w.icAlarmOn, LedLitColor(w.Settings.ColorFlag)));
+    QCOMPARE(btAlarm->toolTip(), QStringLiteral("Alarm ON (preset 12 at 06:30:00)"));
+    QCOMPARE(btAlarm->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
+    QVERIFY(flagIn(part<QLabel>(w, "icAlarmOn"), LedLitColor(w.Settings.ColorFlag)));
     QCOMPARE(rig.item("Alarm"), QStringLiteral("06:30:00@12"));
     QVERIFY(checked(rig, "msAlarm") && checked(rig, "tsmAlarm"));
 
     w.AlarmOn = false;
     w.UpdateAlarmDisplay();
-    QCOMPARE(w.btAlarm->toolTip(), QStringLiteral("Alarm OFF"));
-    QCOMPARE(w.btAlarm->LedColor(), LedUnlitColor(w.Settings.ColorGenericButton));
+    QCOMPARE(btAlarm->toolTip(), QStringLiteral("Alarm OFF"));
+    QCOMPARE(btAlarm->LedColor(), LedUnlitColor(w.Settings.ColorGenericButton));
     QCOMPARE(rig.item("Alarm"), QStringLiteral("OFF"));
     QVERIFY(!checked(rig, "msAlarm"));
 }
@@ -125,23 +129,24 @@ void TestMainIndicators::sleepDisplayWrapsPastMidnight()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    w.TimeOfDay = [] { return QTime(23, 45, 10); };
+    TLedSpeedButton *btSleep = part<TLedSpeedButton>(w, "btSleep");
+    w.SetTimeOfDay([] { return QTime(23, 45, 10); });
     w.SleepOn = true;
-    w.SleepMinutes = 90;
+    w.SetSleepMinutes(90);
     w.UpdateSleepDisplay();
-    QCOMPARE(w.btSleep->toolTip(), QStringLiteral("Sleep ON at 01:15:10"));
-    QCOMPARE(w.btSleep->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
+    QCOMPARE(btSleep->toolTip(), QStringLiteral("Sleep ON at 01:15:10"));
+    QCOMPARE(btSleep->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
     QCOMPARE(rig.item("Sleep"), QStringLiteral("90"));
     QVERIFY(checked(rig, "msSleep") && checked(rig, "tsmSleep"));
     // A 12-hour locale writes its own form.
     {
         ScopedRegional twelve(RegionalSettings::make(QLatin1Char('.'), QLatin1Char(':'), true));
         w.UpdateSleepDisplay();
-        QCOMPARE(w.btSleep->toolTip(), QStringLiteral("Sleep ON at 1:15:10 AM"));
+        QCOMPARE(btSleep->toolTip(), QStringLiteral("Sleep ON at 1:15:10 AM"));
     }
     w.SleepOn = false;
     w.UpdateSleepDisplay();
-    QCOMPARE(w.btSleep->toolTip(), QStringLiteral("Sleep OFF"));
+    QCOMPARE(btSleep->toolTip(), QStringLiteral("Sleep OFF"));
     QCOMPARE(rig.item("Sleep"), QStringLiteral("OFF"));
     QVERIFY(!checked(rig, "tsmSleep"));
 }
@@ -151,18 +156,21 @@ void TestMainIndicators::programmingDisablesSleepAndAlarm()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    TLedSpeedButton *btSleep = part<TLedSpeedButton>(w, "btSleep");
+    TLedSpeedButton *btAlarm = part<TLedSpeedButton>(w, "btAlarm");
+    TLedSpeedButton *btProg = part<TLedSpeedButton>(w, "btProg");
     w.ProgrammingOn = true;
     w.UpdateProgDisplay();
-    QVERIFY(!w.btSleep->isEnabled());
-    QVERIFY(!w.btAlarm->isEnabled());
-    QCOMPARE(w.btProg->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
-    QVERIFY(flagIn(w.icProgOn, LedLitColor(w.Settings.ColorFlag)));
+    QVERIFY(!btSleep->isEnabled());
+    QVERIFY(!btAlarm->isEnabled());
+    QCOMPARE(btProg->LedColor(), LedLitColor(w.Settings.ColorGenericButton));
+    QVERIFY(flagIn(part<QLabel>(w, "icProgOn"), LedLitColor(w.Settings.ColorFlag)));
     QVERIFY(checked(rig, "msScripting") && checked(rig, "tsmScripting"));
     w.ProgrammingOn = false;
     w.UpdateProgrammingDisplay();
-    QVERIFY(w.btSleep->isEnabled());
-    QVERIFY(w.btAlarm->isEnabled());
-    QCOMPARE(w.btProg->LedColor(), LedUnlitColor(w.Settings.ColorGenericButton));
+    QVERIFY(btSleep->isEnabled());
+    QVERIFY(btAlarm->isEnabled());
+    QCOMPARE(btProg->LedColor(), LedUnlitColor(w.Settings.ColorGenericButton));
     QVERIFY(!checked(rig, "msScripting"));
 }
 
@@ -171,23 +179,25 @@ void TestMainIndicators::memAndClearFollowTheirHandlers()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    TLedSpeedButton *btMem = part<TLedSpeedButton>(w, "btMem");
+    TLedSpeedButton *btClr = part<TLedSpeedButton>(w, "btClr");
     const QColor lit = LedLitColor(w.Settings.ColorGenericButton), dim = LedUnlitColor(w.Settings.ColorGenericButton);
     rig.w->TuneTo(bFM, false, 98.25);
-    QTest::mouseClick(w.btMem, Qt::LeftButton);
-    QVERIFY(w.MemArmed);
-    QCOMPARE(w.btMem->LedColor(), lit);
-    QCOMPARE(w.btClr->LedColor(), dim);
-    QTest::mouseClick(w.btMem, Qt::LeftButton);
-    QVERIFY(!w.MemArmed);
-    QCOMPARE(w.btMem->LedColor(), dim);
-    QTest::mouseClick(w.btClr, Qt::LeftButton);
-    QVERIFY(w.ClrArmed);
-    QCOMPARE(w.btClr->LedColor(), lit);
+    QTest::mouseClick(btMem, Qt::LeftButton);
+    QVERIFY(w.GetMemArmed());
+    QCOMPARE(btMem->LedColor(), lit);
+    QCOMPARE(btClr->LedColor(), dim);
+    QTest::mouseClick(btMem, Qt::LeftButton);
+    QVERIFY(!w.GetMemArmed());
+    QCOMPARE(btMem->LedColor(), dim);
+    QTest::mouseClick(btClr, Qt::LeftButton);
+    QVERIFY(w.GetClrArmed());
+    QCOMPARE(btClr->LedColor(), lit);
     // Clearing a preset disarms the mode and dims the LED.
     rig.storeFM(1, 98.25);
     QTest::mouseClick(rig.button(1), Qt::LeftButton);
-    QVERIFY(!w.ClrArmed);
-    QCOMPARE(w.btClr->LedColor(), dim);
+    QVERIFY(!w.GetClrArmed());
+    QCOMPARE(btClr->LedColor(), dim);
 }
 
 void TestMainIndicators::stereoToggle_data()
@@ -205,12 +215,13 @@ void TestMainIndicators::stereoToggle()
     MainRig rig(static_cast<tModel>(model));
     rig.open();
     tdMain &w = *rig.w;
+    TLedSpeedButton *btStr = part<TLedSpeedButton>(w, "btStr");
     rig.dde.SetItemText(QStringLiteral("Stereo"), QStringLiteral("untouched"));
-    QTest::mouseClick(w.btStr, Qt::LeftButton);
+    QTest::mouseClick(btStr, Qt::LeftButton);
     QCOMPARE(w.StereoOn, switchable);
-    QCOMPARE(w.btStr->LedColor(), switchable ? LedLitColor(w.Settings.ColorGenericButton)
+    QCOMPARE(btStr->LedColor(), switchable ? LedLitColor(w.Settings.ColorGenericButton)
                                              : LedUnlitColor(w.Settings.ColorGenericButton));
-    QCOMPARE(w.btStr->toolTip(), switchable ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    QCOMPARE(btStr->toolTip(), switchable ? QStringLiteral("ON") : QStringLiteral("OFF"));
     QCOMPARE(rig.item("Stereo"), switchable ? QStringLiteral("ON") : QStringLiteral("untouched"));
     QCOMPARE(checked(rig, "msStereo"), switchable);
 }
@@ -227,7 +238,7 @@ void TestMainIndicators::signalThreshold()
     QCOMPARE(rig.item("Strenght"), QStringLiteral("2"));
     QCOMPARE(rig.action(QStringLiteral("msSignalStrenght"))->text(), QStringLiteral("Signal strenght (2)"));
     QCOMPARE(rig.action(QStringLiteral("tsmSignalStrenght"))->text(), QStringLiteral("Signal strenght (2)"));
-    QCOMPARE(w.LScan->toolTip(), QStringLiteral("Double click here for\nset signal strenght\n(2)"));
+    QCOMPARE(part<QLabel>(w, "LScan")->toolTip(), QStringLiteral("Double click here for\nset signal strenght\n(2)"));
 
     // A card without a threshold refuses it.
     MainRig plain(mRadioTrack);
@@ -264,25 +275,25 @@ void TestMainIndicators::signalDialog()
     bool busy = false;
     TrayPopup tray = TrayPopup::Normal;
     w.Settings.CheckIfTunedST = 1;
-    w.SignalStrenghtDialog = [&](QWidget *, int &Strenght) {
+    w.SetSignalStrenghtDialog([&](QWidget *, int &Strenght) {
         offered = Strenght;
         busy = w.Busy;
-        tray = w.TrayPopupMenu;
+        tray = w.GetTrayPopupMenu();
         Strenght = 3;
         return true;
-    };
-    QTest::mouseDClick(w.LScan, Qt::LeftButton);
+    });
+    QTest::mouseDClick(part<QLabel>(w, "LScan"), Qt::LeftButton);
     QCOMPARE(offered, 1);
     QVERIFY(busy);
     QCOMPARE(tray, TrayPopup::Alt);
     QCOMPARE(w.Settings.CheckIfTunedST, 3);
     QVERIFY(!w.Busy);
-    QCOMPARE(w.TrayPopupMenu, TrayPopup::Normal);
+    QCOMPARE(w.GetTrayPopupMenu(), TrayPopup::Normal);
     // Cancel keeps the threshold.
-    w.SignalStrenghtDialog = [](QWidget *, int &Strenght) {
+    w.SetSignalStrenghtDialog([](QWidget *, int &Strenght) {
         Strenght = 0;
         return false;
-    };
+    });
     w.Options_SetSignalStrenght();
     QCOMPARE(w.Settings.CheckIfTunedST, 3);
 }
@@ -292,27 +303,28 @@ void TestMainIndicators::tunedCheckTimer()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    QVERIFY(!w.Test->isActive());
-    QCOMPARE(w.Test->interval(), 1000);
+    QTimer *Test = part<QTimer>(w, "Test");
+    QVERIFY(!Test->isActive());
+    QCOMPARE(Test->interval(), 1000);
     w.Settings.CheckIfTuned = true;
     w.Settings.CheckIfTunedSec = 2;
     w.ArmTunedCheck();
-    QVERIFY(w.Test->isActive());
-    QCOMPARE(w.Test->interval(), 2000);
+    QVERIFY(Test->isActive());
+    QCOMPARE(Test->interval(), 2000);
     // Turned off: the timer keeps its interval and runs on idle.
     w.Settings.CheckIfTuned = false;
     w.ArmTunedCheck();
-    QVERIFY(w.Test->isActive());
-    QCOMPARE(w.Test->interval(), 2000);
+    QVERIFY(Test->isActive());
+    QCOMPARE(Test->interval(), 2000);
     // A zero interval never fires: the timer stops rather than spinning.
     w.Settings.CheckIfTuned = true;
     w.Settings.CheckIfTunedSec = 0;
     w.ArmTunedCheck();
-    QVERIFY(!w.Test->isActive());
+    QVERIFY(!Test->isActive());
     w.Settings.CheckIfTunedSec = 60;
     w.ArmTunedCheck();
-    QVERIFY(w.Test->isActive());
-    QCOMPARE(w.Test->interval(), 60000);
+    QVERIFY(Test->isActive());
+    QCOMPARE(Test->interval(), 60000);
 }
 
 void TestMainIndicators::tunedCheckHandler()
@@ -320,22 +332,23 @@ void TestMainIndicators::tunedCheckHandler()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    QLabel *Tuned = part<QLabel>(w, "Tuned");
     w.TuneTo(bFM, false, 100.0);
-    const QString shown = w.Tuned->text();
+    const QString shown = Tuned->text();
     QVERIFY(shown != QStringLiteral("?????"));
-    w.Tuned->setText(QStringLiteral("x"));
+    Tuned->setText(QStringLiteral("x"));
     w.Settings.CheckIfTuned = false;
     w.TestTimer();
-    QCOMPARE(w.Tuned->text(), QStringLiteral("x"));
+    QCOMPARE(Tuned->text(), QStringLiteral("x"));
     w.Settings.CheckIfTuned = true;
     w.TestTimer();
-    QCOMPARE(w.Tuned->text(), shown);
+    QCOMPARE(Tuned->text(), shown);
     // Off the station: not tuned, in the unlit text colour.
     w.TuneTo(bFM, false, 90.0);
-    w.Tuned->setText(QStringLiteral("x"));
+    Tuned->setText(QStringLiteral("x"));
     w.TestTimer();
-    QCOMPARE(w.Tuned->text(), QStringLiteral("?????"));
-    QCOMPARE(w.Tuned->palette().color(QPalette::WindowText), LedUnlitColor(w.Settings.ColorText));
+    QCOMPARE(Tuned->text(), QStringLiteral("?????"));
+    QCOMPARE(Tuned->palette().color(QPalette::WindowText), LedUnlitColor(w.Settings.ColorText));
 }
 
 void TestMainIndicators::tunedCheckDuringAScan()
@@ -343,15 +356,16 @@ void TestMainIndicators::tunedCheckDuringAScan()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    QLabel *Tuned = part<QLabel>(w, "Tuned");
     w.show();
     w.TuneTo(bFM, false, 100.0);
     w.Scanning = true;
-    w.Tuned->hide();
-    w.Tuned->setText(QStringLiteral("x"));
+    Tuned->hide();
+    Tuned->setText(QStringLiteral("x"));
     w.Settings.CheckIfTuned = true;
     w.TestTimer();
-    QVERIFY(w.Tuned->text() != QStringLiteral("x"));
-    QVERIFY(w.Tuned->isHidden());
+    QVERIFY(Tuned->text() != QStringLiteral("x"));
+    QVERIFY(Tuned->isHidden());
 }
 
 void TestMainIndicators::tunedCheckOnAM()
@@ -360,12 +374,13 @@ void TestMainIndicators::tunedCheckOnAM()
     QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
     rig.open();
     tdMain &w = *rig.w;
+    QLabel *Tuned = part<QLabel>(w, "Tuned");
     w.TuneTo(bAM, false, 0.6);
     QCOMPARE(rig.card->Band(), bAM);
-    w.Tuned->setText(QStringLiteral("x"));
+    Tuned->setText(QStringLiteral("x"));
     w.Settings.CheckIfTuned = true;
     w.TestTimer();
-    QCOMPARE(w.Tuned->text(), QStringLiteral("x"));
+    QCOMPARE(Tuned->text(), QStringLiteral("x"));
 }
 
 QTEST_MAIN(TestMainIndicators)

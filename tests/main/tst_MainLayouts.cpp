@@ -106,7 +106,7 @@ void TestMainLayouts::clientSizeOfEveryLayout()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    w.LayoutScreenSize = QSize(1280, 1024);
+    w.SetLayoutScreenSize(QSize(1280, 1024));
     w.Settings.MenuHidden = menuHidden;
     w.menuBar()->setHidden(menuHidden);
     w.SelectLayout(layout);
@@ -120,7 +120,7 @@ void TestMainLayouts::clientSizeOfEveryLayout()
     else
         QVERIFY(w.height() > client.height());
     // The display panel never moves.
-    QCOMPARE(w.Panel->geometry(), QRect(0, 4, 300, 69));
+    QCOMPARE(part<QWidget>(w, "Panel")->geometry(), QRect(0, 4, 300, 69));
 }
 
 void TestMainLayouts::shownPartsOfEveryLayout_data()
@@ -144,17 +144,19 @@ void TestMainLayouts::shownPartsOfEveryLayout()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    QGroupBox *gpVolume = part<QGroupBox>(w, "gpVolume");
+    QGroupBox *gpTuner = part<QGroupBox>(w, "gpTuner");
     w.SelectLayout(layout);
     const bool volume = shown[0] == QLatin1Char('1'), presets = shown[1] == QLatin1Char('1'),
                tuner = shown[2] == QLatin1Char('1'), recorder = shown[3] == QLatin1Char('1'),
                meter = shown[4] == QLatin1Char('1'), buttons = shown[5] == QLatin1Char('1');
-    QCOMPARE(!w.gpVolume->isHidden(), volume);
-    QCOMPARE(w.gpVolume->isEnabled(), volume);
-    QCOMPARE(!w.gpPresets->isHidden(), presets);
-    QCOMPARE(!w.gpTuner->isHidden(), tuner);
-    QCOMPARE(w.gpTuner->isEnabled(), tuner);
-    QCOMPARE(!w.gpRecorder->isHidden(), recorder);
-    QCOMPARE(!w.Meter->isHidden(), meter);
+    QCOMPARE(!gpVolume->isHidden(), volume);
+    QCOMPARE(gpVolume->isEnabled(), volume);
+    QCOMPARE(!part<QGroupBox>(w, "gpPresets")->isHidden(), presets);
+    QCOMPARE(!gpTuner->isHidden(), tuner);
+    QCOMPARE(gpTuner->isEnabled(), tuner);
+    QCOMPARE(!part<QGroupBox>(w, "gpRecorder")->isHidden(), recorder);
+    QCOMPARE(!part<QWidget>(w, "Meter")->isHidden(), meter);
     for (const char *name : kSwitchedLeds) {
         QWidget *b = rig.find<QWidget>(QLatin1String(name));
         QCOMPARE(!b->isHidden(), buttons);
@@ -170,16 +172,17 @@ void TestMainLayouts::narrowScreenUsesTheFallback()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    w.LayoutScreenSize = QSize(640, 480);
+    TLedSpeedButton *OnOff = part<TLedSpeedButton>(w, "OnOff");
+    w.SetLayoutScreenSize(QSize(640, 480));
     w.SelectLayout(0);
     QCOMPARE(w.centralWidget()->size(), QSize(315, 269));
-    QCOMPARE(w.gpTuner->pos(), QPoint(0, 73));
-    QCOMPARE(w.OnOff->geometry(), QRect(275, 245, 38, 23));
+    QCOMPARE(part<QGroupBox>(w, "gpTuner")->pos(), QPoint(0, 73));
+    QCOMPARE(OnOff->geometry(), QRect(275, 245, 38, 23));
     // A wide screen gets the one-row layout back.
-    w.LayoutScreenSize = QSize(1280, 1024);
+    w.SetLayoutScreenSize(QSize(1280, 1024));
     w.SelectLayout(0);
     QCOMPARE(w.centralWidget()->size(), QSize(695, 121));
-    QCOMPARE(w.OnOff->geometry(), QRect(656, 73, 38, 23));
+    QCOMPARE(OnOff->geometry(), QRect(656, 73, 38, 23));
 }
 
 void TestMainLayouts::cyclingWithTheMouse_data()
@@ -199,18 +202,19 @@ void TestMainLayouts::cyclingWithTheMouse()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    QLabel *Cover = part<QLabel>(w, "Cover");
     w.show();
     w.SelectLayout(0);
     // Double clicks on the display go forward.
     for (int i = 1; i < forward.size(); ++i) {
-        QTest::mouseDClick(w.Cover, Qt::LeftButton, Qt::NoModifier, QPoint(100, 30));
+        QTest::mouseDClick(Cover, Qt::LeftButton, Qt::NoModifier, QPoint(100, 30));
         QCOMPARE(w.Settings.DisplayType, forward[i]);
         QCOMPARE(rig.item("Layout"), QString::number(forward[i]));
     }
     // Shift + left presses go back.
     for (int i = forward.size() - 2; i >= 0; --i) {
-        QTest::mousePress(w.Cover, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 30));
-        QTest::mouseRelease(w.Cover, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 30));
+        QTest::mousePress(Cover, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 30));
+        QTest::mouseRelease(Cover, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 30));
         QCOMPARE(w.Settings.DisplayType, forward[i]);
     }
     // The Display submenus list the layouts in the same order.
@@ -225,12 +229,13 @@ void TestMainLayouts::plainOrRightPressChangesNothing()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    QLabel *Cover = part<QLabel>(w, "Cover");
     w.show();
     w.SelectLayout(0);
-    QTest::mousePress(w.Cover, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
-    QTest::mouseRelease(w.Cover, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
-    QTest::mousePress(w.Cover, Qt::RightButton, Qt::ShiftModifier, QPoint(50, 20));
-    QTest::mouseRelease(w.Cover, Qt::RightButton, Qt::ShiftModifier, QPoint(50, 20));
+    QTest::mousePress(Cover, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
+    QTest::mouseRelease(Cover, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
+    QTest::mousePress(Cover, Qt::RightButton, Qt::ShiftModifier, QPoint(50, 20));
+    QTest::mouseRelease(Cover, Qt::RightButton, Qt::ShiftModifier, QPoint(50, 20));
     QCOMPARE(w.Settings.DisplayType, 0);
     // The keyboard's cycle command takes the same step as a double click.
     w.Display_Cycle();
@@ -427,8 +432,8 @@ void TestMainLayouts::switchedButtonsEnabledAgainByALayout()
     tdMain &w = *rig.w;
     w.ProgrammingOn = true;
     w.UpdateProgDisplay();
-    QVERIFY(!w.btSleep->isEnabled());
-    QVERIFY(!w.btAlarm->isEnabled());
+    QVERIFY(!part<TLedSpeedButton>(w, "btSleep")->isEnabled());
+    QVERIFY(!part<TLedSpeedButton>(w, "btAlarm")->isEnabled());
     w.SelectLayout(4);
     for (const char *name : kSwitchedLeds)
         QVERIFY2(rig.find<QWidget>(QLatin1String(name))->isEnabled(), name);

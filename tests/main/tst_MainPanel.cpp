@@ -124,8 +124,12 @@ void TestMainPanel::functionLedsFollowTheirStates()
     rig.open();
     tdMain &w = *rig.w;
     w.Settings.ColorGenericButton = 3;
-    bool *fields[] = {&w.ClrArmed, &w.MemArmed, &w.StereoOn, &w.MuteOn, &w.SleepOn, &w.ProgrammingOn, &w.AlarmOn};
-    *fields[state] = true;
+    // The store and clear modes are armed through their handlers.
+    const std::function<void()> setState[] = {
+        [&w] { w.btClrClick(); },        [&w] { w.Stations_Memory(); }, [&w] { w.StereoOn = true; },
+        [&w] { w.MuteOn = true; },       [&w] { w.SleepOn = true; },    [&w] { w.ProgrammingOn = true; },
+        [&w] { w.AlarmOn = true; }};
+    setState[state]();
     w.ApplyButtonColours();
     const char *all[] = {"btClr", "btMem", "btStr", "btMute", "btSleep", "btProg", "btAlarm"};
     for (const char *name : all) {
@@ -176,15 +180,16 @@ void TestMainPanel::flagsTakeThePanelAndFlagColours()
     const QColor white = ColorFromIndex(ciWhite);
     // A lit flag: red symbol on a white ground, no former ground pixel
     // taken for the symbol.
-    const FlagLook alarm = lookOf(w.icAlarmOn, white, LedLitColor(2));
+    auto flag = [&w](const char *name) { return part<QLabel>(w, name); };
+    const FlagLook alarm = lookOf(flag("icAlarmOn"), white, LedLitColor(2));
     QCOMPARE(alarm.otherPixels, 0);
     QCOMPARE(alarm.symbolPixels, whitePixels(QStringLiteral("ALARM")));
     QCOMPARE(alarm.symbolPixels + alarm.groundPixels, 11 * 11);
     // Off flags use the unlit colour; the music flag is lit while not muted.
-    QCOMPARE(lookOf(w.icSleepOn, white, LedUnlitColor(2)).symbolPixels, whitePixels(QStringLiteral("SLEEP")));
-    QCOMPARE(lookOf(w.icProgOn, white, LedUnlitColor(2)).symbolPixels, whitePixels(QStringLiteral("PROG")));
-    QCOMPARE(w.icProgOn->pixmap().size(), QSize(26, 11));
-    QCOMPARE(lookOf(w.icMusicOn, white, LedLitColor(2)).symbolPixels, whitePixels(QStringLiteral("RADIO")));
+    QCOMPARE(lookOf(flag("icSleepOn"), white, LedUnlitColor(2)).symbolPixels, whitePixels(QStringLiteral("SLEEP")));
+    QCOMPARE(lookOf(flag("icProgOn"), white, LedUnlitColor(2)).symbolPixels, whitePixels(QStringLiteral("PROG")));
+    QCOMPARE(flag("icProgOn")->pixmap().size(), QSize(26, 11));
+    QCOMPARE(lookOf(flag("icMusicOn"), white, LedLitColor(2)).symbolPixels, whitePixels(QStringLiteral("RADIO")));
 }
 
 void TestMainPanel::flagsRedrawnOnColourChangeButNotScanArrows()
@@ -197,16 +202,19 @@ void TestMainPanel::flagsRedrawnOnColourChangeButNotScanArrows()
     w.Settings.ColorFlag = 0;
     w.ApplyDisplayColours();
     // A scan drew its arrow in the text colour.
-    DrawFlag(QStringLiteral("SCANR"), w.icScan, ColorFromIndex(ciBlack), ScanArrowColour(w.Settings.ColorText));
-    const QImage arrow = w.icScan->pixmap().toImage();
+    QLabel *scan = part<QLabel>(w, "icScan");
+    DrawFlag(QStringLiteral("SCANR"), scan, ColorFromIndex(ciBlack), ScanArrowColour(w.Settings.ColorText));
+    const QImage arrow = scan->pixmap().toImage();
 
     w.Settings.ColorFlag = 5;
     w.ApplyDisplayColours();
-    for (QLabel *flag : {w.icMusicOn, w.icAlarmOn, w.icSleepOn, w.icProgOn}) {
-        const FlagLook f = lookOf(flag, ColorFromIndex(ciBlack), flag == w.icMusicOn ? LedLitColor(5) : LedUnlitColor(5));
-        QVERIFY2(f.symbolPixels > 0 && f.otherPixels == 0, qPrintable(flag->objectName()));
+    for (const char *name : {"icMusicOn", "icAlarmOn", "icSleepOn", "icProgOn"}) {
+        QLabel *flag = part<QLabel>(w, name);
+        const bool music = flag->objectName() == QLatin1String("icMusicOn");
+        const FlagLook f = lookOf(flag, ColorFromIndex(ciBlack), music ? LedLitColor(5) : LedUnlitColor(5));
+        QVERIFY2(f.symbolPixels > 0 && f.otherPixels == 0, name);
     }
-    QCOMPARE(w.icScan->pixmap().toImage(), arrow);
+    QCOMPARE(scan->pixmap().toImage(), arrow);
 }
 
 void TestMainPanel::displayColoursAndDigitStyle()
@@ -214,6 +222,7 @@ void TestMainPanel::displayColoursAndDigitStyle()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    TDisplay *Dig1 = part<TDisplay>(w, "Dig1");
     w.Settings.Foreground = ciYellow;
     w.Settings.Background = ciNavy;
     w.Settings.ColorPanel = ciTeal;
@@ -221,7 +230,7 @@ void TestMainPanel::displayColoursAndDigitStyle()
     w.Settings.Style = dsnBulb;
     w.ApplyDisplayColours();
     for (int i = 1; i <= 6; ++i) {
-        TDisplay *d = w.Dig(i);
+        TDisplay *d = digitCell(w, i);
         QCOMPARE(d->OnColor(), ColorFromIndex(ciYellow));
         QCOMPARE(d->OffColor(), ColorFromIndex(ciNavy));
         QCOMPARE(d->BackColor(), ColorFromIndex(ciTeal));
@@ -231,8 +240,8 @@ void TestMainPanel::displayColoursAndDigitStyle()
         // The style's width of 7 less the pixel five bulbs lack in the cell.
         QCOMPARE(d->SegWidth(), 6);
     }
-    QCOMPARE(w.Point->palette().color(QPalette::Window), ColorFromIndex(ciYellow));
-    QCOMPARE(w.Panel->palette().color(QPalette::Window), ColorFromIndex(ciTeal));
+    QCOMPARE(part<QLabel>(w, "Point")->palette().color(QPalette::Window), ColorFromIndex(ciYellow));
+    QCOMPARE(part<QWidget>(w, "Panel")->palette().color(QPalette::Window), ColorFromIndex(ciTeal));
     for (const char *name : {"DDEActivity", "StationNum", "Station", "HHMMSS", "AM_FM", "HZ"})
         QCOMPARE(rig.find<QLabel>(QLatin1String(name))->palette().color(QPalette::WindowText), LedLitColor(3));
 
@@ -240,9 +249,9 @@ void TestMainPanel::displayColoursAndDigitStyle()
     w.Settings.Style = 4;
     w.Settings.Foreground = ciRed;
     w.ApplyDisplayColours();
-    QCOMPARE(w.Dig(1)->DigitStyle(), ds5x7Bulb);
-    QCOMPARE(w.Dig(1)->SegWidth(), 6);
-    QCOMPARE(w.Dig(1)->OnColor(), ColorFromIndex(ciRed));
+    QCOMPARE(Dig1->DigitStyle(), ds5x7Bulb);
+    QCOMPARE(Dig1->SegWidth(), 6);
+    QCOMPARE(Dig1->OnColor(), ColorFromIndex(ciRed));
 }
 
 void TestMainPanel::displayColoursTakeMuteFromTheCard()
@@ -250,16 +259,17 @@ void TestMainPanel::displayColoursTakeMuteFromTheCard()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    QLabel *Tuned = part<QLabel>(w, "Tuned");
     rig.card->Tune(false, bFM, 100.0);
-    w.Tuned->setText(QStringLiteral("x"));
+    Tuned->setText(QStringLiteral("x"));
     rig.card->Mute();
     w.MuteOn = false;
     w.ApplyDisplayColours();
     QVERIFY(w.MuteOn);
     QCOMPARE(rig.item("Mute"), QStringLiteral("ON"));
-    QCOMPARE(w.btMute->toolTip(), QStringLiteral("Mute ON"));
+    QCOMPARE(part<TLedSpeedButton>(w, "btMute")->toolTip(), QStringLiteral("Mute ON"));
     // The tuned label got a fresh reading.
-    QVERIFY(w.Tuned->text() != QStringLiteral("x"));
+    QVERIFY(Tuned->text() != QStringLiteral("x"));
 }
 
 void TestMainPanel::capabilitiesOfEveryModel_data()
@@ -276,6 +286,7 @@ void TestMainPanel::capabilitiesOfEveryModel()
     MainRig rig(mRadioTrack);
     rig.open();
     tdMain &w = *rig.w;
+    QSlider *sVolume = part<QSlider>(w, "sVolume");
     w.Settings.CardModel = static_cast<tModel>(model);
     rig.card->SetVolumeLine(-1);
     const bool soundCard = rig.card->HasWaveDevice();
@@ -283,19 +294,19 @@ void TestMainPanel::capabilitiesOfEveryModel()
     w.ApplySignalCapability();
 
     // Every catalogue model can mute, so the volume controls are on.
-    QVERIFY(w.gpVolume->isEnabled());
-    QVERIFY(!w.sVolume->isHidden());
-    QVERIFY(w.VcDisabled->isHidden());
-    QCOMPARE(w.btMute->isEnabled(), cap.HasMute);
+    QVERIFY(part<QGroupBox>(w, "gpVolume")->isEnabled());
+    QVERIFY(!sVolume->isHidden());
+    QVERIFY(part<QLabel>(w, "VcDisabled")->isHidden());
+    QCOMPARE(part<TLedSpeedButton>(w, "btMute")->isEnabled(), cap.HasMute);
     QCOMPARE(actionEnabled(rig, "msMute"), cap.HasMute);
     QCOMPARE(actionEnabled(rig, "tsmMute"), cap.HasMute);
-    QCOMPARE(w.btMixer->isEnabled(), soundCard);
+    QCOMPARE(part<QToolButton>(w, "btMixer")->isEnabled(), soundCard);
     QCOMPARE(actionEnabled(rig, "msMixer"), soundCard);
     // The card's own volume: the volume items follow the model.
-    QCOMPARE(w.sVolume->isEnabled(), cap.HasVolume);
+    QCOMPARE(sVolume->isEnabled(), cap.HasVolume);
     for (const char *name : {"msVolumeUp", "tsmVolumeDown", "msVolumeReset", "tsmVolumeSet"})
         QCOMPARE(actionEnabled(rig, name), cap.HasVolume);
-    QCOMPARE(w.btRecord->isEnabled(), soundCard);
+    QCOMPARE(part<QToolButton>(w, "btRecord")->isEnabled(), soundCard);
     QCOMPARE(actionEnabled(rig, "msRecording"), soundCard);
     // The signal threshold.
     QCOMPARE(actionEnabled(rig, "msSignalStrenght"), cap.HasSignalThreshold);
@@ -304,7 +315,7 @@ void TestMainPanel::capabilitiesOfEveryModel()
     // A mixer line: the volume controls follow the sound card instead.
     rig.card->SetVolumeLine(0);
     w.ApplyCardCapabilities();
-    QCOMPARE(w.sVolume->isEnabled(), soundCard);
+    QCOMPARE(sVolume->isEnabled(), soundCard);
     QCOMPARE(actionEnabled(rig, "msVolumeUp"), soundCard);
 }
 
@@ -313,35 +324,36 @@ void TestMainPanel::noVolumeNoMuteNoSoundCard()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
+    QWidget *Meter = part<QWidget>(w, "Meter");
     QVERIFY(!rig.card->HasWaveDevice());
     tDevCap cap = DevCapsCatalogue()[mRadioTrack];
     cap.HasVolume = false;
     cap.HasMute = false;
-    w.CapabilityOverride = cap;
+    w.SetCapabilityOverride(cap);
     w.Settings.DisplayType = 0;
     w.ApplyLayout();
     w.show();
-    QVERIFY(!w.Meter->isHidden());
+    QVERIFY(!Meter->isHidden());
     w.ApplyCardCapabilities();
-    QVERIFY(!w.gpVolume->isEnabled());
-    QVERIFY(w.sVolume->isHidden());
-    QVERIFY(w.btMixer->isHidden());
-    QVERIFY(!w.VcDisabled->isHidden());
-    QVERIFY(!w.RcDisabled->isHidden());
-    QVERIFY(w.Meter->isHidden());
-    QVERIFY(!w.btRecord->isEnabled());
-    QVERIFY(!w.btArchive->isEnabled());
+    QVERIFY(!part<QGroupBox>(w, "gpVolume")->isEnabled());
+    QVERIFY(part<QSlider>(w, "sVolume")->isHidden());
+    QVERIFY(part<QToolButton>(w, "btMixer")->isHidden());
+    QVERIFY(!part<QLabel>(w, "VcDisabled")->isHidden());
+    QVERIFY(!part<QLabel>(w, "RcDisabled")->isHidden());
+    QVERIFY(Meter->isHidden());
+    QVERIFY(!part<QToolButton>(w, "btRecord")->isEnabled());
+    QVERIFY(!part<QToolButton>(w, "btArchive")->isEnabled());
     QVERIFY(!actionEnabled(rig, "msRecording"));
     QVERIFY(!actionEnabled(rig, "tsmSaveWave"));
     QVERIFY(!actionEnabled(rig, "msRPHandler"));
     QVERIFY(!actionEnabled(rig, "msVolumeSet"));
 
     // With volume back, the meter keeps the visibility its layout gives.
-    w.CapabilityOverride.reset();
+    w.SetCapabilityOverride(std::nullopt);
     w.ApplyCardCapabilities();
-    QVERIFY(w.Meter->isHidden());
+    QVERIFY(Meter->isHidden());
     w.ApplyLayout();
-    QVERIFY(!w.Meter->isHidden());
+    QVERIFY(!Meter->isHidden());
 }
 
 void TestMainPanel::serialRadioWithMuteButNoVolume()
@@ -351,13 +363,13 @@ void TestMainPanel::serialRadioWithMuteButNoVolume()
     tdMain &w = *rig.w;
     tDevCap cap = DevCapsCatalogue()[mWizard];
     QVERIFY(cap.HasMute && !cap.HasVolume);
-    w.CapabilityOverride = cap;
+    w.SetCapabilityOverride(cap);
     rig.card->SetVolumeLine(-1);
     w.ApplyCardCapabilities();
-    QVERIFY(!w.sVolume->isEnabled());
+    QVERIFY(!part<QSlider>(w, "sVolume")->isEnabled());
     for (const char *name : {"msVolumeUp", "msVolumeDown", "msVolumeSet", "msVolumeReset"})
         QVERIFY2(!actionEnabled(rig, name), name);
-    QVERIFY(w.btMute->isEnabled());
+    QVERIFY(part<TLedSpeedButton>(w, "btMute")->isEnabled());
     QVERIFY(actionEnabled(rig, "msMute"));
 }
 
@@ -367,21 +379,22 @@ void TestMainPanel::capabilitiesInTheSmallEdition()
     MainRig rig;
     rig.open();
     tdMain &w = *rig.w;
-    QVERIFY(!w.gpRecorder && !w.Meter && !w.rVolume);
+    QVERIFY(!part<QGroupBox>(w, "gpRecorder") && !part<QWidget>(w, "Meter") && !part<QSlider>(w, "rVolume"));
     QVERIFY(!rig.find<QMenu>(QStringLiteral("mmWave")));
     w.Settings.CardModel = mRadioTrack;
     w.ApplyCardCapabilities();  // nothing to apply to the missing parts
-    QVERIFY(w.gpVolume->isEnabled());
+    QVERIFY(part<QGroupBox>(w, "gpVolume")->isEnabled());
 }
 
 void TestMainPanel::centralWidgetIsNotTheDisplayPanel()
 {
     MainRig rig;
     rig.open();
-    QVERIFY(rig.w->centralWidget() != rig.w->Panel);
-    QCOMPARE(rig.w->Panel->objectName(), QStringLiteral("Panel"));
-    QCOMPARE(rig.w->Panel->geometry(), QRect(0, 4, 300, 69));
-    QCOMPARE(rig.w->Panel->parentWidget(), rig.w->centralWidget());
+    QWidget *panel = part<QWidget>(*rig.w, "Panel");
+    QVERIFY(panel);
+    QVERIFY(rig.w->centralWidget() != panel);
+    QCOMPARE(panel->geometry(), QRect(0, 4, 300, 69));
+    QCOMPARE(panel->parentWidget(), rig.w->centralWidget());
 }
 
 void TestMainPanel::rightClickOnTheCoverReachesTheDisplay()
@@ -390,9 +403,10 @@ void TestMainPanel::rightClickOnTheCoverReachesTheDisplay()
     rig.open();
     tdMain &w = *rig.w;
     w.show();
-    QSignalSpy spy(w.Panel, &QWidget::customContextMenuRequested);
-    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(40, 20), w.Cover->mapToGlobal(QPoint(40, 20)));
-    QApplication::sendEvent(w.Cover, &e);
+    QSignalSpy spy(part<QWidget>(w, "Panel"), &QWidget::customContextMenuRequested);
+    QLabel *cover = part<QLabel>(w, "Cover");
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(40, 20), cover->mapToGlobal(QPoint(40, 20)));
+    QApplication::sendEvent(cover, &e);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toPoint(), QPoint(41, 21));  // in the panel's coordinates
     rig.find<QMenu>(QStringLiteral("Presets"))->close();
@@ -416,7 +430,7 @@ void TestMainPanel::digitCellsDrawEveryStyleWhole()
     w.Settings.Style = static_cast<std::uint8_t>(style);
     w.ApplyDisplayColours();
     for (int i = 1; i <= 6; ++i) {
-        const TDisplay *d = w.Dig(i);
+        const TDisplay *d = digitCell(w, i);
         QCOMPARE(d->size(), QSize(34, 47));
         QCOMPARE(d->DigitStyle(), DigitStyleToDisplayStyle(static_cast<std::uint8_t>(style)));
         QVERIFY(d->ShapeCount() > 0);

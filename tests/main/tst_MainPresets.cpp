@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(int(rig.emulator->frequencyHz()), 98250000);
         QCOMPARE(rig.digits(), QString(" 98250"));
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - Five (98.25 MHz)"));
-        QCOMPARE(rig.w->TrayHint, QString("Five (98.25 MHz)"));
+        QCOMPARE(rig.w->GetTrayHint(), QString("Five (98.25 MHz)"));
         QCOMPARE(rig.item("Preset"), QString("5"));
         QCOMPARE(rig.item("Frequency"), QString("98.25"));
         QCOMPARE(rig.item("Band"), QString("FM"));
@@ -160,14 +160,14 @@ private slots:
         PresetRig rig;
         rig.w->TuneTo(bFM, false, 104.6);
         rig.w->Stations_Memory();
-        QVERIFY(rig.w->MemArmed);
+        QVERIFY(rig.w->GetMemArmed());
         QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         rig.dialogs.askName = "  Seven  ";
         rig.dialogs.askStereo = true;
         QTest::mouseClick(rig.button(7), Qt::LeftButton);
         QCOMPARE(rig.dialogs.askCalls, 1);
         QCOMPARE(rig.dialogs.askedBand, bFM);
-        QVERIFY(!rig.w->MemArmed);
+        QVERIFY(!rig.w->GetMemArmed());
         QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedUnlitColor(rig.w->Settings.ColorGenericButton));
         const tPreset &p = rig.w->PresetTable[7];
         QVERIFY(p.Stored);
@@ -194,7 +194,7 @@ private slots:
 
         // The station is stored: MEM cannot be armed.
         rig.w->Stations_Memory();
-        QVERIFY(!rig.w->MemArmed);
+        QVERIFY(!rig.w->GetMemArmed());
 
         // Storing past the highest stored preset appends.
         rig.w->TuneTo(bFM, false, 89.3);
@@ -208,12 +208,12 @@ private slots:
         PresetRig rig;
         rig.w->TuneTo(bFM, false, 104.6);
         rig.action("tmMemory")->trigger();
-        QVERIFY(rig.w->MemArmed);
+        QVERIFY(rig.w->GetMemArmed());
         rig.dialogs.askOk = false;
         QTest::mouseClick(rig.button(9), Qt::LeftButton);
         QCOMPARE(rig.dialogs.askedName, QString("Nine"));
         QVERIFY(rig.dialogs.askedStereo);
-        QVERIFY(!rig.w->MemArmed);
+        QVERIFY(!rig.w->GetMemArmed());
         QCOMPARE(rig.w->PresetTable[9].Frequency, 101.3);
         QCOMPARE(rig.w->PresetTable[9].Name, QString("Nine"));
         QCOMPARE(rig.card->Frequency(), 104.6);
@@ -233,18 +233,18 @@ private slots:
     {
         PresetRig rig;
         rig.w->btClrClick();
-        QVERIFY(rig.w->ClrArmed);
+        QVERIFY(rig.w->GetClrArmed());
         QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         rig.w->Stations_Memory();
-        QVERIFY(!rig.w->MemArmed);
+        QVERIFY(!rig.w->GetMemArmed());
         rig.w->btClrClick();
-        QVERIFY(!rig.w->ClrArmed);
+        QVERIFY(!rig.w->GetClrArmed());
         rig.w->Stations_Memory();
-        QVERIFY(rig.w->MemArmed);
+        QVERIFY(rig.w->GetMemArmed());
         rig.w->btClrClick();
-        QVERIFY(!rig.w->ClrArmed);
+        QVERIFY(!rig.w->GetClrArmed());
         rig.w->Stations_Memory();
-        QVERIFY(!rig.w->MemArmed);
+        QVERIFY(!rig.w->GetMemArmed());
     }
 
     void memStaysArmedOnceTheStationIsStoredElsewhere()
@@ -252,20 +252,20 @@ private slots:
         PresetRig rig;
         rig.w->TuneTo(bFM, false, 104.6);
         rig.action("msMemory")->trigger();
-        QVERIFY(rig.w->MemArmed);
+        QVERIFY(rig.w->GetMemArmed());
         // The remote store of the tuned station.
         rig.w->StorePreset(12, "New station", rig.w->StereoOn);
         QCOMPARE(int(rig.w->Settings.CurrentPreset), 12);
         rig.w->Stations_Memory();  // the station is stored: refused, even to disarm
-        QVERIFY(rig.w->MemArmed);
+        QVERIFY(rig.w->GetMemArmed());
         QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         rig.w->btClrClick();
-        QVERIFY(!rig.w->ClrArmed);
+        QVERIFY(!rig.w->GetClrArmed());
         // The next preset click acts and disarms.
         rig.dialogs.askOk = false;
         QTest::mouseClick(rig.button(3), Qt::LeftButton);
         QCOMPARE(rig.dialogs.askCalls, 1);
-        QVERIFY(!rig.w->MemArmed);
+        QVERIFY(!rig.w->GetMemArmed());
         QVERIFY(!rig.w->PresetTable[3].Stored);
     }
 
@@ -274,9 +274,9 @@ private slots:
         PresetRig rig;
         QTest::mouseClick(rig.button(5), Qt::LeftButton);
         QTest::mouseClick(rig.find<QToolButton>("btClr"), Qt::LeftButton);
-        QVERIFY(rig.w->ClrArmed);
+        QVERIFY(rig.w->GetClrArmed());
         QTest::mouseClick(rig.button(5), Qt::LeftButton);
-        QVERIFY(!rig.w->ClrArmed);
+        QVERIFY(!rig.w->GetClrArmed());
         QVERIFY(!rig.w->PresetTable[5].Stored);
         QVERIFY(!rig.w->PresetTable[5].Current);
         QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
@@ -413,7 +413,7 @@ private slots:
         rig.w->btRadioClick(5);
         QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         rig.w->Stations_Memory();
-        QVERIFY(!rig.w->MemArmed);
+        QVERIFY(!rig.w->GetMemArmed());
         rig.w->ClearAllPresets();
         QVERIFY(rig.w->PresetTable[5].Stored);
         rig.action("m05")->trigger();
@@ -429,9 +429,9 @@ private slots:
         QVERIFY(!rig.action("m04")->isEnabled());
         QVERIFY(rig.action("m05")->isEnabled());
         rig.w->Stations_Memory();
-        QVERIFY(rig.w->MemArmed);
+        QVERIFY(rig.w->GetMemArmed());
         rig.w->btRadioClick(4);
-        QVERIFY(rig.w->MemArmed);  // left armed
+        QVERIFY(rig.w->GetMemArmed());  // left armed
         QCOMPARE(rig.dialogs.askCalls, 0);
         QCOMPARE(rig.w->PresetTable[4].Name, QString("Talk"));
         // With the Japanese band set, FM presets above 91 MHz cannot be tuned.
@@ -529,13 +529,13 @@ private slots:
         rig.dde.ClearLog();
 
         QTest::mouseClick(rig.find<QToolButton>("btMem"), Qt::LeftButton);
-        QVERIFY(rig.w->MemArmed);
+        QVERIFY(rig.w->GetMemArmed());
         QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         rig.dialogs.askName = "  Seven ";
         rig.dialogs.askStereo = true;
         QTest::mouseClick(rig.button(7), Qt::LeftButton);
         QCOMPARE(rig.dialogs.askedBand, b);
-        QVERIFY(!rig.w->MemArmed);
+        QVERIFY(!rig.w->GetMemArmed());
         QCOMPARE(rig.find<TLedSpeedButton>("btMem")->LedColor(), LedUnlitColor(rig.w->Settings.ColorGenericButton));
         const tPreset &p = rig.w->PresetTable[7];
         QVERIFY(p.Stored);
@@ -545,7 +545,7 @@ private slots:
         QCOMPARE(p.Stereo, b == bFM);  // AM presets are never forced to stereo
         const QString text = "Seven (" + local(plain) + ")";
         QCOMPARE(rig.w->windowTitle(), "Kelvano - " + text);
-        QCOMPARE(rig.w->TrayHint, text);
+        QCOMPARE(rig.w->GetTrayHint(), text);
         QCOMPARE(rig.label("Station"), QString("Seven"));
         QCOMPARE(rig.label("StationNum"), QString("7"));
         QCOMPARE(rig.item("Preset"), QString("7"));
@@ -569,16 +569,16 @@ private slots:
         QCOMPARE(rig.item("PresetsList"), "=== Stored stations: 1 ===\n" + local(list));
 
         QTest::mouseClick(rig.find<QToolButton>("btClr"), Qt::LeftButton);
-        QVERIFY(rig.w->ClrArmed);
+        QVERIFY(rig.w->GetClrArmed());
         QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedLitColor(rig.w->Settings.ColorGenericButton));
         QTest::mouseClick(rig.button(7), Qt::LeftButton);
-        QVERIFY(!rig.w->ClrArmed);
+        QVERIFY(!rig.w->GetClrArmed());
         QCOMPARE(rig.find<TLedSpeedButton>("btClr")->LedColor(), LedUnlitColor(rig.w->Settings.ColorGenericButton));
         QVERIFY(!rig.w->PresetTable[7].Stored);
         QCOMPARE(int(rig.w->Settings.CurrentPreset), 0);
         QCOMPARE(rig.card->Frequency(), f);
         QCOMPARE(rig.w->windowTitle(), "Kelvano - " + local(plain));
-        QCOMPARE(rig.w->TrayHint, local(plain));
+        QCOMPARE(rig.w->GetTrayHint(), local(plain));
         QCOMPARE(rig.label("StationNum"), QString("??"));
         QCOMPARE(rig.button(7)->LedColor(), dim(rig.w->Settings.ColorFavNotAssButton));
         QCOMPARE(rig.button(7)->toolTip(), QString());
@@ -705,14 +705,14 @@ private slots:
         QVERIFY(!rig.action("msClear")->isEnabled());
         QCOMPARE(rig.label("Station"), QString());
         QCOMPARE(rig.label("StationNum"), QString("??"));
-        QCOMPARE(rig.w->TrayHint, QString("95.5 MHz"));
+        QCOMPARE(rig.w->GetTrayHint(), QString("95.5 MHz"));
         // Tuning back onto it by frequency makes it current again.
         rig.w->Actions_TuneNext();  // 95.525
         rig.w->TuneTo(bFM, false, 98.25);
         QCOMPARE(int(rig.w->Settings.CurrentPreset), 5);
         QCOMPARE(rig.button(5)->LedColor(), lit(rig.w->Settings.ColorFavAssButtonFM));
         QVERIFY(rig.action("f05")->isChecked());
-        QCOMPARE(rig.w->TrayHint, QString("Five (98.25 MHz)"));
+        QCOMPARE(rig.w->GetTrayHint(), QString("Five (98.25 MHz)"));
     }
 
     void scanningStopsThePopupsAndTheModes()
@@ -733,7 +733,7 @@ private slots:
         QCOMPARE(rig.dialogs.askCalls, 0);
         QCOMPARE(rig.dialogs.propertyCalls, 0);
         QVERIFY(rig.boxes.shown().isEmpty());
-        QVERIFY(!rig.w->ClrArmed);
+        QVERIFY(!rig.w->GetClrArmed());
         QVERIFY(rig.w->PresetTable[5].Stored);
         QVERIFY(rig.w->PresetTable[9].Stored);
         QCOMPARE(rig.w->PresetTable[9].Name, QString("Nine"));

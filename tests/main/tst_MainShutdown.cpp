@@ -72,7 +72,7 @@ private slots:
         rig.w->File_Exit();
         QVERIFY(rig.w->quitting());
         QCOMPARE(rig.w->terminations, 1);
-        QVERIFY(rig.w->LastSaveOk);
+        QVERIFY(rig.w->GetLastSaveOk());
         QCOMPARE(QString::fromUtf8(rig.fileText()), QString::fromUtf8(canonicalSettings()));
     }
 
@@ -188,7 +188,7 @@ private slots:
         QVERIFY(rig.start());
         rig.w->File_Exit();
         QVERIFY(rig.w->quitting());
-        QVERIFY(rig.w->LastSaveOk);
+        QVERIFY(rig.w->GetLastSaveOk());
         QCOMPARE(QString::fromUtf8(rig.fileText()), QString::fromUtf8(text));
     }
 
@@ -208,7 +208,7 @@ private slots:
         w.Settings.ShutDown = 1;
         w.PresetTable[1].Name = QStringLiteral("Renamed");
         w.File_Exit();
-        QVERIFY(w.LastSaveOk);
+        QVERIFY(w.GetLastSaveOk());
 
         QByteArray expected = canonicalSettings();
         expected = withKey(expected, "X", "100");
@@ -260,7 +260,7 @@ private slots:
         if (!ends) {
             QVERIFY(rig.w->isVisible());
             QVERIFY(!rig.w->Busy);
-            QCOMPARE(rig.w->TrayPopupMenu, TrayPopup::Normal);
+            QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Normal);
         }
     }
 
@@ -287,10 +287,10 @@ private slots:
         QCOMPARE(rig.hiddenDuringExit, hideMainForm == "1");
         QVERIFY(!rig.w->quitting());
         QVERIFY(!rig.w->Busy);
-        QCOMPARE(rig.w->TrayPopupMenu, TrayPopup::Normal);
+        QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Normal);
         QVERIFY(rig.w->isVisible());
         QVERIFY(!rig.w->FormHidden);
-        QVERIFY(rig.w->ResizeHandlerAttached);
+        QVERIFY(rig.w->GetResizeHandlerAttached());
     }
 
     // SIGTERM / SIGHUP end the session: the card is switched off whatever
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(rig.exitQuestions, 0);
         QVERIFY(rig.emulator()->muted());
         QVERIFY(!rig.card().Active());
-        QVERIFY(rig.w->LastSaveOk);
+        QVERIFY(rig.w->GetLastSaveOk());
         QVERIFY(rig.fileText().contains("Frequency=M 098.250\n"));
         QVERIFY(rig.fileText().contains("ShutDown=" + QByteArray::number(shutDown) + "\n"));
     }
@@ -334,7 +334,7 @@ private slots:
         rig.write(canonicalSettings());
         QVERIFY(rig.start());
         rig.w->File_Exit();
-        QVERIFY(rig.w->LastSaveOk);
+        QVERIFY(rig.w->GetLastSaveOk());
         const QByteArray out = rig.fileText();
         QVERIFY(out.contains("[Recording]\nChannel=1\n"));
         QVERIFY(out.contains("RadioProgram05=SMT____08:0009:3000NEWS\n"));
@@ -388,7 +388,7 @@ private slots:
         QVERIFY(rig.w->quitting());
         QCOMPARE(rig.w->terminations, 1);
         QCOMPARE(rig.boxes.shown().size(), 1);  // said once
-        QVERIFY(!rig.w->LastSaveOk);
+        QVERIFY(!rig.w->GetLastSaveOk());
         QCOMPARE(rig.w->ExitCode(), 1);
         QCOMPARE(describe(rig.path()), before);
         QCOMPARE(entriesOf(rig.dir.path()).filter(QStringLiteral("Kelvano.ini")), QStringList{"Kelvano.ini"});
@@ -422,7 +422,7 @@ private slots:
         resetBeeper();
         QVERIFY(rig.w->quitting());
         QCOMPARE(rig.w->terminations, 1);
-        QVERIFY(!rig.w->LastSaveOk);
+        QVERIFY(!rig.w->GetLastSaveOk());
         QCOMPARE(rig.w->ExitCode(), 1);
         QCOMPARE(rig.fileText(), canonicalSettings());
         QCOMPARE(entriesOf(rig.dir.path()).filter(QStringLiteral("Kelvano.ini")), QStringList{"Kelvano.ini"});
@@ -445,7 +445,7 @@ private slots:
         QVERIFY(rig.start());
         QCOMPARE(rig.w->ExitCode(), 0);
         rig.w->File_Exit();
-        QVERIFY(rig.w->LastSaveOk);
+        QVERIFY(rig.w->GetLastSaveOk());
         QCOMPARE(rig.w->ExitCode(), 0);
     }
 

@@ -44,7 +44,7 @@ private slots:
                                  "tsmTuneLeft", "msStepPlus", "tsmStepMinus", "msJump"})
             QVERIFY2(rig.action(QLatin1String(name)), name);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano"));
-        QCOMPARE(rig.w->DesignWidth, 697);
+        QCOMPARE(rig.w->GetDesignWidth(), 697);
     }
 
     void tuneToShowsAndPublishes_data()
@@ -80,7 +80,7 @@ private slots:
         QTEST(rig.pointLit(), "point");
         QTEST(rig.w->windowTitle(), "caption");
         QFETCH(QString, caption);
-        QCOMPARE(rig.w->TrayHint, caption.mid(10));
+        QCOMPARE(rig.w->GetTrayHint(), caption.mid(10));
         QTEST(rig.item("Frequency"), "dde");
         QCOMPARE(rig.item("Band"), QString("FM"));
         QTEST(rig.label("Tuned"), "tuned");
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(rig.item("Frequency"), QString("101.3"));
         QVERIFY(!rig.w->Busy);
         QVERIFY(!rig.w->FormHidden);
-        QCOMPARE(rig.w->TrayPopupMenu, TrayPopup::Normal);
+        QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Normal);
 
         // Cancel: nothing tuned, everything restored.
         rig.dialogs.jumpOk = false;
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(thrown);
         QVERIFY(!rig.w->Busy);
         QVERIFY(!rig.w->FormHidden);
-        QCOMPARE(rig.w->TrayPopupMenu, TrayPopup::Normal);
+        QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Normal);
 
         // A window already hidden stays hidden.
         rig.dialogs.throwInJump = false;
@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(rig.digits(), QString("   531"));
         QVERIFY(!rig.pointLit());
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - 531 kHz"));
-        QCOMPARE(rig.w->TrayHint, QString("531 kHz"));
+        QCOMPARE(rig.w->GetTrayHint(), QString("531 kHz"));
         QCOMPARE(rig.label("AM_FM"), QString("AM"));
         QCOMPARE(rig.label("HZ"), QString("kHz"));
         QCOMPARE(rig.find<QLabel>("Freq12")->text(), QString("1730"));
@@ -593,7 +593,7 @@ private slots:
         QTEST(rig.digits(), "digits");
         QTEST(rig.pointLit(), "point");
         QCOMPARE(rig.w->windowTitle(), "Kelvano - " + text);
-        QCOMPARE(rig.w->TrayHint, text);
+        QCOMPARE(rig.w->GetTrayHint(), text);
         QTEST(rig.item("Frequency"), "frequency");
         QFETCH(QString, frequency);
         QCOMPARE(rig.item("Band"), frequency == "marker" ? QString("marker") : QString(toFM ? "FM" : "AM"));
@@ -638,18 +638,18 @@ private slots:
         rig.w->Settings.Foreground = 12;
         const QColor lit = ColorFromIndex(12);
         auto startEntry = [&rig] {
-            rig.w->DirectEntryActive = true;
-            rig.w->DirectEntryDigits = "98";
+            rig.w->SetDirectEntryActive(true);
+            rig.w->SetDirectEntryDigits("98");
             for (int i = 1; i <= 6; ++i) {
-                rig.w->Dig(i)->setOnColor(Qt::magenta);
-                rig.w->Dig(i)->setDigit('X');
+                digitCell(*rig.w, i)->setOnColor(Qt::magenta);
+                digitCell(*rig.w, i)->setDigit('X');
             }
         };
         auto ended = [&rig, lit] {
-            QVERIFY(!rig.w->DirectEntryActive);
-            QVERIFY(rig.w->DirectEntryDigits.isEmpty());
+            QVERIFY(!rig.w->GetDirectEntryActive());
+            QVERIFY(rig.w->GetDirectEntryDigits().isEmpty());
             for (int i = 1; i <= 6; ++i)
-                QCOMPARE(rig.w->Dig(i)->OnColor(), lit);
+                QCOMPARE(digitCell(*rig.w, i)->OnColor(), lit);
         };
         startEntry();
         rig.w->TuneTo(bFM, false, 98.25);
@@ -662,7 +662,7 @@ private slots:
         // A band the card lacks leaves the entry running.
         startEntry();
         rig.w->TuneTo(bAM, false, 0.6);
-        QVERIFY(rig.w->DirectEntryActive);
+        QVERIFY(rig.w->GetDirectEntryActive());
     }
 
     void volumeItemsFollowTheCard()
@@ -690,8 +690,8 @@ private slots:
         MainRig rig(mRadioMan, false, 6);
         QVERIFY2(rig.pty->ok(), qPrintable(rig.pty->error()));
         rig.open();
-        auto x = [&rig](int i) { return rig.w->FreqLabel(i)->x(); };
-        QCOMPARE(rig.w->DesignWidth, 697);
+        auto x = [&rig](int i) { return scaleLabel(*rig.w, i)->x(); };
+        QCOMPARE(rig.w->GetDesignWidth(), 697);
         rig.w->TuneTo(bFM, false, 98.25);
         QCOMPARE(x(1), 3);
         QCOMPARE(x(2), 41);
@@ -699,20 +699,20 @@ private slots:
         rig.w->TuneTo(bAM, false, 0.6);
         QCOMPARE(x(2), 27);
         QCOMPARE(x(12), 267);
-        QCOMPARE(rig.w->FreqLabel(12)->text(), QString("1730"));
+        QCOMPARE(part<QLabel>(*rig.w, "Freq12")->text(), QString("1730"));
         // Placed for the width the window had when it was made.
-        rig.w->DesignWidth = 800;
+        rig.w->SetDesignWidth(800);
         rig.w->TuneTo(bFM, false, 98.25);
         QCOMPARE(x(2), 47);   // 41 x 800 / 697 = 47.06
         QCOMPARE(x(8), 309);  // 308.75
-        rig.w->DesignWidth = 697;
+        rig.w->SetDesignWidth(697);
         // The Japanese band on the same radio.
         rig.w->TuneTo(bAM, false, 0.6);
         rig.card->SetJapaneseFM(true);
         rig.w->TuneTo(bFM, false, 80.0);
-        QCOMPARE(rig.w->FreqLabel(6)->text(), QString("91"));
+        QCOMPARE(part<QLabel>(*rig.w, "Freq06")->text(), QString("91"));
         QCOMPARE(x(6), 268);
-        QVERIFY(rig.w->FreqLabel(7)->isHidden());
+        QVERIFY(part<QLabel>(*rig.w, "Freq07")->isHidden());
         QCOMPARE(rig.digits(), QString(" 80000"));
     }
 
@@ -816,7 +816,7 @@ private slots:
         QCOMPARE(rig.item("Preset"), QString("57"));
         QCOMPARE(int(rig.w->Settings.CurrentPreset), 12);
         QCOMPARE(rig.w->windowTitle(), QString("Kelvano - Low (100 MHz)"));
-        QCOMPARE(rig.w->TrayHint, QString("Low (100 MHz)"));
+        QCOMPARE(rig.w->GetTrayHint(), QString("Low (100 MHz)"));
         QCOMPARE(int(rig.w->PresetRow), 2);
         QCOMPARE(rig.label("Station"), QString("Low"));
         QCOMPARE(rig.label("StationNum"), QString("12"));

@@ -205,14 +205,14 @@ void TestTextsFit::mainWindowInEveryLayout()
     }
     // Every state of the tuned label, and the widest preset number.
     for (int signal = 0; signal <= 3; ++signal) {
-        w.Tuned->setText(TunedLabel(static_cast<std::uint8_t>(signal), w.Settings.ColorText).Text);
+        part<QLabel>(w, "Tuned")->setText(TunedLabel(static_cast<std::uint8_t>(signal), w.Settings.ColorText).Text);
         check(QStringLiteral("signal %1").arg(signal));
     }
     rig.storeFM(kPresetCount, 100.0, QStringLiteral("Last"));
     w.SelectPreset(kPresetCount, false);
     check(QStringLiteral("preset %1").arg(kPresetCount));
     // The activity label over the band.
-    w.DDEActivity->show();
+    part<QLabel>(w, "DDEActivity")->show();
     check(QStringLiteral("DDE activity"));
     // The notices that stand in for the volume and recorder controls
     // without a sound card.

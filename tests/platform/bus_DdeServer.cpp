@@ -248,12 +248,12 @@ void BusDdeServer::requestReturnsTheItemText()
 void BusDdeServer::pokeStoresTheTextThenRunsTheHandler()
 {
     QStringList seen;
-    frequency_->OnPokeData = [&](DdeServerItem *item) {
+    frequency_->SetOnPokeData([&](DdeServerItem *item) {
         seen << item->text();
         item->setText(QStringLiteral("echo:") + item->text());
-    };
+    });
     QStringList macro;
-    conv_->OnExecuteMacro = [&](const QStringList &lines) { macro = lines; };
+    conv_->SetOnExecuteMacro([&](const QStringList &lines) { macro = lines; });
 
     // A plain blocking client, as another program would write it. It runs in
     // its own thread, since the server answers from this one.
@@ -293,7 +293,7 @@ void BusDdeServer::replyWaitsForTheHandler()
     QDBusPendingCall outer = QDBusPendingCall::fromError(QDBusError());
     bool nestedAnswered = false;
     bool outerFinishedInside = true;
-    mute_->OnPokeData = [&](DdeServerItem *item) {
+    mute_->SetOnPokeData([&](DdeServerItem *item) {
         QDBusMessage msg = QDBusMessage::createMethodCall(kBusName, kPath, kIface, QStringLiteral("Request"));
         msg << QStringLiteral("mute");
         QDBusPendingCall nested = other.asyncCall(msg, 10000);
@@ -302,7 +302,7 @@ void BusDdeServer::replyWaitsForTheHandler()
         QTest::qWait(50);
         outerFinishedInside = outer.isFinished();
         item->setText(QStringLiteral("DONE"));
-    };
+    });
     QDBusMessage msg = QDBusMessage::createMethodCall(kBusName, kPath, kIface, QStringLiteral("Poke"));
     msg << QStringLiteral("Mute") << QStringLiteral("ON");
     outer = client_.asyncCall(msg, 20000);
@@ -345,10 +345,10 @@ void BusDdeServer::failingHandlerAnswersWithOurError()
         default: throw 42;
         }
     };
-    frequency_->OnPokeData = [&](DdeServerItem *) { work(); };
-    conv_->OnExecuteMacro = [&](const QStringList &) { work(); };
+    frequency_->SetOnPokeData([&](DdeServerItem *) { work(); });
+    conv_->SetOnExecuteMacro([&](const QStringList &) { work(); });
     int failures = 0;
-    conv_->OnHandlerFailure = [&] { ++failures; };
+    conv_->SetOnHandlerFailure([&] { ++failures; });
     const QVariantList args = method == u"Poke" ? QVariantList{QStringLiteral("Frequency"), QStringLiteral("fm99")}
                                                 : QVariantList{QStringLiteral("TUNE:FM99")};
 
@@ -379,22 +379,22 @@ void BusDdeServer::callArrivingDuringAHandlerWaitsForIt()
     bool insideMute = false;
     bool ranInside = false;
     int frequencyRuns = 0;
-    frequency_->OnPokeData = [&](DdeServerItem *item) {
+    frequency_->SetOnPokeData([&](DdeServerItem *item) {
         ++frequencyRuns;
         ranInside = ranInside || insideMute;
         item->setText(QStringLiteral("tuned"));
-    };
+    });
     QDBusPendingCall poke = QDBusPendingCall::fromError(QDBusError());
     QDBusPendingCall read = poke;
     bool queuedInside = false;
-    mute_->OnPokeData = [&](DdeServerItem *) {
+    mute_->SetOnPokeData([&](DdeServerItem *) {
         insideMute = true;
         poke = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
         read = send(other, QStringLiteral("Request"), {QStringLiteral("Frequency")});
         queuedInside = QTest::qWaitFor([&] { return conv_->waitingCalls() == 2; }, 15000);
         QTest::qWait(20);
         insideMute = false;
-    };
+    });
     QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
     QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && poke.isFinished() && read.isFinished(); }, 30000));
     QVERIFY(queuedInside);
@@ -414,25 +414,25 @@ void BusDdeServer::callThatArrivedBusyOnlyStoresItsText()
     // then: the poke only stores its text, the macro is told it came busy.
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("duringdialog"));
     bool busy = false;
-    conv_->Busy = [&] { return busy; };
+    conv_->SetBusy([&] { return busy; });
     int frequencyRuns = 0;
-    frequency_->OnPokeData = [&](DdeServerItem *) { ++frequencyRuns; };
+    frequency_->SetOnPokeData([&](DdeServerItem *) { ++frequencyRuns; });
     QStringList macro;
     bool macroBusy = false;
-    conv_->OnExecuteMacro = [&](const QStringList &lines) {
+    conv_->SetOnExecuteMacro([&](const QStringList &lines) {
         macro = lines;
         macroBusy = conv_->callArrivedBusy();
-    };
+    });
     QDBusPendingCall poke = QDBusPendingCall::fromError(QDBusError());
     QDBusPendingCall execute = poke;
     bool queued = false;
-    mute_->OnPokeData = [&](DdeServerItem *) {
+    mute_->SetOnPokeData([&](DdeServerItem *) {
         busy = true;
         poke = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
         execute = send(other, QStringLiteral("Execute"), {QStringLiteral("MUTE:ON")});
         queued = QTest::qWaitFor([&] { return conv_->waitingCalls() == 2; }, 15000);
         busy = false;
-    };
+    });
     QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
     QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && poke.isFinished() && execute.isFinished(); }, 30000));
     QVERIFY(queued);
@@ -466,16 +466,16 @@ void BusDdeServer::nestedCallsRunOneLevelDeep()
     bool deeperWaited = false;
     bool innerRan = false;
     bool innerDone = false;
-    frequency_->OnPokeData = [&](DdeServerItem *) {
+    frequency_->SetOnPokeData([&](DdeServerItem *) {
         order << QStringLiteral("frequency begins");
         innerRan = true;
         deeper = send(other, QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("up")});
         deeperWaited = QTest::qWaitFor([&] { return conv_->waitingCalls() == 1; }, 15000);
         QTest::qWait(20);
         order << QStringLiteral("frequency ends");
-    };
-    scan->OnPokeData = [&](DdeServerItem *) { order << QStringLiteral("scan"); };
-    mute_->OnPokeData = [&](DdeServerItem *) {
+    });
+    scan->SetOnPokeData([&](DdeServerItem *) { order << QStringLiteral("scan"); });
+    mute_->SetOnPokeData([&](DdeServerItem *) {
         order << QStringLiteral("mute begins");
         DdeServerConv::NestedCalls open(*conv_);
         {
@@ -485,7 +485,7 @@ void BusDdeServer::nestedCallsRunOneLevelDeep()
         inner = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
         innerDone = QTest::qWaitFor([&] { return innerRan && inner.isFinished() && deeper.isFinished(); }, 15000);
         order << QStringLiteral("mute ends");
-    };
+    });
     QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
     QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && inner.isFinished() && deeper.isFinished(); }, 30000));
     QVERIFY(deeperWaited);
@@ -502,11 +502,11 @@ void BusDdeServer::nestedCallsRunOneLevelDeep()
     // Once the outer handler has returned, calls wait again while one runs.
     order.clear();
     bool waited = false;
-    mute_->OnPokeData = [&](DdeServerItem *) {
+    mute_->SetOnPokeData([&](DdeServerItem *) {
         inner = send(other, QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("up")});
         waited = QTest::qWaitFor([&] { return conv_->waitingCalls() == 1; }, 15000);
         order << QStringLiteral("mute ends");
-    };
+    });
     outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
     QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && inner.isFinished(); }, 30000));
     QVERIFY(waited);
@@ -520,12 +520,12 @@ void BusDdeServer::waitingCallsAnsweredWhenTheServerStops()
     QDBusPendingCall waiting = QDBusPendingCall::fromError(QDBusError());
     int frequencyRuns = 0;
     bool queued = false;
-    frequency_->OnPokeData = [&](DdeServerItem *) { ++frequencyRuns; };
-    mute_->OnPokeData = [&](DdeServerItem *) {
+    frequency_->SetOnPokeData([&](DdeServerItem *) { ++frequencyRuns; });
+    mute_->SetOnPokeData([&](DdeServerItem *) {
         waiting = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
         queued = QTest::qWaitFor([&] { return conv_->waitingCalls() == 1; }, 15000);
         conv_->stop();
-    };
+    });
     QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
     QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && waiting.isFinished(); }, 30000));
     QVERIFY(queued);
@@ -543,7 +543,7 @@ void BusDdeServer::itemNamesMatchCaseInsensitively()
     QVERIFY(client_.connect(kBusName, kPath, kIface, QStringLiteral("ItemChanged"), &sink,
                             SLOT(onItemChanged(QString, QString))));
     int pokes = 0;
-    frequency_->OnPokeData = [&](DdeServerItem *) { ++pokes; };
+    frequency_->SetOnPokeData([&](DdeServerItem *) { ++pokes; });
 
     for (const QString &spelling : {QStringLiteral("frequency"), QStringLiteral("FREQUENCY"),
                                     QStringLiteral("fReQuEnCy")}) {
@@ -641,10 +641,10 @@ void BusDdeServer::executeHandsOverTheLines()
     QFETCH(QString, macro);
     QFETCH(QStringList, lines);
     QList<QStringList> calls;
-    conv_->OnExecuteMacro = [&](const QStringList &l) {
+    conv_->SetOnExecuteMacro([&](const QStringList &l) {
         calls << l;
         mute_->setText(QStringLiteral("macro done"));
-    };
+    });
     const QDBusMessage reply = call(QStringLiteral("Execute"), {macro});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(reply.arguments().size(), 0);
@@ -698,12 +698,12 @@ void BusDdeServer::setLinesAndSetTextNotify()
 void BusDdeServer::busyPokeKeepsTextAndRunsNothing()
 {
     bool busy = true;
-    conv_->Busy = [&] { return busy; };
+    conv_->SetBusy([&] { return busy; });
     int handled = 0;
-    mute_->OnPokeData = [&](DdeServerItem *item) {
+    mute_->SetOnPokeData([&](DdeServerItem *item) {
         ++handled;
         item->setText(QStringLiteral("ON"));
-    };
+    });
     SignalSink sink;
     QSignalSpy spy(&sink, &SignalSink::received);
     QVERIFY(client_.connect(kBusName, kPath, kIface, QStringLiteral("ItemChanged"), &sink,
@@ -730,9 +730,9 @@ void BusDdeServer::busyPokeKeepsTextAndRunsNothing()
 
 void BusDdeServer::busyMacroStillReachesTheHandler()
 {
-    conv_->Busy = [] { return true; };
+    conv_->SetBusy([] { return true; });
     QStringList got;
-    conv_->OnExecuteMacro = [&](const QStringList &lines) { got = lines; };
+    conv_->SetOnExecuteMacro([&](const QStringList &lines) { got = lines; });
     const QDBusMessage reply = call(QStringLiteral("Execute"), {QStringLiteral("WAIT:5\nMUTE:ON")});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(got, (QStringList{QStringLiteral("WAIT:5"), QStringLiteral("MUTE:ON")}));
@@ -741,9 +741,9 @@ void BusDdeServer::busyMacroStillReachesTheHandler()
 void BusDdeServer::dbusSendAsAUserWould()
 {
     QStringList pokedSeen;
-    frequency_->OnPokeData = [&](DdeServerItem *item) { pokedSeen << item->text(); };
+    frequency_->SetOnPokeData([&](DdeServerItem *item) { pokedSeen << item->text(); });
     QStringList macro;
-    conv_->OnExecuteMacro = [&](const QStringList &lines) { macro = lines; };
+    conv_->SetOnExecuteMacro([&](const QStringList &lines) { macro = lines; });
 
     ProcessResult r = dbusSend({QStringLiteral("--print-reply"), kPath, kIface + QStringLiteral(".Poke"),
                                 QStringLiteral("string:Frequency"), QStringLiteral("string:fm98.5")});
@@ -832,7 +832,7 @@ void BusDdeServer::noSessionBus()
     QVERIFY2(err.contains(QStringLiteral("session bus")), qPrintable(err));
     // It still works as a plain object.
     int handled = 0;
-    item->OnPokeData = [&](DdeServerItem *) { ++handled; };
+    item->SetOnPokeData([&](DdeServerItem *) { ++handled; });
     QVERIFY(lonely.poke(QStringLiteral("MUTE"), QStringLiteral("ON\n")));
     QCOMPARE(handled, 1);
     QCOMPARE(lonely.request(QStringLiteral("mute")).value_or(QStringLiteral("?")), QStringLiteral("ON"));

@@ -701,7 +701,7 @@ TEST_F(RadioCardTest, NoMixerNotificationReachesTheOwnerDuringDestruction)
     make();
     card->SetVolumeLine(1);
     int calls = 0;
-    card->OnMixerChange = [&](TRadioCard *, int, bool) { ++calls; };
+    card->SetOnMixerChange([&](TRadioCard *, int, bool) { ++calls; });
     card.reset();
     EXPECT_EQ(calls, 0);
 }
@@ -964,10 +964,10 @@ TEST_P(MixerReadingTest, VolumeAndMuteFollowTheLine)
     card->SetVolumeLine(2);
     mixer->levels[1] = FakeMixer::Level{c.left, c.right, c.mute};
     std::vector<std::pair<int, bool>> seen;
-    card->OnMixerChange = [&](TRadioCard *sender, int volume, bool mute) {
+    card->SetOnMixerChange([&](TRadioCard *sender, int volume, bool mute) {
         EXPECT_EQ(sender, card.get());
         seen.push_back({volume, mute});
-    };
+    });
     mixer->fireControlChange(7);
     EXPECT_EQ(card->Volume(), c.volume);
     ASSERT_EQ(seen.size(), 1u);
@@ -989,7 +989,7 @@ TEST_F(RadioCardTest, NoVolumeReadingChangesNothing)
     card->StoreVolume(50);
     mixer->levels[0] = FakeMixer::Level{0, 0, 0, /*volumeDisabled=*/true, false};
     int calls = 0;
-    card->OnMixerChange = [&](TRadioCard *, int, bool) { ++calls; };
+    card->SetOnMixerChange([&](TRadioCard *, int, bool) { ++calls; });
     mixer->fireControlChange();
     EXPECT_EQ(card->Volume(), 50);
     EXPECT_EQ(calls, 0);
@@ -1000,7 +1000,7 @@ TEST_F(RadioCardTest, CardOwnVolumeIgnoresTheMixer)
     make();
     card->SetModel(mRadioTrack);
     int calls = 0;
-    card->OnMixerChange = [&](TRadioCard *, int, bool) { ++calls; };
+    card->SetOnMixerChange([&](TRadioCard *, int, bool) { ++calls; });
     mixer->levels[-1] = FakeMixer::Level{65535, 65535, 0};
     for (int line : {-1, -2}) {
         card->SetVolumeLine(line);
@@ -1017,7 +1017,7 @@ TEST_F(RadioCardTest, OwnMixerWritesAreFollowedByTheOwner)
     card->SetVolumeLine(1);
     card->StoreVolume(9);
     std::vector<int> seen;
-    card->OnMixerChange = [&](TRadioCard *, int volume, bool) { seen.push_back(volume); };
+    card->SetOnMixerChange([&](TRadioCard *, int volume, bool) { seen.push_back(volume); });
     card->VolumeUp();
     card->ChangeVolume(200);
     EXPECT_EQ(seen, (std::vector<int>{10, 200}));

@@ -252,7 +252,7 @@ TEST_F(Runner, WarningContinueAndIgnoreAll)
     start(QStringLiteral("\\LAYOUT:9 \\LAYOUT:1 \\MEM:101 \\FOO \\SLEEP:99 \\LAYOUT:2"));
     runner.ScripterTimer();
     EXPECT_EQ(prompt.shown.size(), 2);  // LAYOUT:9 and MEM:101; \FOO is silent
-    EXPECT_EQ(errors.CommandLineAnswer, int(wrIgnoreAll));
+    EXPECT_EQ(errors.CommandLineAnswer(), int(wrIgnoreAll));
     EXPECT_EQ(str(calls()), "SelectLayout(1); SelectLayout(2)");
     EXPECT_TRUE(runner.Finished());
 }

@@ -34,6 +34,10 @@ struct Rig {
 
 const QString kBandError = QStringLiteral("Unknown band (must be FM or AM)");
 
+// The warning dialog's labels and buttons, found by their object names.
+QLabel *label(const QWidget *w, const char *name) { return w->findChild<QLabel *>(QLatin1String(name)); }
+QPushButton *button(const QWidget *w, const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
+
 }  // namespace
 
 class tst_Warning : public QObject {
@@ -73,19 +77,26 @@ void tst_Warning::dialogLooksAsSpecified()
     QCOMPARE(w.windowTitle(), QStringLiteral("Kelvano - Warning"));
     QVERIFY(w.windowFlags().testFlag(Qt::Tool));
     QCOMPARE(w.size(), QSize(362, 118));
-    QCOMPARE(w.Answer, -1);
-    QCOMPARE(w.btStop->text(), QStringLiteral("Stop"));
-    QCOMPARE(w.btContinue->text(), QStringLiteral("Continue"));
-    QCOMPARE(w.btIgnoreAll->text(), QStringLiteral("Ignore all"));
-    for (QPushButton *b : {w.btStop, w.btContinue, w.btIgnoreAll}) {
+    QCOMPARE(w.Answer(), -1);
+    QPushButton *btStop = button(&w, "btStop");
+    QPushButton *btContinue = button(&w, "btContinue");
+    QPushButton *btIgnoreAll = button(&w, "btIgnoreAll");
+    QCOMPARE(btStop->text(), QStringLiteral("Stop"));
+    QCOMPARE(btContinue->text(), QStringLiteral("Continue"));
+    QCOMPARE(btIgnoreAll->text(), QStringLiteral("Ignore all"));
+    for (QPushButton *b : {btStop, btContinue, btIgnoreAll}) {
         QCOMPARE(b->size(), QSize(65, 25));
         QVERIFY(b->isFlat());
     }
-    QCOMPARE(w.Where->y(), 8);
-    QCOMPARE(w.Command->y(), 32);
-    QCOMPARE(w.ErrMsg->y(), 56);
-    QVERIFY(w.ErrType->font().bold());
-    QCOMPARE(w.ErrType->font().pixelSize(), 13);
+    QLabel *ErrType = label(&w, "ErrType");
+    QLabel *Where = label(&w, "Where");
+    QLabel *Command = label(&w, "Command");
+    QLabel *ErrMsg = label(&w, "ErrMsg");
+    QCOMPARE(Where->y(), 8);
+    QCOMPARE(Command->y(), 32);
+    QCOMPARE(ErrMsg->y(), 56);
+    QVERIFY(ErrType->font().bold());
+    QCOMPARE(ErrType->font().pixelSize(), 13);
 
     tWarningContent c;
     c.ErrType = QStringLiteral("DDE");
@@ -94,13 +105,13 @@ void tst_Warning::dialogLooksAsSpecified()
     c.ErrMsg = kBandError;
     c.StopEnabled = false;
     w.SetContent(c);
-    QCOMPARE(w.ErrType->text(), c.ErrType);
-    QCOMPARE(w.Where->text(), c.Where);
-    QCOMPARE(w.Command->text(), c.Command);
-    QCOMPARE(w.ErrMsg->text(), c.ErrMsg);
-    QVERIFY(!w.btStop->isEnabled());
-    QVERIFY(w.btContinue->isEnabled());
-    QVERIFY(w.btIgnoreAll->isEnabled());
+    QCOMPARE(ErrType->text(), c.ErrType);
+    QCOMPARE(Where->text(), c.Where);
+    QCOMPARE(Command->text(), c.Command);
+    QCOMPARE(ErrMsg->text(), c.ErrMsg);
+    QVERIFY(!btStop->isEnabled());
+    QVERIFY(btContinue->isEnabled());
+    QVERIFY(btIgnoreAll->isEnabled());
 }
 
 void tst_Warning::dialogShowsRemoteTextAsPlainText()
@@ -112,20 +123,22 @@ void tst_Warning::dialogShowsRemoteTextAsPlainText()
     c.Command = QStringLiteral("The command was <b>x</b><img src=\"/etc/passwd\">");
     c.ErrMsg = QStringLiteral("<b>x</b>");
     w.SetContent(c);
-    for (QLabel *l : {w.ErrType, w.Where, w.Command, w.ErrMsg})
+    QLabel *Command = label(&w, "Command");
+    QLabel *ErrMsg = label(&w, "ErrMsg");
+    for (QLabel *l : {label(&w, "ErrType"), label(&w, "Where"), Command, ErrMsg})
         QCOMPARE(l->textFormat(), Qt::PlainText);
-    QCOMPARE(w.Command->text(), c.Command);
-    QCOMPARE(w.ErrMsg->text(), c.ErrMsg);
+    QCOMPARE(Command->text(), c.Command);
+    QCOMPARE(ErrMsg->text(), c.ErrMsg);
     // Drawn as text: as wide as the literal characters, tags included
     // (as rich text it would be one bold "x").
     w.show();
-    const QFontMetrics fm(w.ErrMsg->font());
-    QVERIFY(w.ErrMsg->sizeHint().width() >= fm.horizontalAdvance(QStringLiteral("<b>x</b>")));
+    const QFontMetrics fm(ErrMsg->font());
+    QVERIFY(ErrMsg->sizeHint().width() >= fm.horizontalAdvance(QStringLiteral("<b>x</b>")));
 
     // A huge text does not make a huge label.
     c.Command = QString(1 << 20, QLatin1Char('A'));
     w.SetContent(c);
-    QCOMPARE(w.Command->text().size(), tdWarning::kMaxShownText);
+    QCOMPARE(Command->text().size(), tdWarning::kMaxShownText);
 }
 
 void tst_Warning::dialogButtonsAnswer_data()
@@ -144,7 +157,7 @@ void tst_Warning::dialogButtonsAnswer()
     tdWarning w;
     w.show();
     QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
-    QCOMPARE(w.Answer, answer);
+    QCOMPARE(w.Answer(), answer);
     QVERIFY(!w.isVisible());
 }
 
@@ -154,13 +167,13 @@ void tst_Warning::dialogClosedWithoutAnswerContinues()
         tdWarning w;
         w.show();
         w.close();
-        QCOMPARE(w.Answer, int(wrContinue));
+        QCOMPARE(w.Answer(), int(wrContinue));
     }
     {
         tdWarning w;
         w.show();
         QTest::keyClick(&w, Qt::Key_Escape);
-        QCOMPARE(w.Answer, int(wrContinue));
+        QCOMPARE(w.Answer(), int(wrContinue));
     }
 }
 
@@ -175,9 +188,9 @@ void tst_Warning::realPromptRunsModally()
     QTimer::singleShot(0, this, [&] {
         auto *w = qobject_cast<tdWarning *>(QApplication::activeModalWidget());
         QVERIFY(w);
-        seenCommand = w->Command->text();
-        sawStopEnabled = w->btStop->isEnabled();
-        QTest::mouseClick(w->btIgnoreAll, Qt::LeftButton);
+        seenCommand = label(w, "Command")->text();
+        sawStopEnabled = button(w, "btStop")->isEnabled();
+        QTest::mouseClick(button(w, "btIgnoreAll"), Qt::LeftButton);
     });
     c.StopEnabled = false;
     QCOMPARE(prompt.Ask(nullptr, c), int(wrIgnoreAll));
@@ -189,18 +202,18 @@ void tst_Warning::realPromptRunsModally()
 void tst_Warning::pokeWithoutWarningsOnlySetsTheItem()
 {
     Rig r;
-    r.errors.LastCommandText = QStringLiteral("XYZ");
+    r.errors.SetLastCommandText(QStringLiteral("XYZ"));
     r.errors.ReportPokeError(QStringLiteral("Band"), kBandError);
     QCOMPARE(r.host.Items.value(QStringLiteral("Band")), kBandError);
     QVERIFY(r.prompt.shown.isEmpty());
-    QCOMPARE(r.errors.PokeAnswer, 0);
+    QCOMPARE(r.errors.PokeAnswer(), 0);
 }
 
 void tst_Warning::pokeWarningHasNoStop()
 {
     Rig r;
     r.host.DDEWarnings = true;
-    r.errors.LastCommandText = QStringLiteral("XYZ");
+    r.errors.SetLastCommandText(QStringLiteral("XYZ"));
     r.prompt.answers = {wrContinue};
     r.errors.ReportPokeError(QStringLiteral("Band"), kBandError);
     QCOMPARE(r.host.Items.value(QStringLiteral("Band")), kBandError);
@@ -213,7 +226,7 @@ void tst_Warning::pokeWarningHasNoStop()
     QVERIFY(!w.StopEnabled);
     QVERIFY(r.prompt.busyWhileShown[0]);
     QVERIFY(!r.host.Busy);
-    QCOMPARE(r.errors.PokeAnswer, int(wrContinue));
+    QCOMPARE(r.errors.PokeAnswer(), int(wrContinue));
 }
 
 void tst_Warning::pokeIgnoreAllSilencesOnlyPokes()
@@ -227,7 +240,7 @@ void tst_Warning::pokeIgnoreAllSilencesOnlyPokes()
     r.errors.ReportPokeError(QStringLiteral("Layout"), QStringLiteral("Wrong number"));
     QCOMPARE(r.prompt.shown.size(), 1);
     QCOMPARE(r.host.Items.value(QStringLiteral("Layout")), QStringLiteral("Wrong number"));
-    QCOMPARE(r.errors.PokeAnswer, int(wrIgnoreAll));
+    QCOMPARE(r.errors.PokeAnswer(), int(wrIgnoreAll));
 
     r.errors.ReportMacroError(QStringLiteral("Wrong number"), QStringLiteral("mem5"));
     r.errors.ReportCommandLineError(QStringLiteral("Wrong number"), QStringLiteral("MEM5"));
@@ -415,20 +428,20 @@ void tst_Warning::busyIsRestored()
 void tst_Warning::commandLineReporter()
 {
     Rig r;
-    QCOMPARE(r.errors.CommandLineAnswer, 0);
+    QCOMPARE(r.errors.CommandLineAnswer(), 0);
     r.prompt.answers = {wrStop, wrIgnoreAll, wrContinue};
     r.errors.ReportCommandLineError(QStringLiteral("Bad time"), QStringLiteral("WAIT:X"));
-    QCOMPARE(r.errors.CommandLineAnswer, int(wrStop));
+    QCOMPARE(r.errors.CommandLineAnswer(), int(wrStop));
     r.errors.ReportCommandLineError(QStringLiteral("Bad time"), QStringLiteral("WAIT:X"));
-    QCOMPARE(r.errors.CommandLineAnswer, int(wrIgnoreAll));
+    QCOMPARE(r.errors.CommandLineAnswer(), int(wrIgnoreAll));
     r.errors.ReportCommandLineError(QStringLiteral("Bad time"), QStringLiteral("WAIT:X"));
     QCOMPARE(r.prompt.shown.size(), 2);
-    QCOMPARE(r.errors.CommandLineAnswer, int(wrIgnoreAll));
+    QCOMPARE(r.errors.CommandLineAnswer(), int(wrIgnoreAll));
     QCOMPARE(r.prompt.shown[0].Command, QStringLiteral("The command was WAIT:X"));
     QCOMPARE(r.prompt.shown[0].ErrMsg, QStringLiteral("Bad time"));
     // The other sources still warn.
-    QCOMPARE(r.errors.MacroAnswer, 0);
-    QCOMPARE(r.errors.PokeAnswer, 0);
+    QCOMPARE(r.errors.MacroAnswer(), 0);
+    QCOMPARE(r.errors.PokeAnswer(), 0);
 }
 
 QTEST_MAIN(tst_Warning)
