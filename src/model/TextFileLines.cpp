@@ -1,8 +1,8 @@
 #include "model/TextFileLines.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace TextFile {
@@ -10,11 +10,11 @@ namespace TextFile {
 bool ReadLines(const QString &FileName, QStringList &Lines)
 {
     Lines.clear();
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
+    // Only a regular file: a pipe or a device of that name would block the
+    // program or be acted on.
+    QByteArray Bytes;
+    QString Error;
+    if (ReadRegularFile(FileName, Bytes, Error) != FileRead::Read)
         return false;
 
     QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -27,10 +28,6 @@ QString oneLine(const QString &text)
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s;
 }
-
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-const QString kNotRegular = QStringLiteral("Not a regular file");
 
 } // namespace
 
@@ -71,48 +68,15 @@ bool IniFile::parseInteger(const QString &text, int *value)
 
 bool IniFile::readFile(QByteArray *Bytes)
 {
-    const QByteArray name = QFile::encodeName(path_);
-    // The type is checked before the file is opened: opening a pipe waits
-    // for a writer, and opening a device may act on it.
-    struct stat st = {};
-    if (::stat(name.constData(), &st) != 0) {
-        if (errno == ENOENT)
-            return true;  // no file yet: an empty ini
-        loadError_ = errnoText(errno);
-        return false;
+    switch (ReadRegularFile(path_, *Bytes, loadError_)) {
+    case FileRead::Missing:
+        return true;  // no file yet: an empty ini
+    case FileRead::Read:
+        return true;
+    case FileRead::Failed:
+        break;
     }
-    if (!S_ISREG(st.st_mode)) {
-        loadError_ = S_ISDIR(st.st_mode) ? errnoText(EISDIR) : kNotRegular;
-        return false;
-    }
-    // Non-blocking, and checked again once open, in case the name was
-    // replaced by something else in between.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        loadError_ = errnoText(errno);
-        return false;
-    }
-    bool ok = true;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        loadError_ = kNotRegular;
-        ok = false;
-    }
-    // Read to the end, whatever size the file claims (files under /proc
-    // claim none).
-    char buf[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            Bytes->append(buf, n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            loadError_ = errnoText(errno);
-            ok = false;
-        }
-    }
-    ::close(fd);
-    return ok;
+    return false;
 }
 
 void IniFile::load()

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace textfiletest;
 
@@ -135,6 +138,20 @@ TEST_F(PresetsFileTest, UnreadableFileGivesTwoAndKeepsTheTable)
     tPresetsP Table = Sentinel();
     EXPECT_EQ(2, LoadPresets(Path(QStringLiteral("missing.kvp")), Table));
     EXPECT_EQ(2, LoadPresets(Dir.path(), Table));  // a folder cannot be read as a file
+    EXPECT_TRUE(Table == Sentinel());
+}
+
+TEST_F(PresetsFileTest, PipeOrDeviceIsRefusedWithoutWaiting)
+{
+    // Opening a pipe for reading waits for a writer: the reader must refuse
+    // it before it opens it. The alarm turns a hang into a failure.
+    const QString pipe = Path(QStringLiteral("pipe.kvp"));
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(pipe).constData(), 0600));
+    ::alarm(10);
+    tPresetsP Table = Sentinel();
+    EXPECT_EQ(2, LoadPresets(pipe, Table));
+    EXPECT_EQ(2, LoadPresets(QStringLiteral("/dev/zero"), Table));
+    ::alarm(0);
     EXPECT_TRUE(Table == Sentinel());
 }
 

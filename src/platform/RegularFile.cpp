@@ -1,0 +1,65 @@
+#include "platform/RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+const QString kNotRegular = QStringLiteral("Not a regular file");
+
+}  // namespace
+
+FileRead ReadRegularFile(const QString &Path, QByteArray &Bytes, QString &Error)
+{
+    const QByteArray name = QFile::encodeName(Path);
+    // The type is checked before the file is opened: opening a pipe waits
+    // for a writer, and opening a device may act on it.
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return FileRead::Missing;
+        Error = errnoText(errno);
+        return FileRead::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Error = S_ISDIR(st.st_mode) ? errnoText(EISDIR) : kNotRegular;
+        return FileRead::Failed;
+    }
+    // Non-blocking, and checked again once open, in case the name was
+    // replaced by something else in between.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        Error = errnoText(errno);
+        return FileRead::Failed;
+    }
+    bool ok = true;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Error = kNotRegular;
+        ok = false;
+    }
+    // Read to the end, whatever size the file claims (files under /proc
+    // claim none).
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            Bytes.append(buf, n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            Error = errnoText(errno);
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        Bytes.clear();
+    return ok ? FileRead::Read : FileRead::Failed;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Reading a whole file that must be a regular file: a pipe, a device or a
+// folder under that name is refused with a reason instead of blocking the
+// program or acting on the device.
+#include <QByteArray>
+#include <QString>
+
+enum class FileRead {
+    Read,     // Bytes holds the whole file
+    Missing,  // there is no file of that name
+    Failed,   // Error says why; Bytes is empty
+};
+
+FileRead ReadRegularFile(const QString &Path, QByteArray &Bytes, QString &Error);
