@@ -201,6 +201,8 @@ private:
     QString service_;
     QString topic_;
     QList<DdeServerItem *> items_;
+    // The items by their exact names, the way the program itself names them.
+    QHash<QString, DdeServerItem *> itemsByName_;
     QObject *busObject_ = nullptr;
     QDBusConnection bus_{QString()};
     bool running_ = false;
