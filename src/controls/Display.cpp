@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <array>
@@ -314,11 +316,37 @@ TDisplay::TDisplay(QWidget *parent)
 {
     resize(120, 200);
     recomputeGeometry();
+    updateClip();
 }
 
 void TDisplay::changed()
 {
-    repaint();
+    // Drawn with the next paint pass, together with whatever else changed
+    // in the same handler.
+    update();
+}
+
+void TDisplay::updateClip()
+{
+    // The cell covers its inside with the picture and leaves its one-pixel
+    // frame to what lies beneath (the parent, or a neighbouring cell it
+    // overlaps). So the cell is masked to its inside and marked opaque
+    // there: painting the cell then never repaints the parent or a sibling
+    // below it. A cell no larger than its frame draws nothing at all and is
+    // transparent like any plain widget.
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    const bool drawn = inside.isValid();
+    setAttribute(Qt::WA_OpaquePaintEvent, drawn);
+    if (drawn)
+        setMask(QRegion(inside));
+    else
+        clearMask();
+}
+
+void TDisplay::resizeEvent(QResizeEvent *event)
+{
+    updateClip();
+    QWidget::resizeEvent(event);
 }
 
 void TDisplay::setDigit(unsigned char value)
@@ -635,8 +663,11 @@ void TDisplay::paintEvent(QPaintEvent *)
     auto cached = pictures_.find(digit_);
     if (cached == pictures_.end())
         cached = pictures_.emplace(digit_, renderPicture()).first;
-    if (cached->second.isNull())
-        return;
     QPainter widgetPainter(this);
-    widgetPainter.drawImage(QPoint(1, 1), cached->second);
+    // The cell is opaque inside its frame: a picture that could not be made
+    // (too large to allocate) still covers it, with the background.
+    if (cached->second.isNull())
+        widgetPainter.fillRect(rect().adjusted(1, 1, -1, -1), backColor_);
+    else
+        widgetPainter.drawImage(QPoint(1, 1), cached->second);
 }

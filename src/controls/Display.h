@@ -18,13 +18,14 @@ class QPainter;
 // drawn, lit ones in the "on" colours and the rest in the "off" colours.
 //
 // The cell paints into an off-screen picture of (width - 2) x (height - 2)
-// pixels and copies it to (1, 1); the outer one-pixel frame is left alone, so
-// it shows whatever the parent has there. The geometry is computed for the
-// full width and height, so shapes reaching the last two rows or columns are
-// cut off.
+// pixels and copies it to (1, 1); the outer one-pixel frame is not the
+// cell's (it is masked off), so it shows whatever lies beneath there: the
+// parent, or a neighbouring cell the cell overlaps. The geometry is computed
+// for the full width and height, so shapes reaching the last two rows or
+// columns are cut off.
 //
-// Every writer stores the value and repaints at once (repaint(), not update())
-// but only when the value changed.
+// Every writer stores the value and, only when the value changed, schedules
+// a paint (update()): cells changed in one handler are drawn in one pass.
 class TDisplay : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Digit READ DigitCode WRITE setDigitCode)
@@ -97,6 +98,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -118,6 +120,7 @@ private:
     static void drawShape(QPainter &Painter, const Shape &S, const QColor &Fill, const QColor &Pen);
     bool isLit(int index) const;
     void changed();
+    void updateClip();
 
     unsigned char digit_ = 0;
     QColor onColor_;

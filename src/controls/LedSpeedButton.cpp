@@ -25,22 +25,32 @@ TLedSpeedButton::TLedSpeedButton(QWidget *parent)
     setAcceptDrops(true);
 }
 
+// The LED writers schedule a paint (update()) only when the value changed:
+// buttons changed in one handler are drawn in one pass, and writing what a
+// button already shows paints nothing.
 void TLedSpeedButton::setLedColor(const QColor &value)
 {
+    if (value == ledColor_)
+        return;
     ledColor_ = value;
-    repaint();
+    update();
 }
 
 void TLedSpeedButton::setLedWidth(int value)
 {
-    ledWidth_ = value < 0 ? 0 : value;
-    repaint();
+    value = value < 0 ? 0 : value;
+    if (value == ledWidth_)
+        return;
+    ledWidth_ = value;
+    update();
 }
 
 void TLedSpeedButton::setLedCaption(const QString &value)
 {
+    if (value == ledCaption_)
+        return;
     ledCaption_ = value;
-    repaint();
+    update();
 }
 
 void TLedSpeedButton::setSpacing(int value)

@@ -21,8 +21,8 @@
 // So the LED and its text move one pixel right and down while the button is
 // down. With LedWidth 0 the button looks like a plain speed button.
 //
-// The three LED writers store the value and repaint at once (repaint(), not
-// update()), also when the value did not change.
+// The LED writers and Spacing store the value and schedule a paint
+// (update()) only when the value changed.
 //
 // As a drop target the button asks DragOver whether it takes a drag and
 // reports the drop with DragDrop.
@@ -51,8 +51,7 @@ public:
     QString LedCaption() const { return ledCaption_; }
     void setLedCaption(const QString &value);
 
-    // Gap in pixels between the LED and its text. Stored and repainted
-    // through update().
+    // Gap in pixels between the LED and its text.
     int Spacing() const { return spacing_; }
     void setSpacing(int value);
 

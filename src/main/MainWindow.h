@@ -657,7 +657,7 @@ private:
     void buildPanel();
     void buildMenus();
     QAction *action(const char *name) const;
-    mutable QHash<QByteArray, QPointer<QAction>> actionCache_;
+    mutable QHash<const char *, QPointer<QAction>> actionCache_;
     // Band buttons down as Band says, without their handlers.
     void setBandButtons(tBand Band);
     // The frequency slider on the card's frequency, with its hint.
@@ -676,6 +676,10 @@ private:
     void setTunedLabel(int Status);
     void uncheckPresetMenus();
     void checkPresetItems(int n);
+    void checkPresetItem(QAction *Item);
+    // The preset items checked, so that unchecking does not go through
+    // all three hundred.
+    QList<QPointer<QAction>> checkedPresetItems_;
     // The index of preset n's items in the three menus, -1 when it has none.
     int presetItemIndex(int n) const;
     void insertPresetItems(int n, int Index);

@@ -277,8 +277,10 @@ void tdMain::buildMenus()
 QAction *tdMain::action(const char *name) const
 {
     // Handlers look their menu items up on every change; remember each one
-    // found (a removed item drops out of the cache by itself).
-    QPointer<QAction> &known = actionCache_[QByteArray(name)];
+    // found, by the address of the name (a removed item drops out of the
+    // cache by itself, and the name check catches an address reused for
+    // another name).
+    QPointer<QAction> &known = actionCache_[name];
     if (!known || known->objectName() != QLatin1String(name))
         known = findChild<QAction *>(QLatin1String(name));
     return known;

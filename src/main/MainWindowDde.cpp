@@ -185,12 +185,13 @@ void tMainRemote::SetDDEActivityVisible(bool Visible)
     if (!label)
         return;
     label->setVisible(Visible);
-    // Drawn at once, before the command runs: only the label's own place is
-    // painted, and no other event is handled here.
+    // Shown, it is drawn at once, before the command runs and maybe blocks
+    // (a card's delays, the lines of a macro): only the label's own place
+    // is painted, and no other event is handled here. Hidden, it goes with
+    // the command's other changes in the one paint pass after the handler
+    // returns, or when the next line of a macro shows it again.
     if (Visible)
         label->repaint();
-    else if (QWidget *panel = label->parentWidget(); panel && panel->isVisible())
-        panel->repaint(label->geometry());
     // Painting the label leaves a deferred update of it behind. It is already
     // drawn; left in place, these would pile up over the lines of a long
     // macro (which never returns to the event loop) and make every further

@@ -33,6 +33,10 @@ public:
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers)> onMouseDown;
 
 protected:
+    // It has no text and no frame, so it draws nothing; lying over the whole
+    // panel, it would otherwise go through a label's paint with every change
+    // there.
+    void paintEvent(QPaintEvent *) override {}
     void mousePressEvent(QMouseEvent *e) override
     {
         if (onMouseDown)
@@ -117,6 +121,12 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     icScan->hide();
 
     DDEActivity = panelLabel(panel, "DDEActivity", QStringLiteral("DDE"), 12, false, QPoint(23, 19));
+    // Drawn alone while a remote command runs: it fills its place with the
+    // panel's colour (only the panel lies beneath it), so that showing it
+    // does not repaint the panel too.
+    DDEActivity->setAttribute(Qt::WA_TranslucentBackground, false);
+    DDEActivity->setAttribute(Qt::WA_NoSystemBackground, false);
+    DDEActivity->setAutoFillBackground(true);
     DDEActivity->hide();
     AM_FM = panelLabel(panel, "AM_FM", QStringLiteral("FM"), 16, true, QPoint(22, 30));
     AM_FM->resize(26, AM_FM->height());

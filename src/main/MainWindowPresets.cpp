@@ -11,6 +11,9 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStringView>
+
+#include <utility>
 
 #include "controls/LedSpeedButton.h"
 #include "model/ColorNames.h"
@@ -451,7 +454,7 @@ void tdMain::FavMenu(QAction *Item)
     if (n == 0)
         n = 100;
     uncheckPresetMenus();
-    Item->setChecked(true);
+    checkPresetItem(Item);
     SelectPreset(n, true);
 }
 
@@ -459,11 +462,21 @@ void tdMain::FavMenu(QAction *Item)
 
 static QList<QMenu *> presetMenusOf(QMenu *tm, QMenu *ms, QMenu *pm) { return {tm, ms, pm}; }
 
+// The preset items are checked only through checkPresetItem, which notes
+// them (a click on an item checks it too, but the click's handler, FavMenu,
+// unchecks and checks it again through here).
 void tdMain::uncheckPresetMenus()
 {
-    for (QMenu *m : presetMenusOf(tmPresets, msPresets, Presets))
-        for (QAction *a : m->actions())
+    const QList<QPointer<QAction>> checked = std::exchange(checkedPresetItems_, {});
+    for (const QPointer<QAction> &a : checked)
+        if (a)
             a->setChecked(false);
+}
+
+void tdMain::checkPresetItem(QAction *Item)
+{
+    Item->setChecked(true);
+    checkedPresetItems_ << Item;
 }
 
 void tdMain::checkPresetItems(int n)
@@ -474,7 +487,7 @@ void tdMain::checkPresetItems(int n)
     for (QMenu *m : presetMenusOf(tmPresets, msPresets, Presets)) {
         const QList<QAction *> items = m->actions();
         if (index < items.size())
-            items[index]->setChecked(true);
+            checkPresetItem(items[index]);
     }
 }
 
@@ -483,7 +496,7 @@ int tdMain::presetItemIndex(int n) const
     const QString digits = TwoDigits(n);
     const QList<QAction *> items = tmPresets->actions();
     for (int i = 0; i < items.size(); ++i)
-        if (items[i]->objectName().mid(1, 2) == digits)
+        if (QStringView(items[i]->objectName()).mid(1, 2) == digits)
             return i;
     return -1;
 }

@@ -59,15 +59,16 @@ int tdMain::TuneTo(tBand Band, bool SkipPresetMatch, double Frequency)
         card.SetBand(Band);
         f = SnapFrequency(card.Frequency(), stepUnit(Band), bandMin(Band), bandMax(Band));
     }
-    const QString t = FrequencyKey(f);
     // Every stored preset on this frequency is selected in turn. Only
     // presets of the band being tuned, and only ones that can be tuned as
     // they are, take part: selecting any other would tune again from here.
     int status = 0;
     if (!SkipPresetMatch) {
+        const std::optional<qint64> t = FrequencyGridKey(f);
         for (int i = 1; i <= kPresetCount; ++i) {
             const tPreset &p = PresetTable[i];
-            if (p.Stored && p.Band == Band && presetTunable(p) && FrequencyKey(p.Frequency) == t) {
+            if (p.Stored && p.Band == Band && SameFrequencyKey(FrequencyGridKey(p.Frequency), t) &&
+                presetTunable(p)) {
                 SelectPreset(i, false);
                 status = ShowTunedState();
             }
@@ -127,9 +128,10 @@ void tdMain::RefreshPresetMatch()
     QString text = FrequencyText(card_->Band(), card_->Frequency());
     Settings.CurrentPreset = 0;
     // The first stored preset on the tuned frequency becomes current.
+    const std::optional<qint64> tuned = FrequencyGridKey(card_->Frequency());
     for (int i = 1; i <= kPresetCount; ++i) {
         tPreset &p = PresetTable[i];
-        if (!p.Stored || p.Band != card_->Band() || FrequencyKey(p.Frequency) != FrequencyKey(card_->Frequency()))
+        if (!p.Stored || p.Band != card_->Band() || !SameFrequencyKey(FrequencyGridKey(p.Frequency), tuned))
             continue;
         p.Current = true;
         Settings.CurrentPreset = static_cast<uint8_t>(i);

@@ -46,6 +46,33 @@ QString DdeFrequencyText(tBand Band, double Frequency)
 
 QString FrequencyKey(double Frequency) { return regional().formatFixed(Frequency, 3, 3); }
 
+std::optional<qint64> FrequencyGridKey(double Frequency)
+{
+    const double f = std::fabs(Frequency);
+    // Below 1e12 MHz the thousandths stay far below 2^52, where every
+    // step of a double is at most a half: the sums below are exact.
+    if (!(f < 1e12))
+        return std::nullopt;
+    // f * 1000 exactly, as hi + lo (lo is the rounding error of hi, at
+    // most half a step of hi).
+    const double hi = f * 1000.0;
+    const double lo = std::fma(f, 1000.0, -hi);
+    double whole = std::floor(hi);
+    const double fraction = hi - whole;
+    // The exact value's fraction is fraction + lo. A fraction other than a
+    // half is a whole step of hi away from it, so lo cannot carry it across;
+    // at a half, lo decides, and an exact half goes up.
+    if (fraction > 0.5 || (fraction == 0.5 && lo >= 0))
+        whole += 1.0;
+    const auto key = static_cast<qint64>(whole);
+    return Frequency < 0 ? -key : key;
+}
+
+bool SameFrequencyKey(const std::optional<qint64> &A, const std::optional<qint64> &B)
+{
+    return A && B && *A == *B;
+}
+
 tDigitText FrequencyDigits(double Frequency, double Min, double Max)
 {
     QString s = FormatFrequency(Frequency, Min, Max);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 #include "radiocards/CardModels.h"
 
 #include "model/Presets.h"
@@ -24,6 +26,15 @@ QString DdeFrequencyText(tBand Band, double Frequency);
 
 // Frequency formatted "000.000" (regional decimal separator), no clamping.
 QString FrequencyKey(double Frequency);
+
+// The same comparison as a number: the frequency in thousandths (kHz),
+// rounded as its FrequencyKey text rounds (halves of the exact value away
+// from zero), so two frequencies have equal keys exactly when their texts
+// are equal. Frequencies of a thousand GHz and more, infinities and NaN,
+// beyond any band, have no key (nullopt) and match nothing.
+std::optional<qint64> FrequencyGridKey(double Frequency);
+// Both have a key and it is the same.
+bool SameFrequencyKey(const std::optional<qint64> &A, const std::optional<qint64> &B);
 
 // What the six digit cells show for a frequency (clamped into Min..Max):
 // "000.000" with at most three leading zeros blanked (the second only after

@@ -200,11 +200,15 @@ DdeServerItem *DdeServerConv::addItem(const QString &name)
         return existing;
     auto *it = new DdeServerItem(name, this);
     items_ << it;
+    itemsByName_.insert(name, it);
     return it;
 }
 
 DdeServerItem *DdeServerConv::item(const QString &name) const
 {
+    // No two items differ in case only, so the exact name is the one match.
+    if (DdeServerItem *exact = itemsByName_.value(name))
+        return exact;
     for (DdeServerItem *it : items_)
         if (it->name().compare(name, Qt::CaseInsensitive) == 0)
             return it;

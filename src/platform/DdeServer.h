@@ -211,6 +211,8 @@ private:
     std::function<void(const QStringList &lines)> onExecuteMacro_;
     std::function<bool()> busy_;
     std::function<void()> onHandlerFailure_;
+    // The items by their exact names, the way the program itself names them.
+    QHash<QString, DdeServerItem *> itemsByName_;
     QObject *busObject_ = nullptr;
     QDBusConnection bus_{QString()};
     bool running_ = false;

@@ -133,12 +133,13 @@ private slots:
     void matrixCellOverlapsWhenGapsAreNegative();
     void integerGeometryLandsAtOneOne();
     void frameIsNotPainted();
+    void paintingACellLeavesWhatLiesBeneath();
     void everyChangeRedrawsAKnownCharacter();
     void resizeRecomputesGeometry();
     void sixteenSegmentTable();
     void matrixTableHasPrintableGlyphs();
-    void writersRepaintOnlyOnChange_data();
-    void writersRepaintOnlyOnChange();
+    void writersPaintOnceOnChange_data();
+    void writersPaintOnceOnChange();
     void degenerateSizesDoNotCrash();
     void showHintControlsTooltip();
 };
@@ -317,6 +318,54 @@ void tst_Display::frameIsNotPainted()
     QCOMPARE(img.pixelColor(21, 31), kBack);
 }
 
+void tst_Display::paintingACellLeavesWhatLiesBeneath()
+{
+    // Two cells overlapping by two columns, as on the front panel: the upper
+    // cell's frame column shows the lower cell's picture there, and a change
+    // of either cell paints that cell alone, never the parent beneath.
+    QWidget parent;
+    parent.resize(120, 80);
+    QPalette pal = parent.palette();
+    const QColor parentColour(1, 200, 3);
+    pal.setColor(QPalette::Window, parentColour);
+    parent.setPalette(pal);
+    parent.setAutoFillBackground(true);
+    auto *lower = new TDisplay(&parent);
+    auto *upper = new TDisplay(&parent);
+    for (TDisplay *d : {lower, upper}) {
+        prepare(*d, ds7Seg, 34, 47, 4, 0);
+        d->setDigit('8');
+    }
+    lower->move(10, 10);
+    upper->move(10 + 32, 10);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QCoreApplication::processEvents();
+    PaintCounter parentPaints(&parent);
+    PaintCounter lowerPaints(lower);
+    PaintCounter upperPaints(upper);
+
+    upper->setDigit('1');
+    lower->setDigit('0');
+    QCoreApplication::processEvents();
+    QCOMPARE(parentPaints.count, 0);
+    QCOMPARE(lowerPaints.count, 1);
+    QCOMPARE(upperPaints.count, 1);
+
+    const QImage img = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage below = render(*lower);
+    const QImage above = render(*upper);
+    for (int y = 1; y < 46; ++y) {
+        // The upper cell's left frame column is the lower cell's last
+        // picture column; its next column is its own picture.
+        QCOMPARE(img.pixelColor(10 + 32, 10 + y), below.pixelColor(32, y));
+        QCOMPARE(img.pixelColor(10 + 33, 10 + y), above.pixelColor(1, y));
+    }
+    // Where no cell lies beneath, the frame is the parent's.
+    QCOMPARE(img.pixelColor(10 + 40, 10), parentColour);
+    QCOMPARE(img.pixelColor(10 + 40, 10 + 46), parentColour);
+}
+
 void tst_Display::resizeRecomputesGeometry()
 {
     TDisplay d;
@@ -361,7 +410,7 @@ void tst_Display::matrixTableHasPrintableGlyphs()
     }
 }
 
-void tst_Display::writersRepaintOnlyOnChange_data()
+void tst_Display::writersPaintOnceOnChange_data()
 {
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("newValue");
@@ -376,7 +425,7 @@ void tst_Display::writersRepaintOnlyOnChange_data()
     QTest::newRow("DigitStyle") << QByteArray("DigitStyle") << QVariant(int(ds5x7Bulb));
 }
 
-void tst_Display::writersRepaintOnlyOnChange()
+void tst_Display::writersPaintOnceOnChange()
 {
     QFETCH(QByteArray, property);
     QFETCH(QVariant, newValue);
@@ -390,15 +439,26 @@ void tst_Display::writersRepaintOnlyOnChange()
     const QVariant current = d.property(property.constData());
     QVERIFY(current.isValid());
     QVERIFY(d.setProperty(property.constData(), current));
+    QCoreApplication::processEvents();
     QCOMPARE(counter.count, 0);
 
-    // The change paints at once, before any event processing.
+    // The change is painted with the next pass, not inside the writer.
     QVERIFY(d.setProperty(property.constData(), newValue));
+    QCOMPARE(counter.count, 0);
+    QCoreApplication::processEvents();
     QCOMPARE(counter.count, 1);
     QCOMPARE(d.property(property.constData()), newValue);
 
     QVERIFY(d.setProperty(property.constData(), newValue));
+    QCoreApplication::processEvents();
     QCOMPARE(counter.count, 1);
+
+    // Back and forth in one handler: one paint, of the last value.
+    QVERIFY(d.setProperty(property.constData(), current));
+    QVERIFY(d.setProperty(property.constData(), newValue));
+    QVERIFY(d.setProperty(property.constData(), current));
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.count, 2);
 }
 
 void tst_Display::degenerateSizesDoNotCrash()

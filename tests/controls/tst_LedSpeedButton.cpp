@@ -36,8 +36,8 @@ private slots:
     void captionPlacement();
     void tooLowButtonDrawsNoLed();
     void disabledButtonKeepsLedAndCaptionColours();
-    void writersRepaintAtOnce_data();
-    void writersRepaintAtOnce();
+    void writersPaintOnceOnChange_data();
+    void writersPaintOnceOnChange();
     void dropTargetAsksDragOver();
     void dropTargetWithoutHandlerRefuses();
 };
@@ -248,7 +248,7 @@ void TestLedSpeedButton::disabledButtonKeepsLedAndCaptionColours()
     QVERIFY(ink > 0);
 }
 
-void TestLedSpeedButton::writersRepaintAtOnce_data()
+void TestLedSpeedButton::writersPaintOnceOnChange_data()
 {
     QTest::addColumn<int>("which");
     QTest::newRow("LedColor") << 0;
@@ -256,7 +256,7 @@ void TestLedSpeedButton::writersRepaintAtOnce_data()
     QTest::newRow("LedCaption") << 2;
 }
 
-void TestLedSpeedButton::writersRepaintAtOnce()
+void TestLedSpeedButton::writersPaintOnceOnChange()
 {
     QFETCH(int, which);
     TLedSpeedButton b;
@@ -273,12 +273,15 @@ void TestLedSpeedButton::writersRepaintAtOnce()
         default: b.setLedCaption(QStringLiteral("MTE")); break;
         }
     };
-    // Painted before the writer returns, without the event loop, and again
-    // when the same value is written a second time.
+    // Painted with the next pass, once, and not again when the same value
+    // is written a second time.
     write();
+    QCOMPARE(counter.count, 0);
+    QCoreApplication::processEvents();
     QCOMPARE(counter.count, 1);
     write();
-    QCOMPARE(counter.count, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.count, 1);
 }
 
 void TestLedSpeedButton::dropTargetAsksDragOver()

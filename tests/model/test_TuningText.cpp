@@ -2,6 +2,10 @@
 // hints and DDE items, preset menu prefixes and the presets list.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <limits>
+
 #include "model/Presets.h"
 #include "model/TuningText.h"
 #include "platform/RegionalSettings.h"
@@ -113,6 +117,86 @@ TEST(FrequencyText, KeyIsZeroPaddedWithTheLocaleSeparator)
     ScopedRegional r(withSeparator(','));
     EXPECT_EQ(FrequencyKey(87.5), QString("087,500"));
     EXPECT_EQ(FrequencyKey(0.531), QString("000,531"));
+}
+
+// The number key against the text key: the key is the text read as
+// thousandths, so equal keys are equal texts. The cases sit where rounding
+// is delicate: near a half of the last digit on either side of it (the
+// product f * 1000 of some rounds to an exact half the true value does not
+// reach), exact halves (multiples of 1/16), values that read as the next
+// whole MHz, sums of steps, and signs.
+struct KeyCase {
+    double f;
+    const char *text;  // FrequencyKey with "." as the separator
+};
+
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << std::setprecision(17) << c.f << " " << c.text; }
+
+class FrequencyKeys : public ::testing::TestWithParam<KeyCase> {};
+
+qint64 thousandthsOf(const QString &Text)
+{
+    QString digits = Text;
+    digits.remove(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    EXPECT_TRUE(ok) << Text.toStdString();
+    return n;
+}
+
+TEST_P(FrequencyKeys, NumberKeyIsTheTextRead)
+{
+    ScopedRegional r(withSeparator('.'));
+    const KeyCase &c = GetParam();
+    ASSERT_EQ(FrequencyKey(c.f).toStdString(), c.text);
+    // The case and its neighbours a few steps of the double away.
+    double below = c.f, above = c.f;
+    for (int i = 0; i < 4; ++i) {
+        for (double f : {below, above}) {
+            const std::optional<qint64> key = FrequencyGridKey(f);
+            ASSERT_TRUE(key.has_value()) << f;
+            EXPECT_EQ(*key, thousandthsOf(FrequencyKey(f))) << std::setprecision(17) << f;
+        }
+        below = std::nextafter(below, -1e9);
+        above = std::nextafter(above, 1e9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tricky, FrequencyKeys,
+    ::testing::Values(KeyCase{87.5, "087.500"}, KeyCase{86.9996, "087.000"}, KeyCase{86.9995, "086.999"},
+                      KeyCase{98.4995, "098.499"}, KeyCase{1.0005, "001.000"}, KeyCase{0.0045, "000.004"},
+                      KeyCase{108.0005, "108.001"}, KeyCase{87.5005, "087.501"}, KeyCase{0.0005, "000.001"},
+                      KeyCase{0.0625, "000.063"}, KeyCase{87.0625, "087.063"}, KeyCase{87.4375, "087.438"},
+                      KeyCase{107.9999999, "108.000"}, KeyCase{0.5305, "000.530"}, KeyCase{1.7095, "001.710"},
+                      KeyCase{0.0, "000.000"}, KeyCase{-0.0004, "000.000"}, KeyCase{-0.0006, "-000.001"},
+                      KeyCase{-87.5, "-087.500"}, KeyCase{99999.9995, "100000.000"}));
+
+TEST(FrequencyKeys, EveryGridFrequencyAsTheProgramReachesIt)
+{
+    ScopedRegional r(withSeparator('.'));
+    // The band grids, by division, by multiplication and by summing steps,
+    // as tuning, snapping and stepping produce them.
+    double sum = 0.5;
+    for (int khz = 500; khz <= 110000; ++khz) {
+        for (double f : {khz / 1000.0, khz * 0.001, sum, sum + 0.0004999, sum - 0.0005}) {
+            const std::optional<qint64> key = FrequencyGridKey(f);
+            ASSERT_TRUE(key.has_value());
+            ASSERT_EQ(*key, thousandthsOf(FrequencyKey(f))) << std::setprecision(17) << f;
+        }
+        sum += 0.001;
+    }
+}
+
+TEST(FrequencyKeys, NoKeyBeyondAnyBand)
+{
+    for (double f : {1e12, -1e15, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_FALSE(FrequencyGridKey(f).has_value()) << f;
+    EXPECT_FALSE(SameFrequencyKey(FrequencyGridKey(std::nan("")), FrequencyGridKey(std::nan(""))));
+    EXPECT_FALSE(SameFrequencyKey(std::nullopt, std::nullopt));
+    EXPECT_TRUE(SameFrequencyKey(FrequencyGridKey(86.9996), FrequencyGridKey(87.0)));
+    EXPECT_FALSE(SameFrequencyKey(FrequencyGridKey(86.9995), FrequencyGridKey(87.0)));
+    ASSERT_TRUE(FrequencyGridKey(999999999.9995).has_value());
 }
 
 TEST(PresetMenuPrefix, FrequencyAndBandOnlyWhenAsked)
