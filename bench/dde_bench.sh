@@ -19,7 +19,7 @@
 # get the same sequence in the rounds.
 #
 # Two passes: the program with first-run settings (no presets), then with a
-# full settings file (100 presets, bench/full_settings.sh); the second pass
+# full settings file (100 presets, bench/common.sh); the second pass
 # starts with the memory check (the resident size after many pokes against
 # that after the first 1000 of them; the count's pokes came before).
 #
@@ -34,25 +34,15 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-if [[ -z ${KELVANO_BENCH_PRIVATE_BUS:-} ]]; then
-    # (Without the bus daemon's own chatter on stderr.)
-    KELVANO_BENCH_PRIVATE_BUS=1 exec dbus-run-session -- "$here/dde_bench.sh" "$@" \
-        2> >(grep --line-buffered -v '^dbus-daemon\[' >&2)
-fi
+source "$here/common.sh"
+on_private_bus "$here/dde_bench.sh" "$@"
 build=$(cd "${1:-$here/../build-bench}" && pwd)
 rounds=${2:-9}
 seconds=${3:-1}
 memory=${4:-100000}
 program=$build/kelvano
 bench=$build/bench/dde_bench
-for exe in "$program" "$bench"; do
-    if [[ ! -x $exe ]]; then
-        echo "missing $exe; build it with:" >&2
-        echo "  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANO_BENCH=ON" >&2
-        echo "  cmake --build build-bench -j4" >&2
-        exit 2
-    fi
-done
+require_built "$program" "$bench"
 
 work=$(mktemp -d)
 kelvano='' bare=''
@@ -62,7 +52,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-source "$here/full_settings.sh"
 
 # The emulated cards wait in virtual time, so their delays cost nothing here.
 export KELVANO_PORTS=emulated QT_QPA_PLATFORM=offscreen

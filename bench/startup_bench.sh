@@ -24,25 +24,15 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-if [[ -z ${KELVANO_BENCH_PRIVATE_BUS:-} ]]; then
-    # The floor and kelvano both register their names on this bus only.
-    # (Without the bus daemon's own chatter on stderr.)
-    KELVANO_BENCH_PRIVATE_BUS=1 exec dbus-run-session -- "$here/startup_bench.sh" "$@" \
-        2> >(grep --line-buffered -v '^dbus-daemon\[' >&2)
-fi
+source "$here/common.sh"
+# The floor and kelvano both register their names on this bus only.
+on_private_bus "$here/startup_bench.sh" "$@"
 build=$(cd "${1:-$here/../build-bench}" && pwd)
 pairs=${2:-21}
 kelvano=$build/kelvano
 floor=$build/bench/kelvano_floor
 
-for exe in "$kelvano" "$floor"; do
-    if [[ ! -x $exe ]]; then
-        echo "missing $exe; build it with:" >&2
-        echo "  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANO_BENCH=ON" >&2
-        echo "  cmake --build build-bench -j4" >&2
-        exit 2
-    fi
-done
+require_built "$kelvano" "$floor"
 if [[ ! -x /usr/bin/time ]]; then
     echo "GNU time (/usr/bin/time) is needed for the peak memory" >&2
     exit 2
@@ -53,7 +43,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 
-source "$here/full_settings.sh"
 # The card: the RadioTrack (Hardware 1, the first model and the first-run
 # default) and the RadioTrack II (Hardware 9). The emulated bus passes the
 # cards' protocol delays in virtual time, so neither start waits for them.

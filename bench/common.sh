@@ -1,6 +1,30 @@
-# Sourced by the benchmarks: write_settings <hardware> prints a full settings
-# file (Kelvano.ini) with 100 stored presets and 100 radio programs for the
-# card model given by its Hardware number, tuned to FM 98.5 MHz.
+# Sourced by the benchmarks.
+
+# on_private_bus <script> <args...>: runs the calling benchmark again inside
+# a private session bus (without the bus daemon's own chatter on stderr),
+# unless it already runs in one.
+on_private_bus() {
+    [[ -n ${KELVANO_BENCH_PRIVATE_BUS:-} ]] && return 0
+    KELVANO_BENCH_PRIVATE_BUS=1 exec dbus-run-session -- "$@" \
+        2> >(grep --line-buffered -v '^dbus-daemon\[' >&2)
+}
+
+# require_built <program...>: ends with how to build them when one is missing.
+require_built() {
+    local exe
+    for exe in "$@"; do
+        if [[ ! -x $exe ]]; then
+            echo "missing $exe; build it with:" >&2
+            echo "  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANO_BENCH=ON" >&2
+            echo "  cmake --build build-bench -j4" >&2
+            exit 2
+        fi
+    done
+}
+
+# write_settings <hardware> prints a full settings file (Kelvano.ini) with 100
+# stored presets and 100 radio programs for the card model given by its
+# Hardware number, tuned to FM 98.5 MHz.
 write_settings() {
     local n hardware=$1
     printf '[Configuration]\r\nHardware=%d\r\nPort=1\r\nLastStation=1\r\nShutDown=0\r\n' "$hardware"
