@@ -121,6 +121,17 @@ void checkLit(const QImage &img, TDigitStyle style, int W, int H, int s, int m, 
 }
 
 
+// The colour of the parent beneath the cells, and a parent filled with it.
+const QColor parentColour(1, 200, 3);
+
+void fillWith(QWidget &parent, const QColor &colour)
+{
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, colour);
+    parent.setPalette(pal);
+    parent.setAutoFillBackground(true);
+}
+
 }  // namespace
 
 class tst_Display : public QObject {
@@ -291,11 +302,7 @@ void tst_Display::frameIsNotPainted()
 {
     QWidget parent;
     parent.resize(200, 260);
-    QPalette pal = parent.palette();
-    const QColor parentColour(1, 200, 3);
-    pal.setColor(QPalette::Window, parentColour);
-    parent.setPalette(pal);
-    parent.setAutoFillBackground(true);
+    fillWith(parent, parentColour);
 
     auto *d = new TDisplay(&parent);
     d->move(20, 30);
@@ -325,11 +332,7 @@ void tst_Display::paintingACellLeavesWhatLiesBeneath()
     // of either cell paints that cell alone, never the parent beneath.
     QWidget parent;
     parent.resize(120, 80);
-    QPalette pal = parent.palette();
-    const QColor parentColour(1, 200, 3);
-    pal.setColor(QPalette::Window, parentColour);
-    parent.setPalette(pal);
-    parent.setAutoFillBackground(true);
+    fillWith(parent, parentColour);
     auto *lower = new TDisplay(&parent);
     auto *upper = new TDisplay(&parent);
     for (TDisplay *d : {lower, upper}) {
