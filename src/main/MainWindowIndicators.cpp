@@ -82,7 +82,7 @@ void tdMain::setActionsCaption(const char *Item, const QString &Caption)
 
 void tdMain::UpdateMuteDisplay()
 {
-    const bool muted = MuteOn || (card_->Volume() == 0 && card_->VolumeStep() != 0);
+    const bool muted = MuteOn || SilentAtZero(*card_);
     if (btMute) {
         btMute->setToolTip(muted ? QStringLiteral("Mute ON") : QStringLiteral("Mute OFF"));
         setLed(btMute, muted ? lit(Settings.ColorGenericButton) : dim(Settings.ColorGenericButton));

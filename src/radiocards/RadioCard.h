@@ -206,3 +206,8 @@ private:
     bool destroying_ = false;
     tMixerChange onMixerChange_;
 };
+
+// True when the card is silent through its volume alone: it has a volume
+// with steps and stands at 0. A card with no volume step of its own reads
+// volume 0 all the time and is not silent for that.
+inline bool SilentAtZero(const TRadioCard &Card) { return Card.Volume() == 0 && Card.VolumeStep() != 0; }

@@ -595,7 +595,7 @@ QString KeywordText(tMacroCommand Code)
 
 bool CanMuteNow(const TRadioCard &Card)
 {
-    return Card.HasMute() && !(Card.Volume() == 0 && Card.VolumeStep() > 0);
+    return Card.HasMute() && !SilentAtZero(Card);
 }
 
 int VolumePercent(const TRadioCard &Card)

@@ -213,10 +213,8 @@ QString KeywordText(tMacroCommand Code);
 int FirstStoredPreset(const tPresetsP &Presets);
 
 // Whether a mute or an unmute is taken now, by the MUTE commands, the Mute
-// item and the mute toggle alike: the card can mute, and it is not at volume
-// 0 on a volume with steps (a card at zero is silent already). A card with
-// no volume step of its own reads volume 0 all the time and mutes whenever
-// asked.
+// item and the mute toggle alike: the card can mute, and it is not silent
+// at volume 0 already (SilentAtZero).
 bool CanMuteNow(const TRadioCard &Card);
 
 // The card's volume as a percentage of its maximum, halves rounded to the
