@@ -1,12 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +17,6 @@ namespace {
 // What follows the target's name in the name of a file being written.
 const QString kTempMark = QStringLiteral("~kvsave.");
 constexpr int kTempLetters = 6;
-
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 void setError(QString *Error, const QString &Text)
 {
@@ -67,11 +66,11 @@ int createTempFile(const QString &Target, QByteArray *Name, QString *Error)
         if (fd >= 0)
             return fd;
         if (errno != EEXIST) {
-            setError(Error, errnoText(errno));
+            setError(Error, SystemErrorText(errno));
             return -1;
         }
     }
-    setError(Error, errnoText(EEXIST));
+    setError(Error, SystemErrorText(EEXIST));
     return -1;
 }
 
@@ -105,13 +104,13 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     struct stat old = {};
     const bool exists = ::stat(targetName.constData(), &old) == 0;
     if (!exists && errno != ENOENT) {
-        setError(Error, errnoText(errno));
+        setError(Error, SystemErrorText(errno));
         return false;
     }
     // Only a regular file is ever replaced: a folder, a pipe or a device of
     // that name stays what it is.
     if (exists && !S_ISREG(old.st_mode)) {
-        setError(Error, S_ISDIR(old.st_mode) ? errnoText(EISDIR) : QStringLiteral("Not a regular file"));
+        setError(Error, NotRegularFileText(old.st_mode));
         return false;
     }
 
@@ -132,7 +131,7 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     }
     if (!ok) {
         ::unlink(tempName.constData());
-        setError(Error, errnoText(err));
+        setError(Error, SystemErrorText(err));
     }
     return ok;
 }

@@ -10,11 +10,16 @@
 
 namespace {
 
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 const QString kNotRegular = QStringLiteral("Not a regular file");
 
 }  // namespace
+
+QString SystemErrorText(int Errno) { return QString::fromLocal8Bit(std::strerror(Errno)); }
+
+QString NotRegularFileText(unsigned Mode)
+{
+    return S_ISDIR(Mode) ? SystemErrorText(EISDIR) : kNotRegular;
+}
 
 FileRead ReadRegularFile(const QString &Path, QByteArray &Bytes, QString &Error)
 {
@@ -25,18 +30,18 @@ FileRead ReadRegularFile(const QString &Path, QByteArray &Bytes, QString &Error)
     if (::stat(name.constData(), &st) != 0) {
         if (errno == ENOENT)
             return FileRead::Missing;
-        Error = errnoText(errno);
+        Error = SystemErrorText(errno);
         return FileRead::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
-        Error = S_ISDIR(st.st_mode) ? errnoText(EISDIR) : kNotRegular;
+        Error = NotRegularFileText(st.st_mode);
         return FileRead::Failed;
     }
     // Non-blocking, and checked again once open, in case the name was
     // replaced by something else in between.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        Error = errnoText(errno);
+        Error = SystemErrorText(errno);
         return FileRead::Failed;
     }
     bool ok = true;
@@ -54,7 +59,7 @@ FileRead ReadRegularFile(const QString &Path, QByteArray &Bytes, QString &Error)
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            Error = errnoText(errno);
+            Error = SystemErrorText(errno);
             ok = false;
         }
     }

@@ -12,3 +12,10 @@ enum class FileRead {
 };
 
 FileRead ReadRegularFile(const QString &Path, QByteArray &Bytes, QString &Error);
+
+// The system's text for an errno value.
+QString SystemErrorText(int Errno);
+
+// Why a file of this type (st_mode) is not taken for a regular file: the
+// system's text for a folder, else "Not a regular file".
+QString NotRegularFileText(unsigned Mode);
