@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Clock.h"
 #include "platform/LogCategories.h"
 
 PortLog::PortLog(std::unique_ptr<PortIO> inner, const std::string &path) : inner_(std::move(inner))

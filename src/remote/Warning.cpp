@@ -1,9 +1,5 @@
 #include "remote/Warning.h"
 
-#include <QCoreApplication>
-
-
-
 tBadCommandPolicy BadCommandPolicy(uint8_t Setting)
 {
     if (Setting == bpPurge)
@@ -12,7 +8,6 @@ tBadCommandPolicy BadCommandPolicy(uint8_t Setting)
         return bpWarning;
     return bpIgnore;
 }
-
 
 // ---- tRemoteErrors ----
 
