@@ -21,6 +21,7 @@
 #include "model/RadioPrograms.h"
 #include "model/Settings.h"
 #include "radiocards/CardModels.h"
+#include "sound/WaveFormat.h"
 
 class Clock;
 class IDdeItems;
@@ -411,6 +412,20 @@ public:
 
 private:
     bool QuickRecordingOn = false;   // the quick recording runs (btRecord down)
+
+public:
+    // ---- sound: the seams between the recorder, the wave files and the meter ----
+    // The recorder's format as the [Recording] settings give it (resolution
+    // 8 or 16, channels 1 or 2, sample rate); other values keep the default.
+    tWaveFormat RecorderFormat() const;
+    // The record handler: one block of captured sound in Format, split into
+    // LP and RP (left, right) when stereo, else all in LP and RP null. Runs on
+    // the capture thread, never touches widgets, and never waits on the main
+    // thread (MainWindowWave.cpp).
+    void AudioRecRecord(const tWaveFormat &Format, const uint8_t *LP, const uint8_t *RP, std::size_t Size);
+    // Hands one block to the level meter; called by the record handler on the
+    // capture thread (MainWindowMeter.cpp).
+    void FeedMeter(const tWaveFormat &Format, const uint8_t *LP, const uint8_t *RP, std::size_t Size);
 
 public:
     // Publishers of the remaining items (Frequency, Band, Stereo, Preset and
