@@ -40,7 +40,9 @@ class QToolButton;
 class TNetGradient;
 class TDisplay;
 class TLedSpeedButton;
+class TLevelMeter;
 class TRadioCard;
+class Mixer;
 class tSpinButton;
 class DdeServerConv;     // remote
 class tConvDdeItems;     // remote
@@ -251,7 +253,7 @@ private:
     QGroupBox *gpTuner = nullptr;
     QGroupBox *gpVolume = nullptr;
     QGroupBox *gpRecorder = nullptr;
-    QWidget *Meter = nullptr;
+    TLevelMeter *Meter = nullptr;    // the level meter (full edition only)
     QSlider *sVolume = nullptr;
     QSlider *rVolume = nullptr;
     QToolButton *btMixer = nullptr;
@@ -426,6 +428,50 @@ public:
     // Hands one block to the level meter; called by the record handler on the
     // capture thread (MainWindowMeter.cpp).
     void FeedMeter(const tWaveFormat &Format, const uint8_t *LP, const uint8_t *RP, std::size_t Size);
+
+    // ---- meter ----
+    // The level meter's field, its popup menu and its type (MainWindowMeter.cpp).
+    // Only the full edition has them: elsewhere these do nothing.
+    // The recorder's state as the meter reads it: meant to run (from
+    // [Configuration] RecorderStarted at start) and its last start failed.
+    bool GetRecorderRunning() const { return RecorderRunning; }
+    void SetRecorderRunning(bool Running) { RecorderRunning = Running; }
+    bool GetRecorderLocked() const { return RecorderLocked; }
+    void SetRecorderLocked(bool Locked) { RecorderLocked = Locked; }
+    // A full repaint of the field.
+    void MeterPaint();
+    // A click on the field: the next type of the cycle.
+    void MeterClick();
+    void zInactiveClick();
+    void zBarsContinuousClick();
+    void zBarsSegmentedClick();
+    void zWaveClick();
+    void zPointsClick();
+    void zBallsClick();
+    void zCirclesClick();
+    void SetMeterType(int n);
+    void RefreshMeter();
+    // The field's popup: none for n < 0 and n = 4, else MeterMenu with the
+    // item of type n checked.
+    void UpdateMeterMenu(int n);
+    // Forgets the last block (start of the recorder).
+    void ResetMeterBuffers();
+    // The factors the picture is scaled by: the playback volume of the
+    // card's volume line with MeterProportional, else 1.0. Main thread only.
+    void GetMeterScale(double &Left, double &Right);
+    // The popup menu (nullptr in the middle and small editions) and its
+    // "Recorder line" submenu, whose items the recording-line handlers make.
+    QMenu *GetMeterMenu() const { return MeterMenu; }
+    QMenu *GetRecorderLineMenu() const { return zRecorderLine; }
+
+private:
+    bool RecorderRunning = false;
+    QMenu *MeterMenu = nullptr;
+    QMenu *zRecorderLine = nullptr;
+    void buildMeter(QWidget *Root);
+    // The mixer whose playback line scales the picture.
+    ::Mixer *MeterScaleMixer() const;
+    // ---- end meter ----
 
 public:
     // Publishers of the remaining items (Frequency, Band, Stereo, Preset and

@@ -107,6 +107,12 @@ bool tdMain::initialise(IniFile &Ini)
     ReadGeneralSettings(Ini, Settings);
     // The window goes to its last place as soon as [WinPos] is read.
     move(Settings.WindowX, Settings.WindowY);
+    // ---- meter ----
+    // Without a sound card the meter can only say so; its menu follows the
+    // type as soon as [Meter] is read.
+    if (Meter && !card_->HasWaveDevice())
+        Settings.MeterType = 4;
+    UpdateMeterMenu(Settings.MeterType);
 
     // First run: no card set up yet, or the settings asked for. This comes
     // before the card is set up, so the card is set up with what was chosen.
@@ -246,6 +252,19 @@ void tdMain::InitRecorder()
     InRecordCallback = false;
     if (gpRecorder)
         gpRecorder->setEnabled(false);
+    // ---- meter ----
+    // A recorder meant to run shows a picture (a stored "no sound card"
+    // becomes "inactive") from a clean copy; one that is not gives the meter
+    // no popup.
+    RecorderRunning = Settings.RecorderStarted;
+    if (RecorderRunning) {
+        if (Settings.MeterType == 4)
+            Settings.MeterType = 0;
+        UpdateMeterMenu(Settings.MeterType);
+        ResetMeterBuffers();
+    } else {
+        UpdateMeterMenu(-1);
+    }
 }
 
 void tdMain::InitUserInterface()
@@ -263,6 +282,7 @@ void tdMain::InitUserInterface()
     ApplyAlwaysOnTop();
     menuBar()->setVisible(!Settings.MenuHidden);
     ApplyLayout();
+    RefreshMeter();  // ---- meter ----
     InitVolumeSlider();
     InitRecorderSlider();
     UpdateSleepDisplay();
@@ -530,6 +550,9 @@ void tdMain::Options_Settings()
         ApplySignalCapability();
         SetSignalThreshold(D.CheckIfTunedST);
         BuildHardwareInfo();
+        // ---- meter ----
+        if (c.HasWaveDevice())
+            UpdateMeterMenu(S.MeterType);
     }
     // OK or Cancel: the window and the tray's full menu come back.
     if (hideMainForm && !wasHidden)

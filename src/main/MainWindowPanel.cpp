@@ -258,14 +258,8 @@ void tdMain::buildVolumeAndRecorder(QWidget *Root)
         RcDisabled->setGeometry(4, 14, 54, 28);
         RcDisabled->hide();
     }
-    if (hasLevelMeter()) {
-        auto *meter = new QFrame(Root);
-        meter->setObjectName(QStringLiteral("Meter"));
-        meter->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        meter->setGeometry(477, 78, 138, 42);
-        setFill(meter, Qt::black);
-        Meter = meter;
-    }
+    if (hasLevelMeter())
+        buildMeter(Root);
 }
 
 // ---- Flags and colours ----
