@@ -107,12 +107,7 @@ bool tdMain::initialise(IniFile &Ini)
     ReadGeneralSettings(Ini, Settings);
     // The window goes to its last place as soon as [WinPos] is read.
     move(Settings.WindowX, Settings.WindowY);
-    // ---- meter ----
-    // Without a sound card the meter can only say so; its menu follows the
-    // type as soon as [Meter] is read.
-    if (Meter && !card_->HasWaveDevice())
-        Settings.MeterType = 4;
-    UpdateMeterMenu(Settings.MeterType);
+    UpdateMeterMenu(Settings.MeterType);  // ---- meter ----: as soon as [Meter] is read
 
     // First run: no card set up yet, or the settings asked for. This comes
     // before the card is set up, so the card is set up with what was chosen.
