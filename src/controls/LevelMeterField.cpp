@@ -82,14 +82,8 @@ TLevelMeter::TLevelMeter(QWidget *parent) : QWidget(parent)
     resize(138, 42);
 }
 
-QFont TLevelMeter::MessageFont()
-{
-    // 10 points at 96 pixels per inch, written in whole pixels of the
-    // message's colour on the black field.
-    QFont f = ScreenFont(13);
-    f.setStyleStrategy(QFont::NoAntialias);
-    return f;
-}
+// 10 points at 96 pixels per inch.
+QFont TLevelMeter::MessageFont() { return ScreenFont(13); }
 
 void TLevelMeter::Feed(const tWaveFormat &Format, const uint8_t *LP, const uint8_t *RP, std::size_t Size)
 {

@@ -213,15 +213,24 @@ private slots:
         QCOMPARE(img.pixelColor(137, 1), rgb(0xC0C0C0));
         QCOMPARE(img.pixelColor(1, 1), rgb(0x000000));
         QCOMPARE(img.pixelColor(136, 40), rgb(0x000000));
-        // The text is inked in its colour, inside the clip only.
+        // The text is inked in its colour (or a darker shade of it where
+        // its edges are smoothed), inside the clip only.
+        const QColor want = rgb(colour);
         int inked = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (img.pixelColor(x, y) == rgb(colour)) {
+        for (int y = 1; y <= 40; ++y)
+            for (int x = 1; x <= 136; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c == rgb(0))
+                    continue;
+                QVERIFY2(x >= 2 && x <= 135 && y >= 2 && y <= 39, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                // No channel the colour lacks.
+                QVERIFY(want.red() > 0 || c.red() == 0);
+                QVERIFY(want.green() > 0 || c.green() == 0);
+                QVERIFY(want.blue() > 0 || c.blue() == 0);
+                if (std::max({c.red(), c.green(), c.blue()}) >= 160)
                     ++inked;
-                    QVERIFY(x >= 2 && x <= 135 && y >= 2 && y <= 39);
-                }
-        QVERIFY(inked > 20);
+            }
+        QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
     }
 
     void messagesFitTheField()
