@@ -372,6 +372,57 @@ private slots:
         QCOMPARE(m->meterMenu(), nullptr);
     }
 
+    void recorderStartAppliesTheType_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("no sound card stored becomes inactive") << true << 4 << 0 << true;
+        QTest::newRow("a picture stays") << true << 6 << 6 << true;
+        QTest::newRow("recorder not meant to run") << false << 6 << 6 << false;
+    }
+    void recorderStartAppliesTheType()
+    {
+        QFETCH(bool, started);
+        QFETCH(int, stored);
+        QFETCH(int, type);
+        QFETCH(bool, popup);
+        MeterRig r;
+        r.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+        const std::vector<uint8_t> block(64, 200);
+        r.w->FeedMeter(tWaveFormat(), block.data(), nullptr, block.size());
+        r.w->Settings.RecorderStarted = started;
+        r.w->Settings.MeterType = stored;
+        r.w->UpdateMeterMenu(stored);
+        r.w->InitRecorder();
+        QCOMPARE(r.w->GetRecorderRunning(), started);
+        QCOMPARE(r.w->Settings.MeterType, type);
+        QCOMPARE(r.meter()->meterMenu() != nullptr, popup);
+        // A recorder that starts shows its first block on a clean field.
+        QCOMPARE(r.meter()->Snapshot().Size(), started ? std::size_t(0) : block.size());
+    }
+
+    void settingsOkUpdatesTheMenu()
+    {
+        MeterRig r;
+        r.running();
+        r.w->Settings.CardModel = r.card->Model();
+        r.w->Settings.PortIndex = r.card->Port();
+        r.w->Settings.MeterType = 1;
+        r.w->UpdateMeterMenu(1);
+        r.w->SetSettingsDialog([](QWidget *, tSettings &D) {
+            D.MeterType = 5;
+            D.MeterProportional = false;
+            return true;
+        });
+        r.w->Options_Settings();
+        QCOMPARE(r.w->Settings.MeterType, 5);
+        QVERIFY(!r.w->Settings.MeterProportional);
+        QCOMPARE(r.checkedItems(), QStringList{"zPoints"});
+    }
+
     void screenshotsOfEveryStyle()
     {
         // With KELVANO_METER_SHOTS set to a folder, the main window with the
