@@ -41,6 +41,7 @@ class TNetGradient;
 class TDisplay;
 class TLedSpeedButton;
 class TRadioCard;
+class TAudio;
 class tSpinButton;
 class DdeServerConv;     // remote
 class tConvDdeItems;     // remote
@@ -92,8 +93,8 @@ enum class TrayPopup { Normal, Alt, None };
 // The member functions live in src/main, split by handler family over the
 // MainWindow*.cpp files (MainWindowDde*.cpp: the remote side).
 //
-// The window has no recorder, radio-program handler or mixer of its own:
-// their shutdown steps are virtual call points that do nothing here.
+// The shutdown steps are virtual call points; those of the radio-program
+// handler and the mixer do nothing here.
 class tdMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -122,7 +123,8 @@ private:
     QString QuickWaveName;
     int RecordingProgram = 0;
     std::atomic<bool> InRecordCallback{false};
-    bool RecorderLocked = false;
+    // Also read by the record handler on the capture thread.
+    std::atomic<bool> RecorderLocked{false};
     QString RecordLineStates;
     bool ResizeHandlerAttached = true;
     bool MenuIconsHidden = false;
@@ -428,6 +430,36 @@ public:
     void FeedMeter(const tWaveFormat &Format, const uint8_t *LP, const uint8_t *RP, std::size_t Size);
 
 public:
+    // ---- recorder ----
+    // The recorder component (full and middle editions; nullptr in the
+    // small one). Its blocks go to AudioRecRecord on the capture thread.
+    std::unique_ptr<TAudio> AudioRec;
+    // The recorder is meant to run ([Configuration] RecorderStarted, taken
+    // at start) / its last start failed (the sound card is in use).
+    bool GetRecorderRunning() const { return RecorderRunning; }
+    bool GetRecorderLocked() const { return RecorderLocked; }
+    // The [Recording] format onto the recorder (at start only).
+    void ApplyRecorderFormat();
+    // The retry timer's handler: starts the recorder again while locked.
+    void MMTestTimer();
+    QTimer *GetMMTest() const { return MMTest; }
+
+private:
+    bool RecorderRunning = false;
+    QTimer *MMTest = nullptr;  // 250 ms, runs while the recorder is locked
+    void buildRecorder();
+    void endRecorder();
+    void setRecordingItemsEnabled(bool On);
+    // Where the level meter, the wave files and the radio-program handler
+    // take part in the recorder's start and retry (MainWindowRecorder.cpp).
+    void RecorderStartMeter();          // MeterType 4 becomes 0, the meter menu, ResetMeterBuffers
+    void RecorderMeterOff();            // the meter menu switched off
+    void RecorderRetryMeter();          // Meter gets MeterMenu back, the meter type re-applied
+    void RecorderStartWaveControls();   // the save-recording controls disabled (EnableWaveArchive)
+    void RecorderStartRPHandler();      // LaunchEventHandler: the radio-program handler started
+    // ---- end recorder ----
+
+public:
     // Publishers of the remaining items (Frequency, Band, Stereo, Preset and
     // PresetsList: with the DDE publishers below).
     void PublishMute(bool On);
@@ -617,12 +649,12 @@ protected:
     // ---- end panel ----
 
     // The steps of the shutdown, called in a fixed order. Those of the
-    // recorder, the radio programs and the mixer do nothing, as this window
-    // has none of them.
-    virtual void StopRecordingTimers() {}       // radio-program and recorder retry timers
+    // radio programs and the mixer do nothing here (the recorder's:
+    // MainWindowRecorder.cpp).
+    virtual void StopRecordingTimers();         // radio-program and recorder retry timers
     virtual void DetachMixerChangeHandler() {}  // the card's mixer notifications
-    virtual void StopRecorderWhenIdle() {}      // waits for InRecordCallback, then stops
-    virtual void DetachRecordHandler() {}       // the recorder's buffer handler
+    virtual void StopRecorderWhenIdle();        // stops the recorder and joins its capture thread
+    virtual void DetachRecordHandler();         // the recorder's buffer handler
     virtual void FinishQuickRecording() {}      // offers to keep it (SaveQuickRecording)
     virtual void DeleteQuickRecording() {}      // the temporary recording file
     virtual void FinishProgramRecording() {}    // the radio-program wave file

@@ -238,16 +238,6 @@ void tdMain::EnsureTempDir()
     QDir().mkpath(TempDir);  // a failure is ignored
 }
 
-void tdMain::InitRecorder()
-{
-    // The window has no recorder: it counts as not started and its group
-    // stays disabled.
-    RecorderLocked = false;
-    InRecordCallback = false;
-    if (gpRecorder)
-        gpRecorder->setEnabled(false);
-}
-
 void tdMain::InitUserInterface()
 {
     // Exceptions that leave an event handler are caught by
