@@ -130,7 +130,7 @@ public:
     void SetSplitChannels(bool Value);
     // A block is delivered once a sample has reached this level (unsigned
     // bytes for 8 bits, signed words for 16 bits); from then on every block.
-    uint16_t TrigLevel() const { return trigLevel_; }
+    uint16_t TrigLevel() const { return trigLevel_.load(); }
     void SetTrigLevel(uint16_t Value) { trigLevel_ = Value; }
     bool Triggered() const { return triggered_.load(); }
     void SetTriggered(bool Value) { triggered_ = Value; }
@@ -158,7 +158,7 @@ private:
     void captureFailed(int Error) override;
 
     bool splitChannels_ = false;
-    uint16_t trigLevel_ = 0;
+    std::atomic<uint16_t> trigLevel_{0};
     std::atomic<bool> triggered_{false};
 };
 
