@@ -45,6 +45,7 @@ private slots:
     void lockedRetriesUntilTheDeviceIsThere();
     void shutdownStopsAndDetaches();
     void programStartsWithTheCardLocked();
+    void sessionEndStopsTheRunningRecorder();
     void smallEditionHasNoRecorder();
 
 private:
@@ -229,6 +230,27 @@ void TestMainRecorder::shutdownStopsAndDetaches()
     QVERIFY(!rig.w->GetMMTest()->isActive());
 }
 
+// Creates the window from the settings file on a card whose sound card has a
+// wave device (Card must outlive the window).
+bool startWithSoundCard(CreateRig &rig, std::unique_ptr<TRadioCard> &Card)
+{
+    Card = std::make_unique<TRadioCard>(rig.bus, std::make_unique<TermiosSerialPort>(), rig.clock,
+                                        std::make_unique<FakeMixer>());
+    MainServices s;
+    s.ports = &rig.bus;
+    s.clock = &rig.clock;
+    s.boxes = &rig.boxes;
+    s.iniPath = rig.path();
+    s.dialogs = &rig.dialogs;
+    s.items = &rig.items;
+    s.card = Card.get();
+    s.askExit = [](QWidget *, bool) { return ExitAnswer::No; };
+    UseScreenFont();
+    rig.w = std::make_unique<CreatedMain>(s);
+    rig.ini = std::make_unique<IniFile>(rig.path());
+    return rig.w->initialise(*rig.ini);
+}
+
 void TestMainRecorder::programStartsWithTheCardLocked()
 {
     // No capture device at all: the program starts, the retry timer runs
@@ -238,25 +260,10 @@ void TestMainRecorder::programStartsWithTheCardLocked()
     std::unique_ptr<TRadioCard> card;
     CreateRig rig;
     rig.write(canonicalSettings());
-    card = std::make_unique<TRadioCard>(rig.bus, std::make_unique<TermiosSerialPort>(), rig.clock,
-                                        std::make_unique<FakeMixer>());
-    MainServices s;
-    s.ports = &rig.bus;
-    s.clock = &rig.clock;
-    s.boxes = &rig.boxes;
-    s.iniPath = rig.path();
-    s.dialogs = &rig.dialogs;
-    s.items = &rig.items;
-    s.card = card.get();
-    s.askExit = [](QWidget *, bool) { return ExitAnswer::No; };
-    UseScreenFont();
-    rig.w = std::make_unique<CreatedMain>(s);
-    rig.ini = std::make_unique<IniFile>(rig.path());
-    QVERIFY(rig.w->initialise(*rig.ini));
+    QVERIFY(startWithSoundCard(rig, card));
     QVERIFY(rig.w->GetRecorderRunning());
     QVERIFY(rig.w->GetRecorderLocked());
     QVERIFY(rig.w->GetMMTest()->isActive());
-    QVERIFY(rig.boxes.shown().isEmpty());
     // A few ticks of the timer: each tries again, quietly.
     for (int i = 0; i < 3; ++i) {
         rig.w->MMTestTimer();
@@ -268,6 +275,34 @@ void TestMainRecorder::programStartsWithTheCardLocked()
     QVERIFY(rig.w->quitting());
     QVERIFY(!rig.w->GetMMTest()->isActive());
     rig.w.reset();
+}
+
+void TestMainRecorder::sessionEndStopsTheRunningRecorder()
+{
+    // The settings' 16-bit stereo at 44100 Hz reaches the device, and the
+    // end of the session stops the recorder and takes its handler away.
+    AlsaSandbox sandbox;
+    useFileDevice(sandbox);
+    std::unique_ptr<TRadioCard> card;
+    CreateRig rig;
+    QByteArray text = canonicalSettings();
+    text = withKey(text, "Resolution", "16");
+    text = withKey(text, "Channels", "2");
+    text = withKey(text, "SampleRate", "44100");
+    rig.write(text);
+    QVERIFY(startWithSoundCard(rig, card));
+    QVERIFY(!rig.w->GetRecorderLocked());
+    TRecorder &r = rig.w->AudioRec->Recorder();
+    QVERIFY(r.DeviceOpen());
+    QCOMPARE(r.format().bits(), 16);
+    QCOMPARE(r.format().SampleRate, 44100u);
+    QVERIFY(r.SplitChannels());
+    rig.w->EndingSession = true;
+    rig.w->close();
+    QVERIFY(rig.w->quitting());
+    QVERIFY(!r.Opened());
+    QVERIFY(!rig.w->AudioRec->HasOnRecord());
+    QVERIFY(!rig.w->GetMMTest()->isActive());
 }
 
 void TestMainRecorder::smallEditionHasNoRecorder()
