@@ -79,17 +79,27 @@ int AlsaWaveIn::open(int device, const Format &format, std::size_t framesPerBloc
     snd_pcm_uframes_t period = framesPerBlock;
     snd_pcm_uframes_t buffer = framesPerBlock * 4;
     int dir = 0;
-    if ((err = snd_pcm_hw_params_any(pcm, hw)) < 0 ||
-        (err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
-        (err = snd_pcm_hw_params_set_format(pcm, hw, format.bits == 16 ? SND_PCM_FORMAT_S16_LE
-                                                                       : SND_PCM_FORMAT_U8)) < 0 ||
-        (err = snd_pcm_hw_params_set_channels(pcm, hw, unsigned(format.channels))) < 0 ||
-        (err = snd_pcm_hw_params_set_rate_resample(pcm, hw, 1)) < 0 ||
+    err = snd_pcm_hw_params_any(pcm, hw);
+    if (err >= 0)
+        err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
+    if (err >= 0)
+        err = snd_pcm_hw_params_set_format(pcm, hw, format.bits == 16 ? SND_PCM_FORMAT_S16_LE : SND_PCM_FORMAT_U8);
+    if (err >= 0)
+        err = snd_pcm_hw_params_set_channels(pcm, hw, unsigned(format.channels));
+    if (err >= 0) {
+        // Conversion where the chain has it (a device without it simply
+        // keeps its own rates); the exact rate below decides.
+        snd_pcm_hw_params_set_rate_resample(pcm, hw, 1);
         // The wave header will say this rate: a "near" one is not taken.
-        (err = snd_pcm_hw_params_set_rate(pcm, hw, format.rate, 0)) < 0 ||
-        (err = snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, &dir)) < 0 ||
-        (err = snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer)) < 0 ||
-        (err = snd_pcm_hw_params(pcm, hw)) < 0) {
+        err = snd_pcm_hw_params_set_rate(pcm, hw, format.rate, 0);
+    }
+    if (err >= 0)
+        err = snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, &dir);
+    if (err >= 0)
+        err = snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer);
+    if (err >= 0)
+        err = snd_pcm_hw_params(pcm, hw);
+    if (err < 0) {
         snd_pcm_close(pcm);
         return err;
     }

@@ -297,6 +297,24 @@ TEST_F(RecorderOnFile, MissingCardFailsThenStartsOnceThere)
     EXPECT_TRUE(r.StopRecording());
 }
 
+// A rate the device cannot give, even converted, is refused at the open: a
+// wave file never says a rate its data does not have.
+TEST_F(RecorderOnFile, RefusedRateFailsTheStart)
+{
+    feed(pattern(4, 128));
+    TAudio audio;
+    TRecorder &r = audio.Recorder();
+    r.SetNoSamples(128);
+    r.SetSampleRate(1000);
+    EXPECT_FALSE(r.StartRecording());
+    EXPECT_EQ(audio.ErrorText(), QLatin1String(AudioText::CannotOpenInput) + QLatin1Char(' ') +
+                                     QString::fromUtf8(snd_strerror(-EINVAL)));
+    EXPECT_FALSE(r.Opened());
+    r.SetSampleRate(8000);
+    EXPECT_TRUE(r.StartRecording()) << audio.ErrorText().toStdString();
+    EXPECT_TRUE(r.StopRecording());
+}
+
 TEST_F(RecorderOnFile, WaveInputOpensNonBlockingAndTakesTheExactRate)
 {
     feed(pattern(4, 512));
