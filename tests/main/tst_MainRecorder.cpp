@@ -307,6 +307,14 @@ void TestMainRecorder::sessionEndStopsTheRunningRecorder()
 
 void TestMainRecorder::smallEditionHasNoRecorder()
 {
+    // The middle edition records (it has no level meter, nothing else less).
+    setEdition(Edition::Middle);
+    {
+        MainRig middle;
+        middle.open();
+        QVERIFY(middle.w->AudioRec);
+        QVERIFY(middle.w->GetMMTest());
+    }
     setEdition(Edition::Small);
     MainRig rig;
     rig.open();
