@@ -14,6 +14,7 @@
 #include "radiocards/emulated/EmulatedPortBus.h"
 #include "dialogs/MessageBoxes.h"
 #include "radiocards/RadioCard.h"
+#include "sound/Audio.h"  // the recorder member
 
 namespace {
 tdMain *theMainWindow = nullptr;
@@ -56,6 +57,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
 
     buildPanel();
     buildMenus();
+    buildRecorder();
     resize(697, sizeHint().height());
     DesignWidth = width();
 
@@ -65,6 +67,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
 
 tdMain::~tdMain()
 {
+    endRecorder();
     if (theMainWindow == this)
         theMainWindow = nullptr;
 }

@@ -43,6 +43,7 @@ class TLedSpeedButton;
 class TLevelMeter;
 class TRadioCard;
 class Mixer;
+class TAudio;
 class tSpinButton;
 class DdeServerConv;     // remote
 class tConvDdeItems;     // remote
@@ -94,8 +95,8 @@ enum class TrayPopup { Normal, Alt, None };
 // The member functions live in src/main, split by handler family over the
 // MainWindow*.cpp files (MainWindowDde*.cpp: the remote side).
 //
-// The window has no recorder, radio-program handler or mixer of its own:
-// their shutdown steps are virtual call points that do nothing here.
+// The shutdown steps are virtual call points; those of the radio-program
+// handler and the mixer do nothing here.
 class tdMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -124,7 +125,8 @@ private:
     QString QuickWaveName;
     int RecordingProgram = 0;
     std::atomic<bool> InRecordCallback{false};
-    bool RecorderLocked = false;
+    // Also read by the record handler on the capture thread.
+    std::atomic<bool> RecorderLocked{false};
     QString RecordLineStates;
     bool ResizeHandlerAttached = true;
     bool MenuIconsHidden = false;
@@ -434,9 +436,7 @@ public:
     // Only the full edition has them: elsewhere these do nothing.
     // The recorder's state as the meter reads it: meant to run (from
     // [Configuration] RecorderStarted at start) and its last start failed.
-    bool GetRecorderRunning() const { return RecorderRunning; }
     void SetRecorderRunning(bool Running) { RecorderRunning = Running; }
-    bool GetRecorderLocked() const { return RecorderLocked; }
     void SetRecorderLocked(bool Locked) { RecorderLocked = Locked; }
     // A full repaint of the field.
     void MeterPaint();
@@ -465,13 +465,42 @@ public:
     QMenu *GetRecorderLineMenu() const { return zRecorderLine; }
 
 private:
-    bool RecorderRunning = false;
     QMenu *MeterMenu = nullptr;
     QMenu *zRecorderLine = nullptr;
     void buildMeter(QWidget *Root);
     // The mixer whose playback line scales the picture.
     ::Mixer *MeterScaleMixer() const;
     // ---- end meter ----
+
+public:
+    // ---- recorder ----
+    // The recorder component (full and middle editions; nullptr in the
+    // small one). Its blocks go to AudioRecRecord on the capture thread.
+    std::unique_ptr<TAudio> AudioRec;
+    // The recorder is meant to run ([Configuration] RecorderStarted, taken
+    // at start) / its last start failed (the sound card is in use).
+    bool GetRecorderRunning() const { return RecorderRunning; }
+    bool GetRecorderLocked() const { return RecorderLocked; }
+    // The [Recording] format onto the recorder (at start only).
+    void ApplyRecorderFormat();
+    // The retry timer's handler: starts the recorder again while locked.
+    void MMTestTimer();
+    QTimer *GetMMTest() const { return MMTest; }
+
+private:
+    bool RecorderRunning = false;
+    QTimer *MMTest = nullptr;  // 250 ms, runs while the recorder is locked
+    void buildRecorder();
+    void endRecorder();
+    void setRecordingItemsEnabled(bool On);
+    // Where the level meter, the wave files and the radio-program handler
+    // take part in the recorder's start and retry (MainWindowRecorder.cpp).
+    void RecorderStartMeter();          // MeterType 4 becomes 0, the meter menu, ResetMeterBuffers
+    void RecorderMeterOff();            // the meter menu switched off
+    void RecorderRetryMeter();          // Meter gets MeterMenu back, the meter type re-applied
+    void RecorderStartWaveControls();   // the save-recording controls disabled (EnableWaveArchive)
+    void RecorderStartRPHandler();      // LaunchEventHandler: the radio-program handler started
+    // ---- end recorder ----
 
 public:
     // Publishers of the remaining items (Frequency, Band, Stereo, Preset and
@@ -663,12 +692,12 @@ protected:
     // ---- end panel ----
 
     // The steps of the shutdown, called in a fixed order. Those of the
-    // recorder, the radio programs and the mixer do nothing, as this window
-    // has none of them.
-    virtual void StopRecordingTimers() {}       // radio-program and recorder retry timers
+    // radio programs and the mixer do nothing here (the recorder's:
+    // MainWindowRecorder.cpp).
+    virtual void StopRecordingTimers();         // radio-program and recorder retry timers
     virtual void DetachMixerChangeHandler() {}  // the card's mixer notifications
-    virtual void StopRecorderWhenIdle() {}      // waits for InRecordCallback, then stops
-    virtual void DetachRecordHandler() {}       // the recorder's buffer handler
+    virtual void StopRecorderWhenIdle();        // stops the recorder and joins its capture thread
+    virtual void DetachRecordHandler();         // the recorder's buffer handler
     virtual void FinishQuickRecording() {}      // offers to keep it (SaveQuickRecording)
     virtual void DeleteQuickRecording() {}      // the temporary recording file
     virtual void FinishProgramRecording() {}    // the radio-program wave file

@@ -239,29 +239,6 @@ void tdMain::EnsureTempDir()
     QDir().mkpath(TempDir);  // a failure is ignored
 }
 
-void tdMain::InitRecorder()
-{
-    // The window has no recorder: it counts as not started and its group
-    // stays disabled.
-    RecorderLocked = false;
-    InRecordCallback = false;
-    if (gpRecorder)
-        gpRecorder->setEnabled(false);
-    // ---- meter ----
-    // A recorder meant to run shows a picture (a stored "no sound card"
-    // becomes "inactive") from a clean copy; one that is not gives the meter
-    // no popup.
-    RecorderRunning = Settings.RecorderStarted;
-    if (RecorderRunning) {
-        if (Settings.MeterType == 4)
-            Settings.MeterType = 0;
-        UpdateMeterMenu(Settings.MeterType);
-        ResetMeterBuffers();
-    } else {
-        UpdateMeterMenu(-1);
-    }
-}
-
 void tdMain::InitUserInterface()
 {
     // Exceptions that leave an event handler are caught by
