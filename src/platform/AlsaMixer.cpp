@@ -48,6 +48,12 @@ void AlsaMixer::setDeviceList(std::optional<QStringList> ctlNames)
     injectedList = std::move(ctlNames);
 }
 
+bool AlsaMixer::hasDeviceList()
+{
+    std::lock_guard<std::mutex> lock(listMutex);
+    return injectedList.has_value();
+}
+
 QString AlsaMixer::cardName(const QString &ctlName)
 {
     quietErrors();

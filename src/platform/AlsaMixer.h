@@ -57,6 +57,7 @@ public:
     // device of their own this way); std::nullopt goes back to the cards of
     // the system.
     static void setDeviceList(std::optional<QStringList> ctlNames);
+    static bool hasDeviceList();  // a list was set
     // The card's name (empty when it cannot be opened).
     static QString cardName(const QString &ctlName);
     // Installs a quiet error handler once, so that failing opens do not print

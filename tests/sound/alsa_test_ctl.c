@@ -134,6 +134,17 @@ static struct card_state *find_card(const char *key, const struct elem_def *defs
     return c;
 }
 
+/* The values outlive the handles (a card keeps its settings); they go when
+ * alsa-lib unloads the module. */
+__attribute__((destructor)) static void free_cards(void)
+{
+    while (cards) {
+        struct card_state *next = cards->next;
+        free(cards);
+        cards = next;
+    }
+}
+
 static void announce(struct handle *writer, int elem)
 {
     int i;
