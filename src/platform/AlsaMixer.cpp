@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <QMetaObject>
+#include <cerrno>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <mutex>
@@ -214,9 +215,15 @@ void AlsaMixer::handleEvents()
     std::vector<PendingEvent> events;
     collecting = &events;
     dispatching_ = true;
-    snd_mixer_handle_events(mixer_);
+    const int result = snd_mixer_handle_events(mixer_);
     dispatching_ = false;
     collecting = nullptr;
+    if (result < 0 && result != -EAGAIN && result != -EINTR) {
+        // The card has gone (unplugged, driver unloaded): its descriptors
+        // would now report readable for ever, so they are no longer watched.
+        for (auto &n : notifiers_)
+            n->setEnabled(false);
+    }
     if (events.empty())
         return;
     for (const PendingEvent &ev : events)

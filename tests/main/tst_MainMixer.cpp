@@ -162,6 +162,28 @@ private slots:
         QVERIFY(reader.GetLineVolume(0, 0, left, right, mute, vd, md));
         QCOMPARE(left, 0);
     }
+
+    void cardFollowsItsOwnAndOtherWrites()
+    {
+        twoCards();
+        CreateRig rig;
+        rig.write(settings({{"Hardware", "10"}, {"VolumeLine", "1"}, {"Device", "0"}}));
+        QVERIFY(rig.start());
+        TRadioCard &card = rig.card();
+        QTest::qWait(1);  // what creation wrote has been reported
+        QList<int> volumes;
+        card.SetOnMixerChange([&](TRadioCard *, int volume, bool) { volumes << volume; });
+        // The card's own write is reported too, from the event loop.
+        card.ChangeVolume(100);
+        QVERIFY(volumes.isEmpty());
+        QTRY_COMPARE(volumes, QList<int>{100});
+        // A write by another mixer instance (a dialog, another program)
+        // moves the card's volume.
+        TAudioMixer other;
+        QVERIFY(other.SetLineVolume(0, 0, 65535, 65535, -1));
+        QTRY_VERIFY(!volumes.isEmpty() && volumes.last() == 256);
+        QCOMPARE(card.Volume(), 256);
+    }
 };
 
 QTEST_MAIN(tst_MainMixer)
