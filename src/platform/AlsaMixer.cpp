@@ -92,6 +92,11 @@ bool AlsaMixer::open(const QString &ctlName)
         snd_mixer_close(m);
         return false;
     }
+    // Reading the notifications must never wait: alsa-lib reads until the
+    // card has nothing more to say.
+    snd_hctl_t *hctl = nullptr;
+    if (snd_mixer_get_hctl(m, name.constData(), &hctl) == 0 && hctl)
+        snd_hctl_nonblock(hctl, 1);
     mixer_ = m;
     for (snd_mixer_elem_t *e = snd_mixer_first_elem(m); e; e = snd_mixer_elem_next(e)) {
         Element el;
