@@ -15,6 +15,7 @@
 #include "dialogs/MessageBoxes.h"
 #include "radiocards/RadioCard.h"
 #include "sound/Audio.h"  // the recorder member
+#include "sound/AudioMixer.h"
 
 namespace {
 tdMain *theMainWindow = nullptr;
@@ -36,9 +37,13 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
             ownPorts_ = std::make_unique<DenyingPortIO>(clock());
             ports = ownPorts_.get();
         }
-        ownCard_ = std::make_unique<TRadioCard>(*ports, nullptr, clock());
+        // The card's volume line goes through the sound card's mixer; with
+        // no sound card the card keeps no mixer (SoundCard -1).
+        ownCard_ = std::make_unique<TRadioCard>(*ports, nullptr, clock(), std::make_unique<TAudioMixer>());
         card_ = ownCard_.get();
     }
+    if (hasRecording())
+        AudioMixer = new TAudioMixer(this);
     if (services_.dialogs) {
         dialogs_ = services_.dialogs;
     } else {

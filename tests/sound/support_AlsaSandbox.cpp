@@ -1,8 +1,10 @@
 #include "AlsaSandbox.h"
 
 #include "ScopedEnv.h"
+#include "platform/AlsaMixer.h"
 
 #include <QFile>
+#include <dlfcn.h>
 #include <alsa/asoundlib.h>
 
 namespace {
@@ -20,6 +22,8 @@ AlsaSandbox::AlsaSandbox()
 
 AlsaSandbox::~AlsaSandbox()
 {
+    if (devicesSet_)
+        AlsaMixer::setDeviceList(std::nullopt);
     configPath_.reset();
     home_.reset();
     snd_config_update_free_global();
@@ -39,4 +43,44 @@ QString AlsaSandbox::writeFile(const QString &name, const QByteArray &bytes)
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
     return p;
+}
+
+QString AlsaSandbox::testCtlPlugin()
+{
+#ifdef KELVANO_ALSA_TEST_CTL
+    return QStringLiteral(KELVANO_ALSA_TEST_CTL);
+#else
+    return QString();
+#endif
+}
+
+QByteArray AlsaSandbox::testCardType()
+{
+    return "ctl_type.kelvano_test { lib \"" + testCtlPlugin().toLocal8Bit() + "\" }\n";
+}
+
+QByteArray AlsaSandbox::testCard(const QByteArray &ctlName, const QByteArray &layout,
+                                 const QByteArray &key, const QByteArray &cardName)
+{
+    return "ctl." + ctlName + " { type kelvano_test layout \"" + layout + "\" key \"" + key +
+           "\" name \"" + cardName + "\" }\n";
+}
+
+void AlsaSandbox::setMixerDevices(const QStringList &ctlNames)
+{
+    AlsaMixer::setDeviceList(ctlNames);
+    devicesSet_ = true;
+}
+
+bool AlsaSandbox::setTestElementActive(const QByteArray &key, const QByteArray &name, bool active)
+{
+    // The module alsa-lib loaded for the open handles; never loaded here.
+    void *module = dlopen(testCtlPlugin().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!module)
+        return false;
+    using SetActive = int (*)(const char *, const char *, int);
+    auto fn = reinterpret_cast<SetActive>(dlsym(module, "kelvano_test_ctl_set_active"));
+    const bool ok = fn && fn(key.constData(), name.constData(), active ? 1 : 0) == 0;
+    dlclose(module);
+    return ok;
 }
