@@ -56,6 +56,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
 
     buildPanel();
     buildMenus();
+    buildScanControls();
     resize(697, sizeHint().height());
     DesignWidth = width();
 
@@ -218,6 +219,9 @@ void tdMain::SaveAndQuit()
     if (quitting_)
         return;
     quitting_ = true;
+    // A scan running further down the stack ends at its next step; the
+    // event loop cannot end while it pumps.
+    StopScanRequest = true;
     if (hasRecording())
         RestoreRecordingLines();
     SaveSettings();

@@ -534,6 +534,35 @@ public:
     void Stations_Rename();
     void Stations_Clear();
 
+    // ---- scan ----
+    // Seek down / up on FM from the tuned frequency to the next station
+    // (MainWindowScan.cpp). A request while a scan runs does nothing.
+    void Actions_ScanPrev();
+    void Actions_ScanNext();
+    // Asks a running scan to stop at its next step (FM only).
+    void Actions_StopScan();
+    // What the scan runs between its steps so the window stays responsive:
+    // QCoreApplication::processEvents() unless a test puts its own here.
+    void SetScanPump(std::function<void()> Pump) { ScanPump = std::move(Pump); }
+    // The longest wait for the RadioTrack II's own seek, on the clock; a seek
+    // that has not ended by then ends as one that found nothing.
+    static constexpr int kHardwareSeekTimeoutMs = 3000;
+
+private:
+    void buildScanControls();
+    void scan(bool Up);
+    void softwareScan(bool Up);
+    void hardwareSeek(bool Up);
+    bool atBandEdge(bool Up) const;
+    bool scanMustEnd() const;
+    void pumpScan();
+    void setScanActions(bool Left, bool Right, bool Stop);
+    QToolButton *btStopScan = nullptr;
+    std::function<void()> ScanPump;
+
+public:
+    // ---- end scan ----
+
     // ---- DDE publishers ----
     void PublishFrequency(double Frequency, tBand Band);
     void PublishFrequency(double Frequency);  // in the card's band
