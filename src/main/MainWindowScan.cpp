@@ -200,8 +200,12 @@ void tdMain::scan(bool Up)
     // The end.
     btScanNext->show();
     btScanPrev->show();
-    const bool left = !atBandEdge(false);
-    setScanActions(left, true, false);
+    // The direction just scanned is offered again unless the scan ended on
+    // that band edge; the other one always.
+    if (Up)
+        setScanActions(true, !atBandEdge(true), false);
+    else
+        setScanActions(!atBandEdge(false), true, false);
     btStopScan->hide();
     icScan->hide();
     Tuned->show();

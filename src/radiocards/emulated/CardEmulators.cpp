@@ -403,6 +403,7 @@ void RadioTrackIIEmulator::endFrame()
         status_ = foundCode;
         seeking_ = true;
         ++seeks_;
+        lastSeekWord_ = w;
         latch(codeToHz(foundCode), mono);
         return;
     }

@@ -191,6 +191,7 @@ public:
     uint32_t statusWord() const { return status_; }
     int64_t readsSinceWord() const { return readsSinceWord_; }
     int seeks() const { return seeks_; }
+    uint32_t lastSeekWord() const { return lastSeekWord_; }
     static int64_t codeToHz(uint32_t code) { return int64_t(code) * 12500 - 10700000; }
 
 private:
@@ -205,6 +206,7 @@ private:
     int64_t readsSinceWord_ = 0;
     bool seeking_ = false;
     int seeks_ = 0;
+    uint32_t lastSeekWord_ = 0;
     uint8_t prev_ = 0;
     bool readout_ = false;
     int readIndex_ = -1;
