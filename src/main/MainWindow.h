@@ -18,6 +18,7 @@
 #include "dialogs/ExitDialog.h"
 #include "model/ColorSettings.h"
 #include "model/Presets.h"
+#include "model/Script.h"
 #include "model/RadioPrograms.h"
 #include "model/Settings.h"
 #include "radiocards/CardModels.h"
@@ -562,6 +563,13 @@ private:
 
 public:
     // ---- end scan ----
+
+    // ---- script editor ----
+    // Opens the script editor on Script (the active script, replaced on OK)
+    // and FileName (the script's file, "NoName.Kvs" when it has none),
+    // with the window busy meanwhile; true on OK (MainWindowScriptEditor.cpp).
+    bool OpenScriptEditor(tScript &Script, QString &FileName);
+    // ---- end script editor ----
 
     // ---- DDE publishers ----
     void PublishFrequency(double Frequency, tBand Band);
