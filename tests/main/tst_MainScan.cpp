@@ -65,6 +65,7 @@ private slots:
     void stationsFromTheEnvironment();
     void panelWhileScanning();
     void scanAtTheEdgeOrOnAMDoesNothing();
+    void keysScanAndStop();
     void stopRequestEndsBeforeTheNextStep();
     void inactiveCardScansUntilStopped();
     void remoteCommandsRunBetweenSteps();
@@ -217,6 +218,26 @@ void tst_MainScan::scanAtTheEdgeOrOnAMDoesNothing()
     QCOMPARE(steps, 0);
     QVERIFY(am.dde.Log().isEmpty());
     QVERIFY(near(am.card->Frequency(), 1.026));
+}
+
+void tst_MainScan::keysScanAndStop()
+{
+    auto r = scanRig(mRadioTrack, "", 95.0);
+    r->w->show();
+    r->w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r->w.get()));
+    int steps = 0;
+    r->w->SetScanPump([&] {
+        if (++steps == 2)
+            QTest::keyClick(r->w.get(), Qt::Key_Clear);
+    });
+    QTest::keyClick(r->w.get(), Qt::Key_Delete, Qt::AltModifier);
+    QCOMPARE(steps, 2);
+    QVERIFY(near(r->card->Frequency(), 95.1));
+    steps = 0;
+    QTest::keyClick(r->w.get(), Qt::Key_Insert, Qt::AltModifier);
+    QCOMPARE(steps, 2);
+    QVERIFY(near(r->card->Frequency(), 95.0));
 }
 
 void tst_MainScan::stopRequestEndsBeforeTheNextStep()
