@@ -242,7 +242,7 @@ QToolButton *tool(QWidget *Parent, const char *Name, const QString &Text, const 
 
 QString tdProgr::KindName(uint8_t Kind) { return ScriptKeyword(Kind); }
 
-tdProgr::tdProgr(const tScriptEditorHost &Host, QWidget *Owner) : QDialog(Owner), host_(Host)
+tdProgr::tdProgr(const tScriptEditorHost &Host, QWidget *Owner) : tToolDialog(Owner), host_(Host)
 {
     setObjectName(QStringLiteral("dProgr"));
     setWindowFlag(Qt::Tool);
@@ -471,6 +471,7 @@ void tdProgr::buildForm()
     btOk->setObjectName(QStringLiteral("btOk"));
     btOk->setGeometry(354, 238, 96, 25);
     btOk->setDefault(true);
+    connect(btHelp, &QPushButton::clicked, this, [this] { emit helpRequested(QStringLiteral("Scripting")); });
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
 }

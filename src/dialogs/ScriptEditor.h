@@ -8,6 +8,7 @@
 
 #include "model/Presets.h"
 #include "model/Script.h"
+#include "dialogs/ToolDialog.h"
 #include "radiocards/CardModels.h"
 
 class MessageBoxes;
@@ -55,8 +56,9 @@ struct tScriptEditorHost {
 // time between their neighbours and the time fields keep to the gap between
 // them, so the list stays in time order. On OK the host's active script is
 // replaced by the edited one; at every closing the card plays the station it
-// played at opening, with the host's mute state.
-class tdProgr : public QDialog {
+// played at opening, with the host's mute state. Help asks for the topic
+// "Scripting" (helpRequested).
+class tdProgr : public tToolDialog {
     Q_OBJECT
 public:
     explicit tdProgr(const tScriptEditorHost &Host, QWidget *Owner = nullptr);

@@ -99,6 +99,10 @@ private slots:
         EditorRig r;
         r.open(QTime(0, 0, 20));
         QCOMPARE(r.d->windowTitle(), QStringLiteral("Kelvano programming -"));
+        QSignalSpy help(r.d.get(), &tToolDialog::helpRequested);
+        r.find<QPushButton>("btHelp")->click();
+        QCOMPARE(help.size(), 1);
+        QCOMPARE(help.first().first().toString(), QStringLiteral("Scripting"));
         QCOMPARE(r.d->FileName(), QStringLiteral("NoName.Kvs"));
         QCOMPARE(r.find<QListWidget>("Actions")->count(), 6);  // no preset stored: no "Preset"
         QCOMPARE(r.find<QListWidget>("Actions")->height(), 124);
