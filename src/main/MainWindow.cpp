@@ -63,6 +63,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
     buildPanel();
     buildMenus();
     buildRecorder();
+    buildScanControls();
     resize(697, sizeHint().height());
     DesignWidth = width();
 
@@ -226,6 +227,9 @@ void tdMain::SaveAndQuit()
     if (quitting_)
         return;
     quitting_ = true;
+    // A scan running further down the stack ends at its next step; the
+    // event loop cannot end while it pumps.
+    StopScanRequest = true;
     if (hasRecording())
         RestoreRecordingLines();
     SaveSettings();

@@ -18,6 +18,7 @@
 #include "dialogs/ExitDialog.h"
 #include "model/ColorSettings.h"
 #include "model/Presets.h"
+#include "model/Script.h"
 #include "model/RadioPrograms.h"
 #include "model/Settings.h"
 #include "radiocards/CardModels.h"
@@ -618,6 +619,42 @@ public:
     void btClrClick();
     void Stations_Rename();
     void Stations_Clear();
+
+    // ---- scan ----
+    // Seek down / up on FM from the tuned frequency to the next station
+    // (MainWindowScan.cpp). A request while a scan runs does nothing.
+    void Actions_ScanPrev();
+    void Actions_ScanNext();
+    // Asks a running scan to stop at its next step (FM only).
+    void Actions_StopScan();
+    // What the scan runs between its steps so the window stays responsive:
+    // QCoreApplication::processEvents() unless a test puts its own here.
+    void SetScanPump(std::function<void()> Pump) { ScanPump = std::move(Pump); }
+    // The longest wait for the RadioTrack II's own seek, on the clock; a seek
+    // that has not ended by then ends as one that found nothing.
+    static constexpr int kHardwareSeekTimeoutMs = 3000;
+
+private:
+    void buildScanControls();
+    void scan(bool Up);
+    void softwareScan(bool Up);
+    void hardwareSeek(bool Up);
+    bool atBandEdge(bool Up) const;
+    bool scanMustEnd() const;
+    void pumpScan();
+    void setScanActions(bool Left, bool Right, bool Stop);
+    QToolButton *btStopScan = nullptr;
+    std::function<void()> ScanPump;
+
+public:
+    // ---- end scan ----
+
+    // ---- script editor ----
+    // Opens the script editor on Script (the active script, replaced on OK)
+    // and FileName (the script's file, "NoName.Kvs" when it has none),
+    // with the window busy meanwhile; true on OK (MainWindowScriptEditor.cpp).
+    bool OpenScriptEditor(tScript &Script, QString &FileName);
+    // ---- end script editor ----
 
     // ---- DDE publishers ----
     void PublishFrequency(double Frequency, tBand Band);

@@ -255,10 +255,8 @@ void tMainRemote::StorePreset(int n, const QString &Name, bool Stereo) { w_.Stor
 void tMainRemote::ClearPreset(int n) { w_.ClearPreset(n); }
 void tMainRemote::ClearAllPresets() { w_.ClearAllPresets(); }
 
-// The window has no scan: a scan request finds nothing and leaves the
-// radio where it is.
-void tMainRemote::Actions_ScanPrev() {}
-void tMainRemote::Actions_ScanNext() {}
+void tMainRemote::Actions_ScanPrev() { w_.Actions_ScanPrev(); }
+void tMainRemote::Actions_ScanNext() { w_.Actions_ScanNext(); }
 
 void tMainRemote::Actions_Stereo() { w_.Actions_Stereo(); }
 
@@ -460,6 +458,9 @@ void tdMain::QuitProgram(bool MuteCard)
     Settings.WindowX = pos().x();
     Settings.WindowY = pos().y();
     ResizeHandlerAttached = false;
+    // A running scan ends at its next step, so the handler that runs it
+    // returns and the program end below can follow.
+    StopScanRequest = true;
     // The caller (a poke, a macro, the command line) finishes first, so a
     // client gets its reply; the program then ends from the event loop.
     remote_->RequestQuit([this, MuteCard] {

@@ -258,15 +258,17 @@ void tdMain::UpdateRangeControls()
     const bool left = card_->BandMin() < f;
     const bool right = card_->BandMax() > f;
     btTunePrev->setEnabled(left);
-    btScanPrev->setEnabled(left);
     btTuneNext->setEnabled(right);
-    btScanNext->setEnabled(right);
-    for (const char *name : {"msTuneLeft", "tsmTuneLeft", "msScanLeft", "tsmScanLeft"})
+    for (const char *name : {"msTuneLeft", "tsmTuneLeft"})
         if (QAction *a = action(name))
             a->setEnabled(left);
-    for (const char *name : {"msTuneRight", "tsmTuneRight", "msScanRight", "tsmScanRight"})
+    for (const char *name : {"msTuneRight", "tsmTuneRight"})
         if (QAction *a = action(name))
             a->setEnabled(right);
+    // The scan's own controls stay disabled while a scan runs (its tuning
+    // steps come through here); the scan's end sets them.
+    if (!Scanning)
+        setScanActions(left, right, false);
     const bool up = card_->Volume() < card_->VolumeMax();
     const bool down = card_->Volume() > 0;
     for (const char *name : {"msVolumeUp", "tsmVolumeUp"})

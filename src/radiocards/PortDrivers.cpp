@@ -16,14 +16,39 @@ uint32_t RadioTrackWord(double f)
     return static_cast<uint32_t>(std::lrint(f * 40.0) + 10486188L);
 }
 
+uint32_t RT2FrequencyCode(double f)
+{
+    // (f * 1000 + 10700) / 12.5 is a whole number on the 12.5 kHz grid, but
+    // binary floating point may land a hair below it (90.0875 gives
+    // 8062.99999...); the epsilon keeps such a value on its own code while an
+    // off-grid value still loses its fraction. Tuning and seeking share this,
+    // so the card's tune and seek codes agree.
+    const double v = std::floor((f * 1000.0 + 10700.0) / 12.5 + 1e-6);
+    if (!(v >= 0))
+        return 0;
+    return static_cast<uint32_t>(static_cast<int64_t>(v) & 0x7FFF);
+}
+
 uint32_t RT2TuneWord(double f, bool stereo)
 {
-    // (f * 1000 + 10700) / 12.5 is a whole number on the 12.5 kHz grid.
-    uint32_t w = static_cast<uint32_t>(std::lrint((f * 1000.0 + 10700.0) / 12.5)) & 0x7FFFu;
+    uint32_t w = RT2FrequencyCode(f);
     if (!stereo)
         w += 0x400000u;
     return w;
 }
+
+uint32_t RT2SeekWord(double f, bool up, int threshold, bool mono)
+{
+    uint32_t w = RT2FrequencyCode(f);
+    w |= static_cast<uint32_t>(threshold & 3) << 16;
+    if (mono)
+        w |= 1u << 22;
+    if (up)
+        w |= 1u << 23;
+    return w | (1u << 24);
+}
+
+double RT2WordFrequency(uint32_t word) { return ((word & 0x7FFF) * 12.5 - 10700.0) / 1000.0; }
 
 int64_t AztechDivider(double f)
 {

@@ -28,6 +28,16 @@ bool RT2StereoBit(PortIO &io, const CardState &s);
 // step to binary floating point.
 uint32_t RadioTrackWord(double f);            // 24-bit word, bits 21 and 23 set
 uint32_t RT2TuneWord(double f, bool stereo);  // 15-bit code, 0x400000 when mono
+// The RadioTrack II's 15-bit frequency code: the whole part of
+// (f * 1000 + 10700) / 12.5, taken after a tiny epsilon so that a value that
+// is whole in real arithmetic (every 12.5 kHz grid point) keeps its code.
+uint32_t RT2FrequencyCode(double f);
+// The RadioTrack II's seek word: seek from f (MHz, the first frequency the
+// card examines) up or down, with the signal threshold 0..3; mono sets the
+// mono bit.
+uint32_t RT2SeekWord(double f, bool up, int threshold, bool mono);
+// The frequency (MHz) of the code in bits 0..14 of a RadioTrack II word.
+double RT2WordFrequency(uint32_t word);
 int64_t AztechDivider(double f);              // n of the 24-bit frame
 uint32_t GemtekDivider(double f);             // v of the 32-bit frame
 uint16_t ZoltrixDivider(double f);            // v, low and high byte of the frame

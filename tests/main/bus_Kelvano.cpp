@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,11 +60,11 @@ public:
     }
     ~Client() { QDBusConnection::disconnectFromBus(name_); }
 
-    QDBusMessage call(const QString &Method, const QVariantList &Args)
+    QDBusMessage call(const QString &Method, const QVariantList &Args, int TimeoutMs = 20000)
     {
         QDBusMessage m = QDBusMessage::createMethodCall(busName_, kPath, kIface, Method);
         m.setArguments(Args);
-        return bus_.call(m, QDBus::Block, 20000);
+        return bus_.call(m, QDBus::Block, TimeoutMs);
     }
     QString request(const QString &Item)
     {
@@ -128,10 +129,12 @@ private slots:
     void commandLineRunsWithWait();
     void secondServerRunsWithout();
     void floodFromSeveralClients();
+    void floodDuringAScan();
     void vanishedSerialRadioAnswersWithOurError();
     void callDuringAWarningWaitsForIt();
     void offRepliesThenQuits();
     void programServesTheBus();
+    void programEndsDuringAScan();
     void programSurvivesAPipelinedFlood();
 };
 
@@ -303,6 +306,103 @@ void bus_Kelvano::floodFromSeveralClients()
     QCOMPARE(r->item(QStringLiteral("Volume")), QString::number(r->w->VolumePercent()));
 }
 
+// A scan started by a poke of Scan keeps that call open until it ends and
+// pumps events meanwhile: pokes, requests and macros from several clients
+// arrive during it and every one is answered, a second scan request among
+// them is only echoed, and the scan still ends at the band's edge. Then OFF
+// during a scan started by a macro ends the program.
+void bus_Kelvano::floodDuringAScan()
+{
+    auto r = std::make_unique<Rig>(mRadioTrack, true, true);
+    QVERIFY(r->conv().isRunning());
+    r->w->Settings.BadDDEMacro = bpIgnore;
+    r->bus.setStations(StationTable());
+    r->w->Settings.FMStep = r->card->FMStep();
+    r->w->TuneTo(bFM, false, 88.0);
+    std::atomic<int> scanSteps{0};
+    std::atomic<bool> floodDone{true};
+    bool holdForOff = false;
+    // The event loop between the steps; while the flood lasts the scan is
+    // held below the band's top (the flood's pokes take it back down), so it
+    // surely runs until the last call of the flood.
+    r->w->SetScanPump([&] {
+        ++scanSteps;
+        do {
+            QCoreApplication::processEvents();
+            if (!floodDone)
+                std::this_thread::yield();
+        } while ((!floodDone && r->card->Frequency() > 100.0) || (holdForOff && !r->w->StopScanRequest));
+    });
+    constexpr int kClients = 4;
+    constexpr int kRounds = 60;
+    std::atomic<int> answered{0};
+    QDBusMessage scanReply;
+    QVERIFY(runClient([&] {
+        floodDone = false;
+        std::thread scanner([&] {
+            Client c(QStringLiteral("scanner"), busName_);
+            scanReply = c.call(QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("RIGHT")}, 120000);
+        });
+        QElapsedTimer wait;
+        wait.start();
+        while (scanSteps == 0 && wait.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::vector<std::thread> clients;
+        for (int k = 0; k < kClients; ++k) {
+            clients.emplace_back([&, k] {
+                Client c(QStringLiteral("scanflood%1").arg(k), busName_);
+                for (int i = 0; i < kRounds; ++i) {
+                    // Back down the band, so the scan goes on while the flood lasts.
+                    const double f = 88.0 + ((k * kRounds + i) % 40) * 0.25;
+                    bool ok = c.poke(QStringLiteral("Frequency"), QStringLiteral("fm%1").arg(f));
+                    ok = c.request(QStringLiteral("Frequency")).size() > 0 && ok;
+                    ok = c.execute(QStringLiteral("VOLUME:+5\nSCAN:LEFT\nBOGUS")) && ok;
+                    ok = c.poke(QStringLiteral("Scan"), QStringLiteral("LEFT")) && ok;
+                    ok = c.request(QStringLiteral("Scan")).size() > 0 && ok;
+                    ok = c.poke(QStringLiteral("Sleep"), i % 2 ? QStringLiteral("x") : QStringLiteral("5")) && ok;
+                    if (ok)
+                        ++answered;
+                }
+            });
+        }
+        for (std::thread &t : clients)
+            t.join();
+        floodDone = true;
+        scanner.join();
+    }, 180000));
+    QCOMPARE(answered.load(), kClients * kRounds);
+    QCOMPARE(scanReply.type(), QDBusMessage::ReplyMessage);
+    QVERIFY(scanSteps > kClients);
+    QVERIFY(!r->w->Scanning);
+    QVERIFY2(near(r->card->Frequency(), 108.0), qPrintable(QString::number(r->card->Frequency()) + QLatin1Char(' ') + r->w->findChild<QLabel *>(QStringLiteral("Tuned"))->text()));
+    QCOMPARE(r->item(QStringLiteral("Scan")), QStringLiteral("RIGHT"));
+    QCOMPARE(r->w->terminations, 0);
+
+    // OFF while a scan started by a macro runs: both calls answered, the
+    // scan ends, the program ends once.
+    // The scan waits at its third step for the program end to come in.
+    r->w->TuneTo(bFM, false, 88.0);
+    scanSteps = 0;
+    holdForOff = true;
+    QDBusMessage macroReply, offReply;
+    QVERIFY(runClient([&] {
+        std::thread scanner([&] {
+            Client c(QStringLiteral("macroscan"), busName_);
+            macroReply = c.call(QStringLiteral("Execute"), {QStringLiteral("SCAN:RIGHT")}, 120000);
+        });
+        while (scanSteps < 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Client c(QStringLiteral("off"), busName_);
+        offReply = c.call(QStringLiteral("Poke"), {QStringLiteral("Off"), QString()});
+        scanner.join();
+    }, 180000));
+    QCOMPARE(macroReply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(offReply.type(), QDBusMessage::ReplyMessage);
+    QVERIFY(!r->w->Scanning);
+    QVERIFY(r->card->Frequency() < 88.2);
+    QTRY_COMPARE(r->w->terminations, 1);
+}
+
 void bus_Kelvano::vanishedSerialRadioAnswersWithOurError()
 {
     const tDevCap &caps = DevCapsCatalogue()[mRadioMan];
@@ -447,6 +547,57 @@ void bus_Kelvano::programServesTheBus()
     QVERIFY(kelvano.waitForFinished(20000));
     QCOMPARE(kelvano.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kelvano.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Kelvano.ini"))));
+}
+
+// The built program on a band without stations: a poke of Scan keeps its
+// call open while the scan steps through the band at the card's own pace; a
+// request is answered meanwhile, and a poke of Off ends the scan and the
+// program, whose event loop then ends.
+void bus_Kelvano::programEndsDuringAScan()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano");
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("the program is not built");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
+    env.insert(QStringLiteral("KELVANO_STATIONS"), QString());
+    env.insert(QStringLiteral("KELVANO_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess kelvano;
+    kelvano.setProcessEnvironment(env);
+    kelvano.start(program, {QStringLiteral("\\TUNE:FM88")});
+    QVERIFY(kelvano.waitForStarted());
+    const QString name = QStringLiteral("org.kelvano.dde.kelvano");
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(), 20000);
+    auto message = [&](const QString &Method, const QVariantList &Args) {
+        QDBusMessage m = QDBusMessage::createMethodCall(name, kPath, kIface, Method);
+        m.setArguments(Args);
+        return m;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QDBusConnection::sessionBus().call(message(QStringLiteral("Request"), {QStringLiteral("Frequency")}))
+            .arguments().value(0).toString(),
+        QStringLiteral("88"), 10000);
+    QDBusPendingCall scan = QDBusConnection::sessionBus().asyncCall(
+        message(QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("RIGHT")}), 120000);
+    // The scan moves the frequency while its call stays open.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QDBusConnection::sessionBus().call(message(QStringLiteral("Request"), {QStringLiteral("Frequency")}))
+                .arguments().value(0).toString() != QLatin1String("88"),
+        10000);
+    QVERIFY(!scan.isFinished());
+    const QDBusMessage off =
+        QDBusConnection::sessionBus().call(message(QStringLiteral("Poke"), {QStringLiteral("Off"), QString()}));
+    QCOMPARE(off.type(), QDBusMessage::ReplyMessage);
+    QVERIFY(kelvano.waitForFinished(20000));
+    QCOMPARE(kelvano.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kelvano.exitCode(), 0);
+    scan.waitForFinished();
+    QCOMPARE(scan.reply().type(), QDBusMessage::ReplyMessage);
     QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Kelvano.ini"))));
 }
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "radiocards/PortDriverFixture.h"
@@ -600,6 +601,53 @@ TEST(RadioTrackIIWords, HardwareSeekFindsTheNextStationAndReadsItBack)
     }
     EXPECT_EQ(emu.seeks(), 5);
     EXPECT_EQ(emu.protocolErrors(), 0);
+}
+
+// The seek start codes: the whole part of ((f -+ u) * 1000 + 10700) / 12.5,
+// where the grid value lands a hair below a whole number in binary floating
+// point (90.1 down) and must keep its code rather than lose a step.
+TEST(RadioTrackIIWords, SeekCodesKeepGridPointsWhole)
+{
+    struct Case {
+        double f;
+        bool up;
+        uint32_t code;
+    } cases[] = {{90.1, false, 8063}, {104.3, false, 9199}, {90.1, true, 8065}, {87.0, false, 7815},
+                 {108.0, true, 9497}};
+    for (const Case &c : cases) {
+        const double start = c.up ? c.f + 0.0125 : c.f - 0.0125;
+        const uint32_t w = RT2SeekWord(start, c.up, 3, true);
+        EXPECT_EQ(w & 0x7FFF, c.code) << c.f << (c.up ? " up" : " down");
+        EXPECT_EQ(w >> 24, 1u);
+        EXPECT_EQ(bool(w & (1u << 23)), c.up);
+        EXPECT_EQ((w >> 16) & 3, 3u);
+        EXPECT_TRUE(w & (1u << 22));
+        EXPECT_EQ(w & 0x3C8000, 0u);  // the bits the card leaves unused
+        EXPECT_NEAR(RT2WordFrequency(w), start, 1e-9);
+    }
+    // Off the grid the fraction goes: 90.106 MHz lies between two codes.
+    EXPECT_EQ(RT2FrequencyCode(90.106), 8064u);
+    // The card's tune word and the seek word share one code on every grid
+    // point of the card, Japanese FM included.
+    for (int k = 0; k <= 2560; ++k) {
+        const double f = 76.0 + k * 0.0125;
+        ASSERT_EQ(RT2TuneWord(f, true), RT2SeekWord(f, false, 0, false) & 0x7FFF) << f;
+        ASSERT_EQ(RT2TuneWord(f, true), uint32_t(std::lround((f * 1000 + 10700) / 12.5))) << f;
+    }
+}
+
+// With no station anywhere the card's seek runs off the band's end.
+TEST(RadioTrackIIWords, SeekWithNoStationEndsBeyondTheBand)
+{
+    PortRig rig(mRadioTrackII, 0x30C, stations(""));
+    for (bool up : {true, false}) {
+        RT2SendWord(rig.bus, rig.s, RT2SeekWord(95.0, up, 0, false));
+        while (!RT2StereoBit(rig.bus, rig.s)) {
+        }
+        uint32_t w = 0;
+        RT2ReadWord(rig.bus, rig.s, w);
+        EXPECT_NEAR(RT2WordFrequency(w), up ? 108.0125 : 75.9875, 1e-9);
+    }
 }
 
 TEST(RadioTrackIIWords, ReadWordFramingAndStatusBits)

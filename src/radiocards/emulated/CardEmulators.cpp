@@ -396,10 +396,14 @@ void RadioTrackIIEmulator::endFrame()
         int64_t found = up ? stations_.firstAtOrAbove(start, lo, hi) : stations_.firstAtOrBelow(start, lo, hi);
         if (found < 0)  // the card wraps around the band
             found = up ? stations_.firstAtOrAbove(lo, lo, hi) : stations_.firstAtOrBelow(hi, lo, hi);
-        uint32_t foundCode = found < 0 ? code : uint32_t((found + 10700000) / 12500);
+        // No station anywhere: the seek runs off the band's end and stops one
+        // code beyond it.
+        uint32_t foundCode = found >= 0 ? uint32_t((found + 10700000) / 12500)
+                                        : uint32_t(((up ? hi : lo) + 10700000) / 12500) + (up ? 1 : -1);
         status_ = foundCode;
         seeking_ = true;
         ++seeks_;
+        lastSeekWord_ = w;
         latch(codeToHz(foundCode), mono);
         return;
     }

@@ -171,8 +171,10 @@ private:
 
 // RadioTrack II. Idle bytes 00/01: bit 0 = mute. C8 C9 C9 opens a frame of
 // 25 triples (05 07 05 = 1, 01 03 01 = 0) MSB first, closed by C8. A word
-// with bit 24 seeks (bit 23 up, bits 16-17 threshold) to the next station;
-// else bits 0-14 tune and bit 22 forces mono. After 01 00 each 00->02 edge
+// with bit 24 seeks (bit 23 up, bits 16-17 threshold) to the next station
+// from its code on, wrapping around 76..108 MHz (with no station at all it
+// stops one code beyond the band's end); else bits 0-14 tune and bit 22
+// forces mono. After 01 00 each 00->02 edge
 // puts the next status bit (bit 23 first) on bit 2 of the reads. Other reads:
 // 0xFC for a few reads after a word, then 0xF8 on a station or when a seek
 // has ended, else 0xFC.
@@ -189,6 +191,7 @@ public:
     uint32_t statusWord() const { return status_; }
     int64_t readsSinceWord() const { return readsSinceWord_; }
     int seeks() const { return seeks_; }
+    uint32_t lastSeekWord() const { return lastSeekWord_; }
     static int64_t codeToHz(uint32_t code) { return int64_t(code) * 12500 - 10700000; }
 
 private:
@@ -203,6 +206,7 @@ private:
     int64_t readsSinceWord_ = 0;
     bool seeking_ = false;
     int seeks_ = 0;
+    uint32_t lastSeekWord_ = 0;
     uint8_t prev_ = 0;
     bool readout_ = false;
     int readIndex_ = -1;

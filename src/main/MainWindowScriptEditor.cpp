@@ -1,0 +1,19 @@
+// The script editor opened from the main window: on the window's card, its
+// presets and its mute state, with the window busy while it is open.
+#include "dialogs/ScriptEditor.h"
+#include "main/DialogScope.h"
+#include "main/MainWindow.h"
+
+bool tdMain::OpenScriptEditor(tScript &Script, QString &FileName)
+{
+    DialogScope scope(*this);
+    tScriptEditorHost host;
+    host.Card = &RadioCard();
+    host.Presets = &PresetTable;
+    host.Active = &Script;
+    host.ScriptFileName = &FileName;
+    host.MuteOn = MuteOn;
+    host.Boxes = &boxes();
+    tdProgr editor(host, this);
+    return editor.exec() == QDialog::Accepted;
+}
