@@ -142,6 +142,9 @@ bool tdMain::initialise(IniFile &Ini)
     else
         HideMenuIcons();
 
+    // The card's mixer changes are followed; with a wave device the
+    // recording-line menu is built and the recording line selected.
+    InitRecordingLines();
     if (card_->HasWaveDevice() && hasRecording())
         InitRecorder();
 
@@ -367,6 +370,10 @@ void tdMain::InitVolumeSlider()
 
 void tdMain::InitRecorderSlider()
 {
+    if (AudioMixer()) {
+        AudioMixerControlChange(AudioMixer()->mixerID(), 0);
+        return;
+    }
     if (!card_->HasWaveDevice() || !hasRecording() || !rVolume || !card_->Mixer())
         return;
     int left = 0, right = 0, mute = 0;
@@ -530,6 +537,9 @@ void tdMain::Options_Settings()
         ApplySignalCapability();
         SetSignalThreshold(D.CheckIfTunedST);
         BuildHardwareInfo();
+        // The recording line of the new settings is selected, then the
+        // recording-line menu rebuilt.
+        ReapplyRecordingLines();
     }
     // OK or Cancel: the window and the tray's full menu come back.
     if (hideMainForm && !wasHidden)

@@ -1,0 +1,3 @@
+#include "dialogs/FormMixer.h"
+
+std::unique_ptr<tFormMixer> MakeSoundCardFormMixer() { return nullptr; }
