@@ -87,8 +87,9 @@ tdVolume::tdVolume(TRadioCard &Card, int Start, const QString &StartHint, int Re
             audioMixer_->setMixerID(MixerDevice);
             audioMixer_->setOnControlChange([this](int, int) { AudioMixerControlChange(); });
             // The recording level shows from the start, not only after the
-            // first change of the device.
-            AudioMixerControlChange();
+            // first change of the device; the card's volume is the main
+            // window's.
+            showRecorderLevel();
         }
     }
 }
@@ -118,13 +119,11 @@ void tdVolume::rVolumeChange(int Value)
 
 void tdVolume::btMixerClick() { emit mixerRequested(); }
 
-void tdVolume::AudioMixerControlChange()
+void tdVolume::showRecorderLevel()
 {
-    if (!audioMixer_)
-        return;
     int left, right, mute;
     bool volumeDisabled, muteDisabled;
-    if (rVolume && recChannel_ >= 0 && recChannel_ < audioMixer_->lineNames(kRecordDest).size() &&
+    if (audioMixer_ && rVolume && recChannel_ >= 0 && recChannel_ < audioMixer_->lineNames(kRecordDest).size() &&
         audioMixer_->getLineVolume(kRecordDest, recChannel_ - 1, left, right, mute, volumeDisabled,
                                    muteDisabled)) {
         const int v = left == -1 ? 0 : std::clamp(levelOf(left, right), 0, rVolume->maximum());
@@ -133,6 +132,15 @@ void tdVolume::AudioMixerControlChange()
         rVolume->setToolTip(QStringLiteral("Recorder ") + SliderPercentText(v, rVolume->maximum()) +
                             QStringLiteral("%"));
     }
+}
+
+void tdVolume::AudioMixerControlChange()
+{
+    if (!audioMixer_)
+        return;
+    showRecorderLevel();
+    int left, right, mute;
+    bool volumeDisabled, muteDisabled;
     const int line = card_.VolumeLine();
     if (line >= 0 && line < audioMixer_->lineNames(0).size() &&
         audioMixer_->getLineVolume(0, line - 1, left, right, mute, volumeDisabled, muteDisabled) && left != -1) {

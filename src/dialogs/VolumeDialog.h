@@ -38,6 +38,7 @@ signals:
     void mixerRequested();
 
 private:
+    void showRecorderLevel();
     TRadioCard &card_;
     std::unique_ptr<tFormMixer> audioMixer_;
     int recChannel_ = -1;
