@@ -14,6 +14,7 @@
 #include "radiocards/emulated/EmulatedPortBus.h"
 #include "dialogs/MessageBoxes.h"
 #include "radiocards/RadioCard.h"
+#include "sound/AudioMixer.h"
 
 namespace {
 tdMain *theMainWindow = nullptr;
@@ -35,9 +36,13 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
             ownPorts_ = std::make_unique<DenyingPortIO>(clock());
             ports = ownPorts_.get();
         }
-        ownCard_ = std::make_unique<TRadioCard>(*ports, nullptr, clock());
+        // The card's volume line goes through the sound card's mixer; with
+        // no sound card the card keeps no mixer (SoundCard -1).
+        ownCard_ = std::make_unique<TRadioCard>(*ports, nullptr, clock(), std::make_unique<TAudioMixer>());
         card_ = ownCard_.get();
     }
+    if (hasRecording())
+        AudioMixer = new TAudioMixer(this);
     if (services_.dialogs) {
         dialogs_ = services_.dialogs;
     } else {

@@ -24,6 +24,8 @@
 #include "radiocards/CardModels.h"
 #include "sound/WaveFormat.h"
 
+class TAudioMixer;
+
 class Clock;
 class IDdeItems;
 class IMainDialogs;
@@ -414,6 +416,14 @@ public:
 
 private:
     bool QuickRecordingOn = false;   // the quick recording runs (btRecord down)
+
+public:
+    // ---- mixer ----
+    // The window's own mixer component (the recording line): made with the
+    // window in the full and middle editions, nullptr in the small one; owned
+    // by the window.
+    TAudioMixer *AudioMixer = nullptr;
+    // ---- end mixer ----
 
 public:
     // ---- sound: the seams between the recorder, the wave files and the meter ----

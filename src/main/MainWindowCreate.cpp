@@ -17,6 +17,7 @@
 #include "dialogs/Beep.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
+#include "sound/AudioMixer.h"
 #include "platform/IniFile.h"
 #include "platform/LogCategories.h"
 #include "dialogs/MessageBoxes.h"
@@ -184,8 +185,10 @@ void tdMain::setUpCard()
         lineOk = tryCardStep([&] {
             c.SetSoundCard(S.VolumeLine == -1 ? -1 : S.MixerDevice);
             c.SetVolumeLine(S.VolumeLine);
-            // The window has no mixer or recorder of its own: only the
-            // card takes S.MixerDevice.
+            // The window's own mixer takes the same device (the recorder's
+            // device is set where the recorder is made).
+            if (AudioMixer)
+                AudioMixer->SetMixerID(S.MixerDevice);
         });
     }
     if (!lineOk) {

@@ -497,6 +497,12 @@ bool TAudioMixer::writeControl(const tMixerControl &c, int channels, int items,
             if (chosen < 0)
                 return false;
             ok = backend_->setSwitch(b->items[size_t(chosen)], AlsaMixer::Capture, -1, 1);
+            // The others are off now. Saying so to alsa-lib also refreshes
+            // what this handle holds for them: the card may not tell the
+            // writing handle of the change it made to its neighbours.
+            for (int k = 0; ok && k < n; ++k)
+                if (k != chosen)
+                    backend_->setSwitch(b->items[size_t(k)], AlsaMixer::Capture, -1, 0);
             break;
         }
         bool any = false;

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <memory>
 
 class ScopedEnv;
@@ -28,8 +29,32 @@ public:
     // file plugin reads) and returns its path.
     QString writeFile(const QString &name, const QByteArray &bytes);
 
+    // ---- The test sound card ----
+    // tests/sound/alsa_test_ctl.c, built by the test build as a loadable
+    // ALSA control plugin; its absolute path comes from the build
+    // (KELVANO_ALSA_TEST_CTL) and is written into the configuration by
+    // testCardType, so alsa-lib finds it without any install.
+    static QString testCtlPlugin();
+    // Configuration text declaring the plugin's type; put it once before
+    // the testCard declarations.
+    static QByteArray testCardType();
+    // Configuration text declaring the ctl device ctlName as a test card.
+    // layout: "full" (master, sources, tone, capture volume and switches),
+    // "enum" (the recording source chosen by an enumerated element),
+    // "mux" (exclusive capture switches), "playonly" (no master, no capture).
+    // Handles opened with the same key share their values (use a fresh key
+    // per test for fresh values); cardName is the card's product name.
+    static QByteArray testCard(const QByteArray &ctlName, const QByteArray &layout,
+                               const QByteArray &key,
+                               const QByteArray &cardName = "Kelvano Test Card");
+    // Makes the given ctl devices the mixer devices of the program (device
+    // 0 first) until the sandbox ends; without it the mixer looks at the
+    // machine's own cards.
+    void setMixerDevices(const QStringList &ctlNames);
+
 private:
     QTemporaryDir dir_;
     std::unique_ptr<ScopedEnv> home_;
     std::unique_ptr<ScopedEnv> configPath_;
+    bool devicesSet_ = false;
 };

@@ -1,6 +1,7 @@
 #include "AlsaSandbox.h"
 
 #include "ScopedEnv.h"
+#include "platform/AlsaMixer.h"
 
 #include <QFile>
 #include <alsa/asoundlib.h>
@@ -20,6 +21,8 @@ AlsaSandbox::AlsaSandbox()
 
 AlsaSandbox::~AlsaSandbox()
 {
+    if (devicesSet_)
+        AlsaMixer::setDeviceList(std::nullopt);
     configPath_.reset();
     home_.reset();
     snd_config_update_free_global();
@@ -39,4 +42,31 @@ QString AlsaSandbox::writeFile(const QString &name, const QByteArray &bytes)
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
     return p;
+}
+
+QString AlsaSandbox::testCtlPlugin()
+{
+#ifdef KELVANO_ALSA_TEST_CTL
+    return QStringLiteral(KELVANO_ALSA_TEST_CTL);
+#else
+    return QString();
+#endif
+}
+
+QByteArray AlsaSandbox::testCardType()
+{
+    return "ctl_type.kelvano_test { lib \"" + testCtlPlugin().toLocal8Bit() + "\" }\n";
+}
+
+QByteArray AlsaSandbox::testCard(const QByteArray &ctlName, const QByteArray &layout,
+                                 const QByteArray &key, const QByteArray &cardName)
+{
+    return "ctl." + ctlName + " { type kelvano_test layout \"" + layout + "\" key \"" + key +
+           "\" name \"" + cardName + "\" }\n";
+}
+
+void AlsaSandbox::setMixerDevices(const QStringList &ctlNames)
+{
+    AlsaMixer::setDeviceList(ctlNames);
+    devicesSet_ = true;
 }
