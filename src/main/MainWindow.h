@@ -471,13 +471,11 @@ public:
     void RunCustomMixer();
     // The submenu of the recording lines (created on first use).
     QMenu *RecorderLineMenu();
-    // The main window's own mixer (nullptr in the small edition or without
-    // a sound card) and how it is made (tests hand in their own).
-    ::Mixer *AudioMixer() const { return audioMixer_.get(); }
-    void SetAudioMixerFactory(std::function<std::unique_ptr<::Mixer>()> Factory)
-    {
-        audioMixerFactory_ = std::move(Factory);
-    }
+    // The mixer the recording line is read and written through: the
+    // window's AudioMixer, or the one a test handed in (nullptr in the small
+    // edition).
+    ::Mixer *RecordingMixer() const;
+    void SetRecordingMixer(std::unique_ptr<::Mixer> Mixer) { testMixer_ = std::move(Mixer); }
     const QString &GetRecordLineStates() const { return RecordLineStates; }
     // Start-up and settings OK: the mixer opened on MixerDevice, the card's
     // mixer changes followed, the submenu built and RecChannel selected.
@@ -493,8 +491,7 @@ private:
     void showRecorderLevel(int Left, int Right);
     bool recordingLineExists(int n) const;
     void afterVolumeChange();
-    std::unique_ptr<::Mixer> audioMixer_;
-    std::function<std::unique_ptr<::Mixer>()> audioMixerFactory_;
+    std::unique_ptr<::Mixer> testMixer_;
     std::function<void(QDialog *Dialog)> soundDialogRunner_;
     QMenu *recorderLineMenu_ = nullptr;
     // ---- end volume ----

@@ -373,8 +373,8 @@ void tdMain::InitVolumeSlider()
 
 void tdMain::InitRecorderSlider()
 {
-    if (AudioMixer()) {
-        AudioMixerControlChange(AudioMixer()->mixerID(), 0);
+    if (RecordingMixer()) {
+        AudioMixerControlChange(RecordingMixer()->mixerID(), 0);
         return;
     }
     if (!card_->HasWaveDevice() || !hasRecording() || !rVolume || !card_->Mixer())

@@ -33,6 +33,7 @@
 #include "platform/Edition.h"
 #include "platform/SystemMixer.h"
 #include "radiocards/RadioCard.h"
+#include "sound/AudioMixer.h"
 
 namespace {
 
@@ -357,11 +358,18 @@ int tdMain::OpenMixerProgram(const QString &Path)
 
 // ---- Recording line ----
 
+::Mixer *tdMain::RecordingMixer() const
+{
+    if (testMixer_)
+        return testMixer_.get();
+    return AudioMixer;
+}
+
 bool tdMain::recordingLineExists(int n) const
 {
-    if (!audioMixer_ || audioMixer_->mixerID() < 0 || n < 0)
+    if (!RecordingMixer() || RecordingMixer()->mixerID() < 0 || n < 0)
         return false;
-    return n < audioMixer_->lineNames(kRecordDest).size();
+    return n < RecordingMixer()->lineNames(kRecordDest).size();
 }
 
 void tdMain::showRecorderLevel(int Left, int Right)
@@ -382,7 +390,7 @@ bool tdMain::RecorderLineOn(int n)
         return false;
     int left, right, mute;
     bool volumeDisabled, muteDisabled;
-    audioMixer_->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled);
+    RecordingMixer()->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled);
     return mute != 0;
 }
 
@@ -392,7 +400,7 @@ bool tdMain::RecorderLineHasVolume(int n)
         return false;
     int left, right, mute;
     bool volumeDisabled, muteDisabled;
-    audioMixer_->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled);
+    RecordingMixer()->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled);
     return left != -1;
 }
 
@@ -424,9 +432,9 @@ void tdMain::BuildRecorderLineMenu(QMenu *Menu)
         delete Menu->findChild<QActionGroup *>(QStringLiteral("RecorderLines"));
     }
     RecordLineStates.clear();
-    if (!audioMixer_ || audioMixer_->mixerID() < 0)
+    if (!RecordingMixer() || RecordingMixer()->mixerID() < 0)
         return;
-    const QStringList names = audioMixer_->lineNames(kRecordDest);
+    const QStringList names = RecordingMixer()->lineNames(kRecordDest);
     QActionGroup *group = nullptr;
     if (Menu) {
         group = new QActionGroup(Menu);
@@ -455,9 +463,9 @@ void tdMain::SelectRecorderLine(int n)
         return;
     int left, right, mute;
     bool volumeDisabled, muteDisabled;
-    if (!audioMixer_->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled))
+    if (!RecordingMixer()->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled))
         return;
-    audioMixer_->setLineVolume(kRecordDest, n - 1, left, right, 1);
+    RecordingMixer()->setLineVolume(kRecordDest, n - 1, left, right, 1);
 }
 
 void tdMain::RecorderLineClick(QAction *Item)
@@ -476,7 +484,7 @@ void tdMain::RecorderLineClick(QAction *Item)
         return;
     int left, right, mute;
     bool volumeDisabled, muteDisabled;
-    if (audioMixer_->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled))
+    if (RecordingMixer()->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled))
         showRecorderLevel(left, right);
 }
 
@@ -488,7 +496,7 @@ void tdMain::rVolumeChange(int Value)
     if (!recordingLineExists(Settings.RecChannel))
         return;
     const int level = Value * kRecordScale;
-    audioMixer_->setLineVolume(kRecordDest, Settings.RecChannel - 1, level, level, 1);
+    RecordingMixer()->setLineVolume(kRecordDest, Settings.RecChannel - 1, level, level, 1);
 }
 
 void tdMain::AudioMixerControlChange(int, int)
@@ -497,7 +505,7 @@ void tdMain::AudioMixerControlChange(int, int)
         return;
     int left, right, mute;
     bool volumeDisabled, muteDisabled;
-    if (audioMixer_->getLineVolume(kRecordDest, Settings.RecChannel - 1, left, right, mute, volumeDisabled,
+    if (RecordingMixer()->getLineVolume(kRecordDest, Settings.RecChannel - 1, left, right, mute, volumeDisabled,
                                    muteDisabled))
         showRecorderLevel(left, right);
 }
@@ -508,17 +516,15 @@ void tdMain::InitRecordingLines()
         [this](TRadioCard *Sender, int Volume, bool Mute) { RadioCardMixerChange(Sender, Volume, Mute); });
     if (!hasRecording() || !card_->HasWaveDevice())
         return;
-    if (!audioMixer_) {
-        audioMixer_ = audioMixerFactory_ ? audioMixerFactory_() : MakeFormMixer();
-        if (!audioMixer_)
-            return;
-        audioMixer_->setOnControlChange([this](int MixerH, int ID) { AudioMixerControlChange(MixerH, ID); });
-    }
-    if (audioMixer_->mixerID() != Settings.MixerDevice)
-        audioMixer_->setMixerID(Settings.MixerDevice);
+    ::Mixer *mixer = RecordingMixer();
+    if (!mixer)
+        return;
+    mixer->setOnControlChange([this](int MixerH, int ID) { AudioMixerControlChange(MixerH, ID); });
+    if (mixer->mixerID() != Settings.MixerDevice)
+        RecordingMixer()->setMixerID(Settings.MixerDevice);
     BuildRecorderLineMenu();
     SelectRecorderLine(Settings.RecChannel);
-    AudioMixerControlChange(audioMixer_->mixerID(), 0);
+    AudioMixerControlChange(RecordingMixer()->mixerID(), 0);
 }
 
 void tdMain::ReapplyRecordingLines()
@@ -527,15 +533,14 @@ void tdMain::ReapplyRecordingLines()
         [this](TRadioCard *Sender, int Volume, bool Mute) { RadioCardMixerChange(Sender, Volume, Mute); });
     if (!hasRecording() || !card_->HasWaveDevice())
         return;
-    if (!audioMixer_) {
-        InitRecordingLines();
+    if (!RecordingMixer())
         return;
-    }
-    if (audioMixer_->mixerID() != Settings.MixerDevice)
-        audioMixer_->setMixerID(Settings.MixerDevice);
+    RecordingMixer()->setOnControlChange([this](int MixerH, int ID) { AudioMixerControlChange(MixerH, ID); });
+    if (RecordingMixer()->mixerID() != Settings.MixerDevice)
+        RecordingMixer()->setMixerID(Settings.MixerDevice);
     SelectRecorderLine(Settings.RecChannel);
     BuildRecorderLineMenu();
-    AudioMixerControlChange(audioMixer_->mixerID(), 0);
+    AudioMixerControlChange(RecordingMixer()->mixerID(), 0);
 }
 
 // ---- Shutdown ----
@@ -543,15 +548,15 @@ void tdMain::ReapplyRecordingLines()
 void tdMain::DetachMixerChangeHandler()
 {
     card_->SetOnMixerChange(nullptr);
-    if (audioMixer_)
-        audioMixer_->setOnControlChange(nullptr);
+    if (RecordingMixer())
+        RecordingMixer()->setOnControlChange(nullptr);
 }
 
 void tdMain::RestoreRecordingLines()
 {
-    if (!card_->HasWaveDevice() || !audioMixer_ || audioMixer_->mixerID() < 0)
+    if (!card_->HasWaveDevice() || !RecordingMixer() || RecordingMixer()->mixerID() < 0)
         return;
-    const int count = std::min<int>(RecordLineStates.size(), audioMixer_->lineNames(kRecordDest).size());
+    const int count = std::min<int>(RecordLineStates.size(), RecordingMixer()->lineNames(kRecordDest).size());
     // The lines to deselect go first: on a single-select list writing a
     // "not selected" clears the whole list, which must not undo a line
     // selected before it.
@@ -562,9 +567,9 @@ void tdMain::RestoreRecordingLines()
                 continue;
             int left, right, mute;
             bool volumeDisabled, muteDisabled;
-            if (!audioMixer_->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled))
+            if (!RecordingMixer()->getLineVolume(kRecordDest, n - 1, left, right, mute, volumeDisabled, muteDisabled))
                 continue;
-            audioMixer_->setLineVolume(kRecordDest, n - 1, left, right, on ? 1 : 0);
+            RecordingMixer()->setLineVolume(kRecordDest, n - 1, left, right, on ? 1 : 0);
         }
     }
 }

@@ -125,6 +125,7 @@ public:
 struct VolumeRig : MainRig {
     FakeMixer *cardMixer = nullptr;
     TwoSidedMixer *mixer = nullptr;
+    std::unique_ptr<TwoSidedMixer> spare;  // kept here when the window takes none
     int beeps = 0;
 
     explicit VolumeRig(int volumeLine = 0, tModel model = mRadioTrack,
@@ -140,13 +141,14 @@ struct VolumeRig : MainRig {
         open();
         w->Settings.VolumeLine = volumeLine;
         w->Settings.RecChannel = 2;
-        w->SetAudioMixerFactory([this, shape] {
-            auto m = std::make_unique<TwoSidedMixer>();
-            if (shape)
-                shape(*m);
-            mixer = m.get();
-            return std::unique_ptr<::Mixer>(std::move(m));
-        });
+        auto m = std::make_unique<TwoSidedMixer>();
+        if (shape)
+            shape(*m);
+        mixer = m.get();
+        if (hasRecording())
+            w->SetRecordingMixer(std::move(m));
+        else
+            spare = std::move(m);
         w->UpdateVolumeSlider();
         w->InitRecordingLines();
         setBeeper([this] { ++beeps; });
@@ -494,7 +496,7 @@ void TestMainVolume::middleEditionKeepsTheStates()
     setEdition(Edition::Small);
     {
         VolumeRig rig(0);
-        QVERIFY(!rig.w->AudioMixer());
+        QVERIFY(!rig.w->RecordingMixer());
         QVERIFY(rig.w->GetRecordLineStates().isEmpty());
     }
     setEdition(Edition::Full);
