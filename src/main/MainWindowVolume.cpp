@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <unistd.h>
 
@@ -314,7 +315,11 @@ void tdMain::ShowNativeMixer()
 {
     if (!card_->HasWaveDevice())
         return;
-    const DialogScope scope(*this);
+    // Opened from the volume dialog the window is in a dialog's state
+    // already, and stays so until that dialog closes.
+    std::optional<DialogScope> scope;
+    if (GetTrayPopupMenu() != TrayPopup::Alt)
+        scope.emplace(*this);
     tdMixer dialog(this);
     dialog.SetRadioVolumeLine(Settings.MixerDevice, card_->VolumeLine());
     dialog.BuildMixerLines(Settings.MixerDevice, Settings.MixerGroup, Settings.MixerLines);

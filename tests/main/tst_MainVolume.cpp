@@ -189,6 +189,7 @@ private slots:
     void noRecordingSide();
     void middleEditionKeepsTheStates();
     void volumeDialogSetsTheCard();
+    void mixerFromTheVolumeDialog();
     void launcher_data();
     void launcher();
     void launcherStartsInTheProgramsFolder();
@@ -528,6 +529,31 @@ void TestMainVolume::volumeDialogSetsTheCard()
     QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Normal);
     QCOMPARE(rig.slider()->value(), 192);
     QCOMPARE(rig.slider()->toolTip(), QStringLiteral("Volume 75%"));
+}
+
+void TestMainVolume::mixerFromTheVolumeDialog()
+{
+    VolumeRig rig(0);
+    rig.w->Settings.Mixer = QStringLiteral("NATIVE");
+    int mixers = 0;
+    bool busyAfter = false;
+    TrayPopup trayAfter = TrayPopup::Normal;
+    rig.w->SetSoundDialogRunner([&](QDialog *d) {
+        if (d->objectName() == QLatin1String("dMixer")) {
+            ++mixers;
+            return;
+        }
+        d->findChild<QToolButton *>(QStringLiteral("btMixer"))->click();
+        // The volume dialog is still open: the window stays in its state.
+        busyAfter = rig.w->Busy;
+        trayAfter = rig.w->GetTrayPopupMenu();
+    });
+    rig.w->Volume_Set();
+    QCOMPARE(mixers, 1);
+    QVERIFY(busyAfter);
+    QCOMPARE(trayAfter, TrayPopup::Alt);
+    QVERIFY(!rig.w->Busy);
+    QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Normal);
 }
 
 void TestMainVolume::launcher_data()
