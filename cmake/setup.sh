@@ -3,7 +3,7 @@
 # fonts-liberation2 is the screen font the forms are laid out for.
 set -euo pipefail
 
-KELVANO_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
+KELVANO_PACKAGES=(cmake ninja-build gcc g++ pkg-config qt6-base-dev qt6-base-dev-tools
                   libasound2-dev googletest libgtest-dev libgmock-dev dbus xvfb
                   fonts-liberation2)
 

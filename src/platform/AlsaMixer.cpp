@@ -2,6 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include <QMetaObject>
+#include <cerrno>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <mutex>
@@ -47,6 +49,12 @@ void AlsaMixer::setDeviceList(std::optional<QStringList> ctlNames)
     injectedList = std::move(ctlNames);
 }
 
+bool AlsaMixer::hasDeviceList()
+{
+    std::lock_guard<std::mutex> lock(listMutex);
+    return injectedList.has_value();
+}
+
 QString AlsaMixer::cardName(const QString &ctlName)
 {
     quietErrors();
@@ -84,6 +92,11 @@ bool AlsaMixer::open(const QString &ctlName)
         snd_mixer_close(m);
         return false;
     }
+    // Reading the notifications must never wait: alsa-lib reads until the
+    // card has nothing more to say.
+    snd_hctl_t *hctl = nullptr;
+    if (snd_mixer_get_hctl(m, name.constData(), &hctl) == 0 && hctl)
+        snd_hctl_nonblock(hctl, 1);
     mixer_ = m;
     for (snd_mixer_elem_t *e = snd_mixer_first_elem(m); e; e = snd_mixer_elem_next(e)) {
         Element el;
@@ -132,6 +145,9 @@ bool AlsaMixer::open(const QString &ctlName)
 
 void AlsaMixer::close()
 {
+    ++generation_;
+    pending_.clear();
+    flushQueued_ = false;
     notifiers_.clear();
     if (mixer_) {
         for (snd_mixer_elem_t *e : handles_) {
@@ -198,21 +214,46 @@ void AlsaMixer::handleEvents()
 {
     if (!mixer_ || dispatching_)
         return;
-    // Events are collected while alsa-lib dispatches and handed on only
-    // afterwards, so a handler may close or reopen this card safely.
+    // alsa-lib brings this handle's view of the card up to date now; the
+    // events it reports are handed on from the event loop, so a read never
+    // runs a handler and a handler may close or reopen this card safely.
     std::vector<PendingEvent> events;
     collecting = &events;
     dispatching_ = true;
-    snd_mixer_handle_events(mixer_);
+    const int result = snd_mixer_handle_events(mixer_);
     dispatching_ = false;
     collecting = nullptr;
+    if (result < 0 && result != -EAGAIN && result != -EINTR) {
+        // The card has gone (unplugged, driver unloaded): its descriptors
+        // would now report readable for ever, so they are no longer watched.
+        for (auto &n : notifiers_)
+            n->setEnabled(false);
+    }
+    if (events.empty())
+        return;
+    for (const PendingEvent &ev : events)
+        pending_.push_back({ev.element, ev.mask});
+    if (flushQueued_)
+        return;
+    flushQueued_ = true;
+    const unsigned generation = generation_;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { flushEvents(generation); }, Qt::QueuedConnection);
+}
+
+void AlsaMixer::flushEvents(unsigned generation)
+{
+    if (generation != generation_)
+        return;  // queued for a card closed since
+    flushQueued_ = false;
+    std::vector<std::pair<int, unsigned>> events;
+    events.swap(pending_);
     QPointer<AlsaMixer> guard(this);
-    snd_mixer_t *was = mixer_;
-    for (const PendingEvent &ev : events) {
-        if (!guard || mixer_ != was)
+    for (const auto &ev : events) {
+        if (!guard || generation != generation_)
             return;
         if (onEvent_)
-            onEvent_(ev.element, ev.mask);
+            onEvent_(ev.first, ev.second);
     }
 }
 

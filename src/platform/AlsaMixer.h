@@ -57,6 +57,7 @@ public:
     // device of their own this way); std::nullopt goes back to the cards of
     // the system.
     static void setDeviceList(std::optional<QStringList> ctlNames);
+    static bool hasDeviceList();  // a list was set
     // The card's name (empty when it cannot be opened).
     static QString cardName(const QString &ctlName);
     // Installs a quiet error handler once, so that failing opens do not print
@@ -79,13 +80,16 @@ public:
 
     void setOnElementEvent(ElementEvent handler) { onEvent_ = std::move(handler); }
 
-    // Lets alsa-lib read pending notifications now (the socket notifiers do
-    // this by themselves from the event loop).
+    // Lets alsa-lib read the card's pending notifications now, so that the
+    // next reads see what other handles wrote; the socket notifiers do this
+    // by themselves. The events are handed to the ElementEvent handler from
+    // the event loop, never from inside this call.
     void handleEvents();
 
 private:
     static int elemCallback(snd_mixer_elem_t *elem, unsigned int mask);
     void watchDescriptors();
+    void flushEvents(unsigned generation);
     snd_mixer_elem_t *elem(int element) const;
 
     snd_mixer_t *mixer_ = nullptr;
@@ -94,4 +98,7 @@ private:
     std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
     ElementEvent onEvent_;
     bool dispatching_ = false;
+    bool flushQueued_ = false;
+    unsigned generation_ = 0;  // counts opens and closes
+    std::vector<std::pair<int, unsigned>> pending_;
 };

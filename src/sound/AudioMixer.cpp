@@ -388,6 +388,8 @@ bool TAudioMixer::readControl(const tMixerControl &c, int channels, int items,
     const Binding *b = binding(c.dwControlID);
     if (!b || !backend_ || channels < 1)
         return false;
+    // What other handles wrote is read, not this handle's older copy.
+    backend_->handleEvents();
     const auto &els = backend_->elements();
     const int count = channels * std::max(items, 1);
     values.assign(size_t(count), 0);

@@ -184,8 +184,12 @@ public:
 
     // ---- The two volume operations ----
     // Line: -1 the destination itself, n its source n. Levels 0..65535.
-    // False (nothing read or written) when no device is open or the
-    // destination or line does not exist.
+    // False (nothing read or written; outputs -1 and both flags True) when
+    // no device is open or the destination or line does not exist. For a
+    // recording source Mute is its selection in the destination's MIXER or
+    // MUX list (1 selected); writing Mute 0 to a MUX source leaves the
+    // selection as it is. A failed write of a control is not reported (the
+    // result stays True).
     bool GetLineVolume(int Dest, int Line, int &Left, int &Right, int &Mute,
                        bool &VolumeDisabled, bool &MuteDisabled);
     bool SetLineVolume(int Dest, int Line, int Left, int Right, int Mute);
@@ -193,7 +197,12 @@ public:
     // ---- Direct control access (the mixer window's bass and treble) ----
     // Reads / writes channels x items values of control ControlID of the open
     // device (channels 1 or 2; items 0 for a plain control, else the list's
-    // item count). False for an unknown control or a failed card access.
+    // item count, channel-major). False for an unknown control, more items
+    // than the control has, or a failed card access. A MUX write selects the
+    // first item set; with no item set it changes nothing (False): a
+    // single-select list always keeps one source selected. Successful
+    // writes are reported like the card's own changes (OnControlChange from
+    // the event loop).
     bool GetControlDetails(uint32_t ControlID, int Channels, int Items,
                            std::vector<int32_t> &Values);
     bool SetControlDetails(uint32_t ControlID, int Channels, int Items,

@@ -12,6 +12,7 @@
 #include "model/Settings.h"
 #include "app/Startup.h"
 #include "platform/IniFile.h"
+#include "platform/AlsaMixer.h"
 
 // A main window whose end does not stop the test's application.
 class CreatedMain : public tdMain {
@@ -177,10 +178,18 @@ struct CreateRig {
         // The temporary recording folder goes below the test's folder.
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", dir.path().toLocal8Bit());
+        // The machine's own sound cards are never touched: unless the test
+        // declared test cards (AlsaSandbox), the window sees none.
+        if (!AlsaMixer::hasDeviceList()) {
+            AlsaMixer::setDeviceList(QStringList());
+            noSoundCards = true;
+        }
     }
     ~CreateRig()
     {
         w.reset();
+        if (noSoundCards)
+            AlsaMixer::setDeviceList(std::nullopt);
         qunsetenv("KELVANO_HOME");
         if (oldTmp.isEmpty())
             qunsetenv("TMPDIR");
@@ -188,6 +197,7 @@ struct CreateRig {
             qputenv("TMPDIR", oldTmp);
     }
     QByteArray oldTmp;
+    bool noSoundCards = false;
 
     QString path() const { return dir.filePath(QStringLiteral("Kelvano.ini")); }
 

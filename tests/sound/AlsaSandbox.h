@@ -47,6 +47,10 @@ public:
     static QByteArray testCard(const QByteArray &ctlName, const QByteArray &layout,
                                const QByteArray &key,
                                const QByteArray &cardName = "Kelvano Test Card");
+    // Makes element name (a control name such as "Aux Playback Volume") of
+    // the test cards with the given key active or inactive and tells every
+    // open handle; false when no such card or element is open.
+    static bool setTestElementActive(const QByteArray &key, const QByteArray &name, bool active);
     // Makes the given ctl devices the mixer devices of the program (device
     // 0 first) until the sandbox ends; without it the mixer looks at the
     // machine's own cards.

@@ -11,6 +11,8 @@
  * opened with the same key shares the values, and a write through one handle
  * is announced to every other subscribed handle of that key (not to the
  * writer itself, as ALSA hardware drivers do for the simple mixer).
+ * kelvano_test_ctl_set_active (below) lets a test switch an element active
+ * or inactive, which every handle hears as an INFO change.
  */
 #include <alsa/asoundlib.h>
 #include <alsa/control_external.h>
@@ -98,6 +100,7 @@ struct handle {
     int fds[2];
     int subscribed;
     unsigned pending[MAX_EVENTS];
+    unsigned pending_mask[MAX_EVENTS];
     int npending;
 };
 
@@ -106,6 +109,7 @@ struct card_state {
     const struct elem_def *defs;
     int count;
     long values[MAX_ELEMS][2];
+    int inactive[MAX_ELEMS];
     struct handle *handles[MAX_HANDLES];
     struct card_state *next;
 };
@@ -127,26 +131,74 @@ static struct card_state *find_card(const char *key, const struct elem_def *defs
     c->defs = defs;
     while (defs[c->count].name && c->count < MAX_ELEMS)
         c->count++;
-    for (i = 0; i < c->count; ++i)
+    for (i = 0; i < c->count; ++i) {
         c->values[i][0] = c->values[i][1] = defs[i].initial;
+        c->inactive[i] = defs[i].inactive;
+    }
     c->next = cards;
     cards = c;
     return c;
 }
 
-static void announce(struct handle *writer, int elem)
+/* The values outlive the handles (a card keeps its settings); they go when
+ * alsa-lib unloads the module. */
+__attribute__((destructor)) static void free_cards(void)
+{
+    while (cards) {
+        struct card_state *next = cards->next;
+        free(cards);
+        cards = next;
+    }
+}
+
+/* Tells the other subscribed handles of the card (all of them when writer
+ * is NULL) that element elem changed. */
+static void announce_to(struct card_state *card, struct handle *writer, int elem, unsigned mask)
 {
     int i;
     for (i = 0; i < MAX_HANDLES; ++i) {
-        struct handle *h = writer->card->handles[i];
+        struct handle *h = card->handles[i];
         char b = 1;
         if (!h || h == writer || !h->subscribed || h->npending >= MAX_EVENTS)
             continue;
-        h->pending[h->npending++] = (unsigned)elem;
+        h->pending[h->npending] = (unsigned)elem;
+        h->pending_mask[h->npending] = mask;
+        h->npending++;
         if (write(h->fds[1], &b, 1) < 0) {
             /* the pipe is full: the reader has a byte to wake it anyway */
         }
     }
+}
+
+static void announce(struct handle *writer, int elem)
+{
+    announce_to(writer->card, writer, elem, SND_CTL_EVENT_MASK_VALUE);
+}
+
+/* For tests (found with dlsym): makes an element of the card with the given
+ * key active or inactive, as a driver does when a jack or a mode changes,
+ * and announces it to every handle as an INFO change. Returns 0, or -1 when
+ * no such card or element is open. */
+__attribute__((visibility("default"))) int kelvano_test_ctl_set_active(const char *key,
+                                                                      const char *name,
+                                                                      int active)
+{
+    struct card_state *c;
+    int i, result = -1;
+    pthread_mutex_lock(&lock);
+    for (c = cards; c; c = c->next) {
+        if (strcmp(c->key, key) != 0)
+            continue;
+        for (i = 0; i < c->count; ++i) {
+            if (strcmp(c->defs[i].name, name) != 0)
+                continue;
+            c->inactive[i] = !active;
+            announce_to(c, NULL, i, SND_CTL_EVENT_MASK_INFO | SND_CTL_EVENT_MASK_VALUE);
+            result = 0;
+        }
+    }
+    pthread_mutex_unlock(&lock);
+    return result;
 }
 
 static int ext_elem_count(snd_ctl_ext_t *ext)
@@ -190,7 +242,7 @@ static int ext_get_attribute(snd_ctl_ext_t *ext, snd_ctl_ext_key_t key, int *typ
     *type = d->type == T_INT ? SND_CTL_ELEM_TYPE_INTEGER
             : d->type == T_BOOL ? SND_CTL_ELEM_TYPE_BOOLEAN
                                 : SND_CTL_ELEM_TYPE_ENUMERATED;
-    *acc = SND_CTL_EXT_ACCESS_READWRITE | (d->inactive ? SND_CTL_EXT_ACCESS_INACTIVE : 0);
+    *acc = SND_CTL_EXT_ACCESS_READWRITE | (h->card->inactive[key] ? SND_CTL_EXT_ACCESS_INACTIVE : 0);
     *count = (unsigned)d->channels;
     return 0;
 }
@@ -322,13 +374,14 @@ static int ext_read_event(snd_ctl_ext_t *ext, snd_ctl_elem_id_t *id, unsigned in
         return -EAGAIN;
     }
     elem = h->pending[0];
+    *event_mask = h->pending_mask[0];
     memmove(h->pending, h->pending + 1, (size_t)(h->npending - 1) * sizeof h->pending[0]);
+    memmove(h->pending_mask, h->pending_mask + 1, (size_t)(h->npending - 1) * sizeof h->pending_mask[0]);
     h->npending--;
     pthread_mutex_unlock(&lock);
     snd_ctl_elem_id_set_interface(id, SND_CTL_ELEM_IFACE_MIXER);
     snd_ctl_elem_id_set_name(id, h->card->defs[elem].name);
     snd_ctl_elem_id_set_numid(id, elem + 1);
-    *event_mask = SND_CTL_EVENT_MASK_VALUE;
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/AlsaMixer.h"
 
 #include <QFile>
+#include <dlfcn.h>
 #include <alsa/asoundlib.h>
 
 namespace {
@@ -69,4 +70,17 @@ void AlsaSandbox::setMixerDevices(const QStringList &ctlNames)
 {
     AlsaMixer::setDeviceList(ctlNames);
     devicesSet_ = true;
+}
+
+bool AlsaSandbox::setTestElementActive(const QByteArray &key, const QByteArray &name, bool active)
+{
+    // The module alsa-lib loaded for the open handles; never loaded here.
+    void *module = dlopen(testCtlPlugin().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!module)
+        return false;
+    using SetActive = int (*)(const char *, const char *, int);
+    auto fn = reinterpret_cast<SetActive>(dlsym(module, "kelvano_test_ctl_set_active"));
+    const bool ok = fn && fn(key.constData(), name.constData(), active ? 1 : 0) == 0;
+    dlclose(module);
+    return ok;
 }

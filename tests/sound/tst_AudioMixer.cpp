@@ -99,13 +99,14 @@ class tst_AudioMixer : public QObject {
 
     std::unique_ptr<AlsaSandbox> sandbox;
     QString ctl;
+    QByteArray key;
 
     // One fresh test card of the given layout as mixer device 0 (and
     // optionally more devices after it).
     void useCard(const QByteArray &layout, const QStringList &more = {}, const QByteArray &extra = {})
     {
         sandbox = std::make_unique<AlsaSandbox>();
-        const QByteArray key = "t" + QByteArray::number(++keyCounter);
+        key = "t" + QByteArray::number(++keyCounter);
         ctl = QStringLiteral("kv_") + QString::fromLatin1(layout);
         sandbox->setConfig(AlsaSandbox::testCardType() +
                            AlsaSandbox::testCard(ctl.toLatin1(), layout, key) + extra);
@@ -519,6 +520,28 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(m.MixerID(), 0);
         QVERIFY(read(m, 0, -1).ok);
+    }
+
+    void lineChangesAreReportedTheTreeStaysASnapshot()
+    {
+        useCard("full");
+        TAudioMixer m;
+        QList<Change> lines;
+        m.SetOnLineChange([&](TAudioMixer *sender, int h, int id) {
+            QCOMPARE(sender, &m);
+            lines << Change{h, id};
+        });
+        const uint32_t aux = m.Destinations()->GetDestination(0)->Connections().GetConnection(3)->LineInfo().dwLineID;
+        QVERIFY(read(m, 0, 3).volumeDisabled);
+        QVERIFY(AlsaSandbox::setTestElementActive(key, "Aux Playback Volume", true));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().id, int(aux));
+        QCOMPARE(lines.last().mixerH, 0);
+        // The tree is the one read at opening; opening again reads the change.
+        QVERIFY(read(m, 0, 3).volumeDisabled);
+        m.SetMixerID(0);
+        QVERIFY(!read(m, 0, 3).volumeDisabled);
+        QCOMPARE(read(m, 0, 3).left, 0);
     }
 
     void bassAndTrebleThroughTheirControls()
