@@ -64,6 +64,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
     buildMenus();
     buildRecorder();
     buildScanControls();
+    connectVolumeHandlers();
     resize(697, sizeHint().height());
     DesignWidth = width();
 

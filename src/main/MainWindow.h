@@ -21,6 +21,7 @@
 #include "model/Script.h"
 #include "model/RadioPrograms.h"
 #include "model/Settings.h"
+#include "platform/Mixer.h"
 #include "radiocards/CardModels.h"
 #include "sound/WaveFormat.h"
 
@@ -33,6 +34,7 @@ class IniFile;
 class MessageBoxes;
 class PortIO;
 class QAction;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -514,6 +516,63 @@ private:
     // ---- end recorder ----
 
 public:
+    // ---- volume ----
+    // The listening volume (slider, mute, steps, reset, the volume dialog),
+    // the mixer launcher, and the recording line of the main window's own
+    // mixer (MainWindowVolume.cpp).
+    void sVolumeChange(int Value);
+    void Volume_Up();
+    void Volume_Down();
+    void Volume_Mute();
+    void Volume_0();
+    void Volume_Set();
+    void Volume_Mixer();
+    void RadioCardMixerChange(TRadioCard *Sender, int Volume, bool Mute);
+    void rVolumeChange(int Value);
+    void AudioMixerControlChange(int MixerH, int ID);
+    void UpdateVolumeSlider();
+    // Fills the "Recorder line" submenu (zRecorderLine; one of the window's
+    // own when no meter menu made one) and takes the lines' states.
+    void BuildRecorderLineMenu();
+    void BuildRecorderLineMenu(QMenu *Menu);
+    void SelectRecorderLine(int n);
+    bool RecorderLineOn(int n);
+    bool RecorderLineHasVolume(int n);
+    void RecorderLineClick(QAction *Item);
+    // Starts a mixer program; gives the launch result (see the table of
+    // texts in MainWindowVolume.cpp; above 32 is success).
+    int OpenMixerProgram(const QString &Path);
+    void ShowNativeMixer();
+    void RunSystemMixer();
+    void RunCustomMixer();
+    // The submenu of the recording lines (created on first use).
+    QMenu *RecorderLineMenu();
+    // The mixer the recording line is read and written through: the
+    // window's AudioMixer, or the one a test handed in (nullptr in the small
+    // edition).
+    ::Mixer *RecordingMixer() const;
+    void SetRecordingMixer(std::unique_ptr<::Mixer> Mixer) { testMixer_ = std::move(Mixer); }
+    const QString &GetRecordLineStates() const { return RecordLineStates; }
+    // Start-up and settings OK: the mixer opened on MixerDevice, the card's
+    // mixer changes followed, the submenu built and RecChannel selected.
+    void InitRecordingLines();
+    void ReapplyRecordingLines();
+    // How the volume dialog and the mixer window are shown: modally, or
+    // through this function when one is set (tests answer them with it).
+    void SetSoundDialogRunner(std::function<void(QDialog *Dialog)> Runner) { soundDialogRunner_ = std::move(Runner); }
+
+private:
+    void connectVolumeHandlers();
+    void showVolumeHint();
+    void showRecorderLevel(int Left, int Right);
+    bool recordingLineExists(int n) const;
+    void afterVolumeChange();
+    std::unique_ptr<::Mixer> testMixer_;
+    std::function<void(QDialog *Dialog)> soundDialogRunner_;
+    QMenu *recorderLineMenu_ = nullptr;
+    // ---- end volume ----
+
+public:
     // Publishers of the remaining items (Frequency, Band, Stereo, Preset and
     // PresetsList: with the DDE publishers below).
     void PublishMute(bool On);
@@ -739,17 +798,16 @@ protected:
     // ---- end panel ----
 
     // The steps of the shutdown, called in a fixed order. Those of the
-    // radio programs and the mixer do nothing here (the recorder's:
-    // MainWindowRecorder.cpp).
+    // radio programs do nothing here (the recorder's: MainWindowRecorder.cpp).
     virtual void StopRecordingTimers();         // radio-program and recorder retry timers
-    virtual void DetachMixerChangeHandler() {}  // the card's mixer notifications
+    virtual void DetachMixerChangeHandler();    // the card's mixer notifications (MainWindowVolume.cpp)
     virtual void StopRecorderWhenIdle();        // stops the recorder and joins its capture thread
     virtual void DetachRecordHandler();         // the recorder's buffer handler
     virtual void FinishQuickRecording() {}      // offers to keep it (SaveQuickRecording)
     virtual void DeleteQuickRecording() {}      // the temporary recording file
     virtual void FinishProgramRecording() {}    // the radio-program wave file
     virtual void CloseCard();                    // the card switched off (MainWindowCreate.cpp)
-    virtual void RestoreRecordingLines() {}
+    virtual void RestoreRecordingLines();        // MainWindowVolume.cpp
     virtual void SaveSettings();                 // the settings file rewritten (MainWindowCreate.cpp)
     // The tray icon's popup while the exit question is open: none, then
     // TrayMenu again.

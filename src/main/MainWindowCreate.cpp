@@ -144,6 +144,9 @@ bool tdMain::initialise(IniFile &Ini)
     else
         HideMenuIcons();
 
+    // The card's mixer changes are followed; with a wave device the
+    // recording-line menu is built and the recording line selected.
+    InitRecordingLines();
     if (card_->HasWaveDevice() && hasRecording())
         InitRecorder();
 
@@ -362,6 +365,10 @@ void tdMain::InitVolumeSlider()
 
 void tdMain::InitRecorderSlider()
 {
+    if (RecordingMixer()) {
+        AudioMixerControlChange(RecordingMixer()->mixerID(), 0);
+        return;
+    }
     if (!card_->HasWaveDevice() || !hasRecording() || !rVolume || !card_->Mixer())
         return;
     int left = 0, right = 0, mute = 0;
@@ -525,6 +532,9 @@ void tdMain::Options_Settings()
         ApplySignalCapability();
         SetSignalThreshold(D.CheckIfTunedST);
         BuildHardwareInfo();
+        // The recording line of the new settings is selected, then the
+        // recording-line menu rebuilt.
+        ReapplyRecordingLines();
         // ---- meter ----
         if (c.HasWaveDevice())
             UpdateMeterMenu(S.MeterType);

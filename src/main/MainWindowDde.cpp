@@ -261,19 +261,7 @@ void tMainRemote::Actions_ScanNext() { w_.Actions_ScanNext(); }
 void tMainRemote::Actions_Stereo() { w_.Actions_Stereo(); }
 
 // The mute toggle of the volume panel.
-void tMainRemote::Volume_Mute()
-{
-    TRadioCard &card = w_.RadioCard();
-    if (!CanMuteNow(card))
-        return;
-    w_.MuteOn = !w_.MuteOn;
-    w_.PublishMute(w_.MuteOn);
-    if (w_.MuteOn)
-        card.Mute();
-    else
-        card.Unmute();
-    w_.UpdateMuteDisplay();
-}
+void tMainRemote::Volume_Mute() { w_.Volume_Mute(); }
 
 void tMainRemote::UpdateMuteDisplay() { w_.UpdateMuteDisplay(); }
 void tMainRemote::UpdateStereoDisplay() { w_.UpdateStereoDisplay(); }
