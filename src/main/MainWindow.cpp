@@ -56,6 +56,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
 
     buildPanel();
     buildMenus();
+    initAlarmAndScripts();
     resize(697, sizeHint().height());
     DesignWidth = width();
 
