@@ -189,6 +189,8 @@ void TestMainAlarm::alarmAfterClockJumps()
     wall.now = QDateTime(kDay, before);
     run(rig, wall, 1);
     wall.now = QDateTime(kDay, after);
+    if (!rings)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("moved past the alarm time")));
     run(rig, wall, 1);
     QCOMPARE(!w.AlarmOn, rings);
     QCOMPARE(w.Settings.CurrentPreset, rings ? 2 : 0);
