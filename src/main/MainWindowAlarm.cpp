@@ -96,6 +96,9 @@ int64_t tdMain::localMinuteNow() const
 
 void tdMain::ClockTimer()
 {
+    // Once the program ends (its settings written) nothing more is tuned.
+    if (quitting())
+        return;
     BlinkEntryDigits();
     const QDateTime now = localNow();
     if (HHMMSS)
