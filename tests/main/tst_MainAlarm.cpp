@@ -88,6 +88,7 @@ private slots:
     void sleepFromTheMacroUsesTheSameTimer();
     void sleepWaitsWhileProgrammingRuns();
     void sleepSecondPressStops();
+    void alarmRingsWhileTheSleepDialogIsOpen();
     void scriptRunsAcrossMidnightAndEnds();
     void scriptSameMinuteRunsOne();
     void scriptSwitchedOnAgainRunsItsMinuteAgain();
@@ -469,6 +470,29 @@ void TestMainAlarm::sleepSecondPressStops()
     QVERIFY(!w.SleepOn);
     QVERIFY(!w.SleepTimerRunning());
     QVERIFY(!w.Busy);
+}
+
+void TestMainAlarm::alarmRingsWhileTheSleepDialogIsOpen()
+{
+    MainRig rig;
+    rig.open();
+    WallClock wall;
+    wall.attach(*rig.w);
+    tdMain &w = *rig.w;
+    rig.storeFM(3, 100.0);
+    w.Settings.AlarmHour = 6;
+    w.Settings.AlarmMinute = 30;
+    w.Settings.AlarmPreset = 3;
+    w.AlarmOn = true;
+    wall.set(6, 29, 58);
+    w.SetSleepDialog([&](tdSnooze &) {
+        run(rig, wall, 5);  // the clock goes on ticking meanwhile
+        return false;
+    });
+    w.Actions_Sleep();
+    QVERIFY(!w.AlarmOn);
+    QCOMPARE(w.Settings.CurrentPreset, 3);
+    QVERIFY(!w.SleepOn);
 }
 
 // ---- programming mode ----
