@@ -6,6 +6,8 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -101,7 +103,6 @@ bool TonePlayer::playOne(int Frequency, int Duration)
         qCDebug(lcClock) << "No tone output:" << snd_strerror(err);
         return false;
     }
-    snd_pcm_nonblock(pcm, 0);
     err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, 100000);
     if (err < 0) {
         qCDebug(lcClock) << "Tone output refused its format:" << snd_strerror(err);
@@ -121,11 +122,23 @@ bool TonePlayer::playOne(int Frequency, int Duration)
         samples[static_cast<size_t>(i)] =
             static_cast<int16_t>(std::lround(32767.0 * gain * std::sin(2.0 * kPi * Frequency * i / kRate)));
     }
+    // The output stays non-blocking and every wait is bounded: an output that
+    // stops taking samples ends the tone instead of holding the player (and
+    // the program's end) for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Duration + 2000);
     const int16_t *p = samples.data();
     snd_pcm_sframes_t left = frames;
     bool ok = true;
     while (left > 0) {
         snd_pcm_sframes_t n = snd_pcm_writei(pcm, p, static_cast<snd_pcm_uframes_t>(left));
+        if (n == -EAGAIN) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ok = false;
+                break;
+            }
+            snd_pcm_wait(pcm, 100);
+            continue;
+        }
         if (n < 0)
             n = snd_pcm_recover(pcm, static_cast<int>(n), 1);
         if (n < 0) {
@@ -135,8 +148,13 @@ bool TonePlayer::playOne(int Frequency, int Duration)
         p += n;
         left -= n;
     }
-    if (ok)
-        snd_pcm_drain(pcm);
+    // Let the queued samples play out before the output is closed.
+    while (ok && std::chrono::steady_clock::now() < deadline) {
+        snd_pcm_sframes_t queued = 0;
+        if (snd_pcm_delay(pcm, &queued) < 0 || queued <= 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     snd_pcm_close(pcm);
     return ok;
 }
