@@ -65,6 +65,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
     buildRecorder();
     buildScanControls();
     connectVolumeHandlers();
+    initAlarmAndScripts();
     resize(697, sizeHint().height());
     DesignWidth = width();
 

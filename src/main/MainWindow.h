@@ -15,11 +15,13 @@
 #include <QSize>
 #include <QTime>
 
+#include "core/AlarmClock.h"
 #include "dialogs/ExitDialog.h"
 #include "model/ColorSettings.h"
 #include "model/Presets.h"
 #include "model/Script.h"
 #include "model/RadioPrograms.h"
+#include "model/Script.h"
 #include "model/Settings.h"
 #include "platform/Mixer.h"
 #include "radiocards/CardModels.h"
@@ -50,6 +52,10 @@ class TRadioCard;
 class Mixer;
 class TAudio;
 class tSpinButton;
+class QDateTime;
+class TonePlayer;
+class tdAlarm;
+class tdSnooze;
 class DdeServerConv;     // remote
 class tConvDdeItems;     // remote
 class tMainRemote;       // remote
@@ -608,6 +614,79 @@ public:
     virtual void SetTrayHint(const QString &Hint) { TrayHint = Hint; }
     virtual void SetTrayPopup(TrayPopup Popup) { TrayPopupMenu = Popup; }
 
+    // ---- alarm, sleep and programming mode ----
+    // The one-second clock with the alarm, the sleep timer, programming mode
+    // running the active script, and their dialogs
+    // (MainWindowAlarm.cpp, MainWindowProgramming.cpp).
+public:
+    void Actions_Alarm();
+    void Actions_Sleep();
+    void Actions_Prog();
+    void File_LoadScript();
+    // The Clock timer's tick: the entry digits blink, the clock label, then
+    // the script step in programming mode or else the alarm check; then the
+    // sleep timer's check.
+    void ClockTimer();
+    // The sleep timer's expiry (checked on every clock tick).
+    void TSleepTimer();
+    void BlinkEntryDigits();
+    void BeeperTimer();
+    // TSleep started over with this interval, or stopped.
+    void StartSleepTimer(int IntervalMs);
+    void StopSleepTimer();
+    bool SleepTimerRunning() const { return sleepCountdown_.Running(); }
+    // The action of the active script at this hour and minute: 0 none,
+    // 1..count, count + 1 past the last one.
+    int FindScriptEntry(int Hour, int Minute) const;
+    // Runs action n (1..count) of the active script.
+    void ExecuteScriptEntry(int n);
+    const QString &GetLastScriptMinute() const { return scriptStepper_.LastScriptMinute(); }
+    bool GetDirectEntryBlink() const { return DirectEntryBlink; }
+    bool BeeperActive() const;
+    int GetBeepCounter() const { return BeepCounter; }
+
+    tScript ActiveScript;     // the script of programming mode
+    QString ScriptFileName;   // the script file last loaded
+
+    // What the handlers are tried with; empty members take the program's own.
+    void SetLocalNow(std::function<QDateTime()> Now) { LocalNow = std::move(Now); }
+    void SetAlarmDialog(std::function<bool(tdAlarm &Dialog)> Show) { AlarmDialog = std::move(Show); }
+    void SetSleepDialog(std::function<bool(tdSnooze &Dialog)> Show) { SleepDialog = std::move(Show); }
+    // The file to load, empty when cancelled.
+    void SetScriptOpenDialog(std::function<QString(QWidget *Owner)> Ask) { ScriptOpenDialog = std::move(Ask); }
+    // The script editor: true on OK, when it has replaced ActiveScript.
+    void SetScriptEditor(std::function<bool(QWidget *Owner)> Edit) { ScriptEditor = std::move(Edit); }
+    void SetToneBeep(std::function<void(int Frequency, int Duration)> Tone) { ToneBeep = std::move(Tone); }
+
+private:
+    void initAlarmAndScripts();
+    QDateTime localNow() const;
+    int64_t localMinuteNow() const;
+    void switchProgrammingOn();
+    void applyActionStereo(bool Stereo);
+    void scriptStep(int64_t Now);
+    void checkAlarm(int64_t Now);
+    QTimer *clockTimer_ = nullptr;  // "Clock", 1000 ms
+    QTimer *beeper_ = nullptr;      // "Beeper", 1000 ms
+    bool DirectEntryBlink = false;
+    uint8_t BeepTimes = 0;
+    uint8_t BeepCounter = 0;
+    int32_t BeepFrequency = 0;
+    int32_t BeepDuration = 0;
+    std::vector<int> scriptTimes_;  // the active script's minutes of the day
+    tAlarmWatch alarmWatch_;
+    tSleepCountdown sleepCountdown_;
+    tScriptStepper scriptStepper_;
+    TonePlayer *tonePlayer_ = nullptr;  // made on the first tone, owned by the window
+    std::function<QDateTime()> LocalNow;
+    std::function<bool(tdAlarm &)> AlarmDialog;
+    std::function<bool(tdSnooze &)> SleepDialog;
+    std::function<QString(QWidget *)> ScriptOpenDialog;
+    std::function<bool(QWidget *)> ScriptEditor;
+    std::function<void(int, int)> ToneBeep;
+    // ---- end alarm, sleep and programming mode ----
+
+public:
     // ---- Tuning path ----
     // Tunes the card and refreshes the panel; the status of the last signal
     // reading (0 when none was made). Frequency <= 0: switch to Band on the
@@ -713,6 +792,11 @@ public:
     // and FileName (the script's file, "NoName.Kvs" when it has none),
     // with the window busy meanwhile; true on OK (MainWindowScriptEditor.cpp).
     bool OpenScriptEditor(tScript &Script, QString &FileName);
+    // The same inside a dialog scope the caller already holds (PRG).
+    bool ExecScriptEditor(tScript &Script, QString &FileName);
+    // One tone of Frequency Hz for Duration ms on the sound card, or the
+    // system beep without one (programming mode's Beep, the editor's Test).
+    void PlayTone(int Frequency, int Duration);
     // ---- end script editor ----
 
     // ---- DDE publishers ----

@@ -92,20 +92,11 @@ tMainRemote::tMainRemote(tdMain &Window, tConvDdeItems &Items, tWarningPrompt *P
       runner_(interpreter_, errors_)
 {
     conv_.SetBusy([this] { return GetBusy(); });
-    sleep_.setObjectName(QStringLiteral("TSleep"));
-    // The window has no sleep routine that acts on the radio: when the time
-    // is up, only the sleep state ends.
-    connect(&sleep_, &QTimer::timeout, this, [this] {
-        sleep_.stop();
-        w_.SleepOn = false;
-        w_.UpdateSleepDisplay();
-    });
 }
 
 tMainRemote::~tMainRemote()
 {
     runner_.Scripter().stop();
-    sleep_.stop();
     conv_.stop();
     // The conversation outlives the window: nothing may call back into it.
     conv_.SetBusy(nullptr);
@@ -233,14 +224,9 @@ void tMainRemote::SetRecordButtonDown(bool Down) { w_.SetQuickRecordingOn(Down);
 
 // ---- tMacroHost: timers ----
 
-void tMainRemote::StopSleepTimer() { sleep_.stop(); }
-
-void tMainRemote::RestartSleepTimer(int IntervalMs)
-{
-    sleep_.stop();
-    sleep_.setInterval(IntervalMs);
-    sleep_.start();
-}
+// The window's sleep timer (TSleep), which mutes the radio when it ends.
+void tMainRemote::StopSleepTimer() { w_.StopSleepTimer(); }
+void tMainRemote::RestartSleepTimer(int IntervalMs) { w_.StartSleepTimer(IntervalMs); }
 
 void tMainRemote::SetScripterInterval(int IntervalMs) { runner_.SetInterval(IntervalMs); }
 

@@ -56,8 +56,6 @@ public:
     tMacroInterpreter &Interpreter() { return interpreter_; }
     tRemoteErrors &Errors() { return errors_; }
     tCommandLineRunner &Runner() { return runner_; }
-    // The sleep timer (TSleep): armed by SLEEP and the Sleep item.
-    QTimer &SleepTimer() { return sleep_; }
     // True once QuitProgram ran: nothing remote acts any more.
     bool QuitRequested() const { return quitRequested_; }
     // Runs Quit once no remote handler (poke, macro, command-line pass) is
@@ -173,7 +171,6 @@ private:
     tDialogWarningPrompt dialogPrompt_;
     tRemoteErrors errors_;
     tCommandLineRunner runner_;
-    QTimer sleep_;
     bool quitRequested_ = false;
     int handlerDepth_ = 0;
     std::function<void()> pendingQuit_;

@@ -140,6 +140,10 @@ void tdMain::UpdateProgDisplay()
         btSleep->setEnabled(!ProgrammingOn);
     if (btAlarm)
         btAlarm->setEnabled(!ProgrammingOn);
+    // The alarm and sleep commands of the menus likewise.
+    for (const char *name : {"msAlarm", "tsmAlarm", "msSleep", "tsmSleep"})
+        if (QAction *a = action(name))
+            a->setEnabled(!ProgrammingOn);
 }
 
 // ---- Signal threshold ----

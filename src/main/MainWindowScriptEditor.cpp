@@ -7,7 +7,13 @@
 bool tdMain::OpenScriptEditor(tScript &Script, QString &FileName)
 {
     DialogScope scope(*this);
+    return ExecScriptEditor(Script, FileName);
+}
+
+bool tdMain::ExecScriptEditor(tScript &Script, QString &FileName)
+{
     tScriptEditorHost host;
+    host.Tone = [this](int Hz, int Ms) { PlayTone(Hz, Ms); };
     host.Card = &RadioCard();
     host.Presets = &PresetTable;
     host.Active = &Script;

@@ -10,3 +10,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcPorts)     // kelvano.ports: the card's port layer
 Q_DECLARE_LOGGING_CATEGORY(lcDde)       // kelvano.dde: the DDE server on the session bus
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)  // kelvano.settings: the settings file
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)   // kelvano.startup: the program's start
+Q_DECLARE_LOGGING_CATEGORY(lcClock)     // kelvano.clock: the alarm, the sleep timer, scripts and their tones

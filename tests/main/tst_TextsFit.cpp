@@ -22,6 +22,7 @@
 #include "dialogs/SigStr.h"
 #include "dialogs/ExitDialog.h"
 #include "dialogs/GiveIODialog.h"
+#include "dialogs/AlarmDialog.h"
 
 namespace {
 
@@ -271,7 +272,8 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts_data()
 {
     QTest::addColumn<QString>("form");
     for (const char *form : {"JumpTo FM", "JumpTo AM", "JumpTo Japanese FM", "SigStr", "AskName FM",
-                             "AskName AM", "Property FM", "Property AM", "Exit", "Exit serial", "GiveIO"})
+                             "AskName AM", "Property FM", "Property AM", "Exit", "Exit serial", "GiveIO", "Alarm",
+                             "Sleep"})
         QTest::newRow(form) << QString::fromLatin1(form);
 }
 
@@ -312,6 +314,22 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts()
                     form.endsWith(QLatin1String("AM")) ? bAM : bFM, true);
         FillPresetProperty(*property, preset);
         dialog = std::move(property);
+    } else if (form == QLatin1String("Alarm")) {
+        // Every preset stored under the widest name; 100 is listed as "00".
+        static tPresetsP presets;
+        for (int n = 1; n <= kPresetCount; ++n)
+            StorePreset(presets[n], longestName, 107.975, bFM, true);
+        tAlarmChoices choices;
+        choices.Presets = &presets;
+        auto alarm = std::make_unique<tdAlarm>(choices);
+        alarm->SetHour(23);
+        alarm->SetMinute(59);
+        alarm->SetPreset(100);
+        dialog = std::move(alarm);
+    } else if (form == QLatin1String("Sleep")) {
+        auto snooze = std::make_unique<tdSnooze>();
+        snooze->SetMinutes(120);
+        dialog = std::move(snooze);
     } else if (form.startsWith(QLatin1String("Exit"))) {
         dialog = std::make_unique<tdExit>(nullptr, form.endsWith(QLatin1String("serial")));
     } else {
