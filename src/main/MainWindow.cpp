@@ -56,6 +56,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
 
     buildPanel();
     buildMenus();
+    InitWaveRecording();
     resize(697, sizeHint().height());
     DesignWidth = width();
 
@@ -67,6 +68,9 @@ tdMain::~tdMain()
 {
     if (theMainWindow == this)
         theMainWindow = nullptr;
+    // A temporary recording nobody saved does not outlive the window.
+    if (hasRecording() && WaveFiles)
+        DeleteQuickRecordingFile();
 }
 
 Clock &tdMain::clock() const { return services_.clock ? *services_.clock : defaultClock(); }
@@ -191,8 +195,13 @@ void tdMain::endSessionClose()
         DetachRecordHandler();
     }
     CloseCard();
-    if (hasRecording())
+    if (hasRecording()) {
         DeleteQuickRecording();
+        // A radio program being recorded keeps what it has, with a valid
+        // header.
+        if (RecordingProgram > 0)
+            FinishProgramRecording();
+    }
     SaveAndQuit();
 }
 
