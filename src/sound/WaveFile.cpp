@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +44,9 @@ const tWaveFileSystem &tWaveFileSystem::Real()
     static const tWaveFileSystem real{
         [](int Fd, const void *Data, std::size_t Count, off_t At) { return ::pwrite(Fd, Data, Count, At); },
         folderFreeSpace,
+        [](const QString &From, const QString &To) {
+            return ::rename(From.toLocal8Bit().constData(), To.toLocal8Bit().constData());
+        },
     };
     return real;
 }

@@ -19,6 +19,8 @@ struct tWaveFileSystem {
     // (statvfs: f_bavail * f_frsize); 0 for an empty name or a folder that
     // cannot be asked.
     std::function<int64_t(const QString &Path)> FreeSpace;
+    // rename(2): 0, or -1 with errno set (EXDEV across file systems).
+    std::function<int(const QString &From, const QString &To)> Rename;
 
     // The real system calls.
     static const tWaveFileSystem &Real();

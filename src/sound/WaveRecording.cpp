@@ -200,8 +200,7 @@ tRecordOutcome tWaveRecording::Record(const tWaveFormat &Format, const uint8_t *
 tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSystem &Fs)
 {
     const QByteArray from = From.toLocal8Bit();
-    const QByteArray to = To.toLocal8Bit();
-    if (::rename(from.constData(), to.constData()) == 0)
+    if (Fs.Rename(From, To) == 0)
         return tWaveSave::Saved;
     if (errno != EXDEV)
         return tWaveSave::WriteError;
@@ -260,7 +259,7 @@ tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSy
         ::unlink(copyName.constData());
         return tWaveSave::IoError;
     }
-    if (::rename(copyName.constData(), to.constData()) != 0) {
+    if (Fs.Rename(QString::fromLocal8Bit(copyName), To) != 0) {
         ::unlink(copyName.constData());
         return tWaveSave::WriteError;
     }
