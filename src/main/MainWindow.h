@@ -484,8 +484,9 @@ private:
     // up and its click (the file is already finished, so finishing again
     // does nothing).
     void QuickStoppedByHandler();
-    // The record button's click without the enabled test.
-    void ApplyRecordButton();
+    // The record button's click without the enabled test. StoppedMeanwhile:
+    // the record handler has just stopped the recording itself.
+    void ApplyRecordButton(bool StoppedMeanwhile = false);
     void SetRecordCaptions(const QString &Text);
     void SetRecordHint(const QString &Text, bool Show);
     void SetRecordItemsCaption(const char *Item, const QString &Caption);

@@ -126,7 +126,7 @@ void tdMain::QuickStoppedByHandler()
     // The button up and its click, even if "Start recording" got disabled
     // meanwhile: the window must not go on showing a recording that ended.
     btRecord->setChecked(false);
-    ApplyRecordButton();
+    ApplyRecordButton(true);
 }
 
 // ---- the record button and menus ----
@@ -173,11 +173,12 @@ void tdMain::btRecordClick()
     ApplyRecordButton();
 }
 
-void tdMain::ApplyRecordButton()
+void tdMain::ApplyRecordButton(bool StoppedMeanwhile)
 {
     if (!btRecord)
         return;
-    QuickRecordingWasOn = QuickRecordingOn;
+    // A recording that the handler stopped a moment ago was on until then.
+    QuickRecordingWasOn = QuickRecordingOn || StoppedMeanwhile;
     if (btRecord->isChecked()) {
         SetRecordCaptions(kStopRecording);
         StartQuickWaveFile();
@@ -357,7 +358,7 @@ void tdMain::FinishQuickRecording()
         // now: the file must be complete before it is offered.
         if (btRecord) {
             btRecord->setChecked(false);
-            ApplyRecordButton();
+            ApplyRecordButton(true);
         } else {
             FinishQuickWaveFile();
         }
