@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -600,6 +601,43 @@ TEST(SaveWave, ATargetThatCannotBeReplacedIsAWriteError)
     inside.close();
     EXPECT_EQ(SaveWaveFile(s.from, s.to, s.fake.fs), tWaveSave::WriteError);
     EXPECT_EQ(readAll(s.from), s.content);
+}
+
+}  // namespace
+
+namespace {
+
+// The capture thread writes while the main thread starts and finishes
+// recordings: every file finished on the way is whole and well-formed.
+TEST(WaveRecording, StartsAndFinishesWhileTheHandlerWritesLeaveValidFiles)
+{
+    Recordings r;
+    std::atomic<bool> stop{false};
+    std::thread capture([&] {
+        const auto b = block(4096);
+        while (!stop)
+            r.rec.Record(r.fmt, b.data(), nullptr, b.size(), {});
+    });
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+        names << r.rec.QuickName();
+        const QString program = r.dir.filePath(QStringLiteral("p%1.wav").arg(i));
+        ASSERT_TRUE(r.rec.StartProgram(program, r.fmt, 1 + i % 100));
+        names << program;
+        std::this_thread::yield();
+        r.rec.FinishProgram();
+        r.rec.FinishQuick();
+    }
+    stop = true;
+    capture.join();
+    for (const QString &name : names) {
+        const QByteArray got = readAll(name);
+        ASSERT_GE(got.size(), 44) << name.toStdString();
+        EXPECT_EQ(le32(got, 4), uint32_t(got.size() - 8)) << name.toStdString();
+        EXPECT_EQ(le32(got, 40), uint32_t(got.size() - 44));
+        EXPECT_EQ((got.size() - 44) % 4096, 0);
+    }
 }
 
 }  // namespace
