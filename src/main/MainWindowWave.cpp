@@ -334,9 +334,8 @@ void tdMain::FinishProgramWaveFile()
 void tdMain::AbortProgramWaveFile()
 {
     systemBeep();
+    // Only a file this start made is deleted, never one that was there.
     WaveFiles->AbortProgram();
-    if (!ProgramWaveName.isEmpty())
-        QFile::remove(ProgramWaveName);
     SetRecordItemsCaption("RPHandler", kStartRpHandler);
     StopRpTimer();
 }

@@ -204,6 +204,7 @@ bool tWaveFile::Finish()
     }
     const int fd = fd_;
     fd_ = -1;
+    path_.clear();
     if (::close(fd) != 0)
         ok = false;
     return ok;
@@ -214,12 +215,14 @@ void tWaveFile::Close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    path_.clear();
 }
 
 void tWaveFile::Abort()
 {
+    if (fd_ < 0)
+        return;
+    const QByteArray path = path_.toLocal8Bit();
     Close();
-    if (!path_.isEmpty())
-        ::unlink(path_.toLocal8Bit().constData());
-    path_.clear();
+    ::unlink(path.constData());
 }

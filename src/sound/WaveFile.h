@@ -51,7 +51,8 @@ public:
     // again.
     bool Create(const QString &Path, const tWaveFormat &Format);
     // Takes an already created, empty file (its descriptor is owned from now
-    // on, also on failure) and writes the header.
+    // on, and closed on failure; removing the file is then the caller's) and
+    // writes the header.
     bool Adopt(int Fd, const QString &Path, const tWaveFormat &Format);
 
     bool IsOpen() const { return fd_ >= 0; }
@@ -75,9 +76,10 @@ public:
     // harmless. False when a patch or the close failed (the file is closed
     // anyway).
     bool Finish();
-    // Closes without patching.
+    // Closes without patching. The name is forgotten, as after Finish().
     void Close();
-    // Closes and deletes the file.
+    // Closes and deletes the open file; nothing without one (a file already
+    // finished or never made is not touched).
     void Abort();
 
 private:

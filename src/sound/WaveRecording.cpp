@@ -48,7 +48,7 @@ bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format
     quickOn_ = false;
     quick_.Close();
     if (!quick_.Adopt(fd, name, Format)) {
-        quick_.Abort();
+        ::unlink(name.toLocal8Bit().constData());
         return false;
     }
     quickOn_ = true;

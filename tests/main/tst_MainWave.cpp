@@ -402,6 +402,12 @@ private slots:
     void aProgramFileThatCannotBeMadeSwitchesTheHandlerOff()
     {
         WaveRig r;
+        // An earlier recording, finished.
+        const QString earlier = r.tmp.filePath("earlier.wav");
+        r.w().SetProgramWaveName(earlier);
+        QVERIFY(r.w().StartProgramWaveFile(1));
+        r.feed(1);
+        r.w().FinishProgramWaveFile();
         r.w().SetProgramWaveName(r.tmp.filePath("no/such/folder/p.wav"));
         const int beepsBefore = r.beeps;
         QVERIFY(!r.w().StartProgramWaveFile(2));
@@ -409,6 +415,7 @@ private slots:
         QCOMPARE(r.w().GetRecordingProgram(), 0);
         QCOMPARE(r.act("msRPHandler")->text(), QStringLiteral("Start RP handler"));
         QCOMPARE(r.act("tsmRPHandler")->text(), QStringLiteral("Start RP handler"));
+        QVERIFY(validWave(earlier, 8192));
     }
 
     void aFullDiskStopsTheProgramRecording()
