@@ -107,9 +107,13 @@ void tdMain::AudioRecRecord(const tWaveFormat &Format, const uint8_t *LP, const 
             [this, out] {
                 WaveMaxSize = Settings.MaxSizeRecording;
                 WaveLooping = Settings.Looping;
-                if (out.Percent >= 0)
-                    SetRecordHint(QString::number(out.Percent) + QLatin1Char('%'), btRecord && btRecord->property("ShowHint").toBool());
-                if (out.QuickStopped)
+                // A report about a quick recording that has ended since (or
+                // about the one before it) changes nothing.
+                const bool current = out.QuickGeneration == WaveFiles->QuickGeneration();
+                if (current && out.Percent >= 0 && btRecord && (QuickRecordingOn || out.QuickStopped))
+                    SetRecordHint(QString::number(out.Percent) + QLatin1Char('%'),
+                                  btRecord->property("ShowHint").toBool());
+                if (current && out.QuickStopped)
                     QuickStoppedByHandler();
                 if (out.ProgramStopped)
                     RadioProgramHandlerOff();

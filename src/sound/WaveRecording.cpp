@@ -47,6 +47,7 @@ bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format
     std::lock_guard<std::mutex> g(lock_);
     quickOn_ = false;
     quick_.Close();
+    ++quickGeneration_;
     if (!quick_.Adopt(fd, name, Format)) {
         ::unlink(name.toLocal8Bit().constData());
         return false;
@@ -59,6 +60,12 @@ QString tWaveRecording::QuickName() const
 {
     std::lock_guard<std::mutex> g(lock_);
     return quick_.Path();
+}
+
+uint64_t tWaveRecording::QuickGeneration() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return quickGeneration_;
 }
 
 bool tWaveRecording::QuickOpen() const
@@ -136,6 +143,7 @@ tRecordOutcome tWaveRecording::Record(const tWaveFormat &Format, const uint8_t *
 {
     tRecordOutcome out;
     std::lock_guard<std::mutex> g(lock_);
+    out.QuickGeneration = quickGeneration_;
     const std::size_t bytes = RP ? 2 * Size : Size;
     const bool quick = quickOn_ && quick_.IsOpen();
     const bool program = program_ > 0 && programFile_.IsOpen();

@@ -27,6 +27,9 @@ struct tRecordOutcome {
     bool ProgramStopped = false;  // the program recording stopped (its file is finished)
     bool WriteFailed = false;     // a write failed: the block is not fed to the meter
     int Percent = -1;             // how full the quick recording is (its limit 100), -1 none
+    // Which quick recording the above is about (QuickGeneration()), so that
+    // a late report never acts on the next one.
+    uint64_t QuickGeneration = 0;
 };
 
 // Makes a new, empty temporary wave file in Folder, named "QTX" + six
@@ -56,6 +59,8 @@ public:
     bool StartQuick(const QString &Folder, const tWaveFormat &Format);
     // The quick recording's file name (empty before the first start).
     QString QuickName() const;
+    // Counts the quick recordings started.
+    uint64_t QuickGeneration() const;
     bool QuickOpen() const;
     // QuickOn cleared, then the file patched and closed. Harmless without an
     // open file. False when the patch failed (the file stays as it is).
@@ -91,6 +96,7 @@ private:
     const tWaveFileSystem &fs_;
     mutable std::mutex lock_;
     tWaveFile quick_;
+    uint64_t quickGeneration_ = 0;
     tWaveFile programFile_;
 };
 

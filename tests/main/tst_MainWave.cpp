@@ -81,11 +81,14 @@ struct WaveRig {
     QAction *act(const char *name) const { return w().findChild<QAction *>(QLatin1String(name)); }
     QToolButton *button(const char *name) const { return w().findChild<QToolButton *>(QLatin1String(name)); }
     QString tempFolder() const { return tmp.path() + "/KelvanoTemp-" + QString::number(::geteuid()); }
-    void feed(int blocks)
+    // Blocks as the capture thread hands them over; the window hears of
+    // what they did once its events run (Deliver).
+    void feed(int blocks, bool deliver = true)
     {
         for (int i = 0; i < blocks; ++i)
             w().AudioRecRecord(w().RecorderFormat(), block.data(), nullptr, block.size());
-        QCoreApplication::processEvents();
+        if (deliver)
+            QCoreApplication::processEvents();
     }
     void record() { button("btRecord")->click(); }
 };
@@ -188,6 +191,26 @@ private slots:
         QVERIFY(validWave(name, 128 * 8192));
         r.feed(3);
         QVERIFY(validWave(name, 128 * 8192));
+    }
+
+    void aLateStopReportLeavesTheNextRecordingAlone()
+    {
+        WaveRig r;
+        r.w().Settings.MaxSizeRecording = 1;
+        r.record();
+        const QString first = r.w().GetQuickWaveName();
+        r.feed(128, false);
+        // Stopped by the handler; the window has not heard of it yet when
+        // the user stops and starts again.
+        QVERIFY(!r.w().GetQuickRecordingOn());
+        r.record();
+        r.record();
+        QVERIFY(r.w().GetQuickRecordingOn());
+        QCoreApplication::processEvents();
+        QVERIFY(r.w().GetQuickRecordingOn());
+        QVERIFY(r.button("btRecord")->isChecked());
+        QCOMPARE(r.act("msRecording")->text(), QStringLiteral("Stop recording"));
+        QVERIFY(!QFile::exists(first));
     }
 
     void loopingStartsAgainAtTheLimit()
