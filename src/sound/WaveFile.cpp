@@ -159,6 +159,8 @@ int64_t tWaveFile::WriteBlock(const uint8_t *LP, const uint8_t *RP, std::size_t 
         data = frames_.data();
         count = std::size_t(out - frames_.data());
     }
+    // Only whole frames go in, so the data stays aligned whatever comes.
+    count -= count % std::size_t(format_.blockAlign());
     int64_t written = 0;
     if (!writeAt(data, count, start, &written)) {
         // A short write (a full disk): keep only whole frames, so that the
