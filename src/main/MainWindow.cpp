@@ -66,6 +66,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
     buildScanControls();
     connectVolumeHandlers();
     initAlarmAndScripts();
+    InitWaveRecording();
     resize(697, sizeHint().height());
     DesignWidth = width();
 
@@ -78,6 +79,9 @@ tdMain::~tdMain()
     endRecorder();
     if (theMainWindow == this)
         theMainWindow = nullptr;
+    // A temporary recording nobody saved does not outlive the window.
+    if (hasRecording() && WaveFiles)
+        DeleteQuickRecordingFile();
 }
 
 Clock &tdMain::clock() const { return services_.clock ? *services_.clock : defaultClock(); }
@@ -202,8 +206,13 @@ void tdMain::endSessionClose()
         DetachRecordHandler();
     }
     CloseCard();
-    if (hasRecording())
+    if (hasRecording()) {
         DeleteQuickRecording();
+        // A radio program being recorded keeps what it has, with a valid
+        // header.
+        if (RecordingProgram > 0)
+            FinishProgramRecording();
+    }
     SaveAndQuit();
 }
 

@@ -26,6 +26,7 @@
 #include "platform/Mixer.h"
 #include "radiocards/CardModels.h"
 #include "sound/WaveFormat.h"
+#include "sound/WaveRecording.h"
 
 class TAudioMixer;
 
@@ -134,7 +135,7 @@ public:
 
 private:
     QString QuickWaveName;
-    int RecordingProgram = 0;
+    std::atomic<int> RecordingProgram{0};  // written by the record handler too
     std::atomic<bool> InRecordCallback{false};
     // Also read by the record handler on the capture thread.
     std::atomic<bool> RecorderLocked{false};
@@ -423,10 +424,9 @@ public:
     // The "DDE" label on the display panel (nullptr before the panel is built).
     QLabel *DDEActivityLabel() const { return DDEActivity; }
     bool GetQuickRecordingOn() const { return QuickRecordingOn; }
-    void SetQuickRecordingOn(bool On) { QuickRecordingOn = On; }
 
 private:
-    bool QuickRecordingOn = false;   // the quick recording runs (btRecord down)
+    std::atomic<bool> QuickRecordingOn{false};   // the quick recording runs (btRecord down)
 
 public:
     // ---- mixer ----
@@ -577,6 +577,84 @@ private:
     std::function<void(QDialog *Dialog)> soundDialogRunner_;
     QMenu *recorderLineMenu_ = nullptr;
     // ---- end volume ----
+public:
+    // ---- wave ----
+    // The quick recording (a temporary wave file started and stopped by the
+    // record button, saved on request) and the radio-program recordings
+    // (MainWindowWave.cpp). The record handler writes them on the capture
+    // thread; everything else here runs on the main thread.
+    // The record button's click: starts or stops the quick recording as the
+    // button now stands (nothing unless "Start recording" is enabled).
+    void btRecordClick();
+    // "Start recording"/"Stop recording": flips the record button and clicks it.
+    void Wave_Recording();
+    // "Save wave": saves the finished quick recording under a chosen name.
+    void Wave_Archive();
+    void StartQuickWaveFile();
+    void FinishQuickWaveFile();
+    void AbortQuickWaveFile();
+    void DeleteQuickRecordingFile();
+    // The save button and both "Save wave" items enabled or not.
+    void EnableWaveArchive(bool On);
+    bool RecordButtonDown() const;
+    void SetRecordButtonDown(bool Down);
+    bool GetQuickRecordingWasOn() const { return QuickRecordingWasOn; }
+    const QString &GetQuickWaveName() const { return QuickWaveName; }
+    int GetRecordingProgram() const { return RecordingProgram; }
+    // The radio-program recording, for the radio-program handler: it sets
+    // the file name, then starts radio program Program (1..100) into it
+    // (the handler items name its description; RecordingProgram is set only
+    // once the file is open). False when the file could not be made: the
+    // file is gone and the handler is off (AbortProgramWaveFile).
+    void SetProgramWaveName(const QString &Name) { ProgramWaveName = Name; }
+    const QString &GetProgramWaveName() const { return ProgramWaveName; }
+    bool StartProgramWaveFile(int Program);
+    void FinishProgramWaveFile();
+    void AbortProgramWaveFile();
+    // The radio-program handler switched off by the recording side (a
+    // failed write, a full disk, the wave format's size end): both handler
+    // items read "Start RP handler" and its timer stops (StopRpTimer).
+    void RadioProgramHandlerOff();
+    // The save dialog: the chosen file, empty on cancel. Empty: a QFileDialog.
+    void SetSaveWaveDialog(std::function<QString(QWidget *Owner, const QString &Proposed)> Dialog)
+    {
+        SaveWaveDialog = std::move(Dialog);
+    }
+    // The file operations the recordings use (tests make writes fail or the
+    // disk look full). Only while no recording runs.
+    void SetWaveFileSystem(const tWaveFileSystem &Fs);
+
+protected:
+    // The radio-program handler's timer (RpTimer) stopped; the handler's
+    // family fills it in.
+    virtual void StopRpTimer() {}
+
+private:
+    void InitWaveRecording();
+    // The window's part of a stop the record handler made: the record button
+    // up and its click (the file is already finished, so finishing again
+    // does nothing).
+    void QuickStoppedByHandler();
+    // The record button's click without the enabled test. StoppedMeanwhile:
+    // the record handler has just stopped the recording itself.
+    void ApplyRecordButton(bool StoppedMeanwhile = false);
+    void SetRecordCaptions(const QString &Text);
+    void SetRecordHint(const QString &Text, bool Show);
+    void SetRecordItemsCaption(const char *Item, const QString &Caption);
+    QString ProgramWaveName;
+    bool QuickRecordingWasOn = false;
+    tWaveFileSystem WaveFs;
+    std::unique_ptr<tWaveRecording> WaveFiles;
+    // The meter and the window are both on screen (kept by the GUI thread,
+    // read by the record handler).
+    std::atomic<bool> MeterShown{false};
+    // The quick recording's limits as the handler reads them (copies of the
+    // settings, refreshed on the main thread at each start and block).
+    std::atomic<int64_t> WaveMaxSize{0};
+    std::atomic<bool> WaveLooping{false};
+    std::function<QString(QWidget *Owner, const QString &Proposed)> SaveWaveDialog;
+
+public:
 
 public:
     // Publishers of the remaining items (Frequency, Band, Stereo, Preset and
@@ -887,9 +965,9 @@ protected:
     virtual void DetachMixerChangeHandler();    // the card's mixer notifications (MainWindowVolume.cpp)
     virtual void StopRecorderWhenIdle();        // stops the recorder and joins its capture thread
     virtual void DetachRecordHandler();         // the recorder's buffer handler
-    virtual void FinishQuickRecording() {}      // offers to keep it (SaveQuickRecording)
-    virtual void DeleteQuickRecording() {}      // the temporary recording file
-    virtual void FinishProgramRecording() {}    // the radio-program wave file
+    virtual void FinishQuickRecording();        // offers to keep it (SaveQuickRecording; MainWindowWave.cpp)
+    virtual void DeleteQuickRecording();        // the temporary recording file (MainWindowWave.cpp)
+    virtual void FinishProgramRecording();      // the radio-program wave file (MainWindowWave.cpp)
     virtual void CloseCard();                    // the card switched off (MainWindowCreate.cpp)
     virtual void RestoreRecordingLines();        // MainWindowVolume.cpp
     virtual void SaveSettings();                 // the settings file rewritten (MainWindowCreate.cpp)

@@ -13,6 +13,7 @@
 #include "controls/LedSpeedButton.h"
 #include "main/MainWindow.h"
 #include "model/TuningText.h"
+#include "platform/PrivateFolder.h"
 #include "platform/AppPaths.h"
 #include "dialogs/Beep.h"
 #include "platform/Clock.h"
@@ -242,7 +243,10 @@ bool tdMain::FirstRunSetup()
 void tdMain::EnsureTempDir()
 {
     TempDir = TempDirFor(Settings.TempFilesDrive);
-    QDir().mkpath(TempDir);  // a failure is ignored
+    // This user's own folder (mode 0700, never through a link); a failure is
+    // ignored here: the quick recording then does not start.
+    if (hasRecording())
+        EnsurePrivateFolder(TempDir);
 }
 
 void tdMain::InitUserInterface()

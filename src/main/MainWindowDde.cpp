@@ -219,8 +219,8 @@ void tMainRemote::SetAlarmMinute(int Value) { w_.Settings.AlarmMinute = Value; }
 void tMainRemote::SetAlarmPreset(int Value) { w_.Settings.AlarmPreset = static_cast<uint8_t>(Value); }
 void tMainRemote::SetSleepOn(bool Value) { w_.SleepOn = Value; }
 void tMainRemote::SetSleepMinutes(int Value) { w_.SetSleepMinutes(Value); }
-bool tMainRemote::GetRecordButtonDown() const { return w_.GetQuickRecordingOn(); }
-void tMainRemote::SetRecordButtonDown(bool Down) { w_.SetQuickRecordingOn(Down); }
+bool tMainRemote::GetRecordButtonDown() const { return w_.RecordButtonDown(); }
+void tMainRemote::SetRecordButtonDown(bool Down) { w_.SetRecordButtonDown(Down); }
 
 // ---- tMacroHost: timers ----
 
@@ -308,15 +308,8 @@ void tMainRemote::HideMenuIcons() { w_.HideMenuIcons(); }
 void tMainRemote::ApplyDisplayColours() { w_.ApplyDisplayColours(); }
 void tMainRemote::ApplyButtonColours() { w_.ApplyButtonColours(); }
 
-// The window has no recorder: the quick recording is only a state that the
-// Recorder item mirrors.
-void tMainRemote::Wave_Recording()
-{
-    w_.SetQuickRecordingOn(!w_.GetQuickRecordingOn());
-    w_.PublishRecorder(w_.GetQuickRecordingOn());
-}
-
-void tMainRemote::btRecordClick() { w_.PublishRecorder(w_.GetQuickRecordingOn()); }
+void tMainRemote::Wave_Recording() { w_.Wave_Recording(); }
+void tMainRemote::btRecordClick() { w_.btRecordClick(); }
 
 void tMainRemote::Options_Settings() { w_.Options_Settings(); }
 void tMainRemote::QuitProgram(bool MuteCard) { w_.QuitProgram(MuteCard); }

@@ -184,5 +184,8 @@ void tdMain::RecorderRetryMeter()
 {
     SetMeterType(Settings.MeterType);
 }
-void tdMain::RecorderStartWaveControls() {}
+void tdMain::RecorderStartWaveControls()
+{
+    EnableWaveArchive(false);
+}
 void tdMain::RecorderStartRPHandler() {}

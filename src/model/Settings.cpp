@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <variant>
+#include <unistd.h>
 
 #include "model/ColorSettings.h"
 #include "model/TextHelpers.h"
@@ -701,9 +702,10 @@ QString DefaultKeyString(Edition Ed)
 QString TempDirFor(const QString &TempFilesDrive)
 {
     // Drive letters have no meaning here; the value only keeps the file
-    // compatible with files written elsewhere.
+    // compatible with files written elsewhere. The system temp folder is
+    // shared by every user: each user gets a folder of their own there.
     Q_UNUSED(TempFilesDrive);
-    return QDir::tempPath() + QStringLiteral("/KelvanoTemp/");
+    return QDir::tempPath() + QStringLiteral("/KelvanoTemp-") + QString::number(::geteuid()) + QLatin1Char('/');
 }
 
 tSettings::tSettings()

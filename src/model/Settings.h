@@ -15,9 +15,10 @@
 // elsewhere):
 //  - [Recording] TempFilesDrive keeps its key and its one-letter value ("C"
 //    by default). There are no drive letters here: whatever it holds, the
-//    temporary recording folder is the system temp folder,
-//    TempDirFor() = QDir::tempPath() + "/KelvanoTemp/". The value is kept as
-//    read and written back unchanged.
+//    temporary recording folder is this user's own folder in the system
+//    temp folder, TempDirFor() = QDir::tempPath() + "/KelvanoTemp-" + the
+//    user id + "/" (made private, mode 0700, before use). The value is kept
+//    as read and written back unchanged.
 //  - The folder defaults of [Recording] ArchiveRecordingPath and
 //    RadioProgramsRecordingPath are the user's home folder,
 //    QDir::homePath() + "/".

@@ -245,7 +245,7 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefault)
 
 TEST_F(SettingsTest, TempFolderIsTheSystemTempFolderWhateverTheDrive)
 {
-    const QString expected = QDir::tempPath() + "/KelvanoTemp/";
+    const QString expected = QDir::tempPath() + "/KelvanoTemp-" + QString::number(::geteuid()) + "/";
     for (const char *drive : {"C", "D", "z", "", "/mnt/data"})
         EXPECT_EQ(TempDirFor(QString::fromLatin1(drive)), expected) << drive;
 }

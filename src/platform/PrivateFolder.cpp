@@ -1,0 +1,52 @@
+#include "platform/PrivateFolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool fail(QString *Error, const QString &Text)
+{
+    if (Error)
+        *Error = Text;
+    return false;
+}
+
+}  // namespace
+
+bool EnsurePrivateFolder(const QString &Path, QString *Error)
+{
+    QString path = Path;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.isEmpty())
+        return fail(Error, QStringLiteral("no folder name"));
+    const QByteArray native = path.toLocal8Bit();
+
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return fail(Error, QString::fromLocal8Bit(std::strerror(errno)));
+
+    // Opened without following a link, then judged by what was opened: the
+    // entry cannot be swapped between the test and the use of the answer.
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENOTDIR)
+            return fail(Error, QStringLiteral("not a folder of its own (a link or a file)"));
+        return fail(Error, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat st {};
+    const bool statOk = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!statOk)
+        return fail(Error, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(st.st_mode))
+        return fail(Error, QStringLiteral("not a folder"));
+    if (st.st_uid != ::geteuid())
+        return fail(Error, QStringLiteral("owned by another user"));
+    if ((st.st_mode & 07777) != 0700)
+        return fail(Error, QStringLiteral("open to other users (mode is not 0700)"));
+    return true;
+}

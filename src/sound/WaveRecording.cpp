@@ -1,0 +1,276 @@
+#include "sound/WaveRecording.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/PrivateFolder.h"
+
+int MakeTempWaveFile(const QString &Folder, QString *Name)
+{
+    Name->clear();
+    QString folder = Folder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    // The system's unique name: "QTX", six letters or digits, ".tmp"; the
+    // file is created by the call itself, with mode 0600.
+    QByteArray pattern = (folder + QStringLiteral("QTXXXXXXX.tmp")).toLocal8Bit();
+    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    *Name = QString::fromLocal8Bit(pattern);
+    return fd;
+}
+
+tWaveRecording::tWaveRecording(std::atomic<bool> &QuickOn, std::atomic<int> &Program, const tWaveFileSystem &Fs)
+    : quickOn_(QuickOn), program_(Program), fs_(Fs), quick_(Fs), programFile_(Fs)
+{
+}
+
+bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format)
+{
+    // Only a folder of this user's own, and always a new file: a file left
+    // there (by a crash, or by anyone) is never written into.
+    if (!EnsurePrivateFolder(Folder))
+        return false;
+    QString name;
+    const int fd = MakeTempWaveFile(Folder, &name);
+    if (fd < 0)
+        return false;
+    std::lock_guard<std::mutex> g(lock_);
+    quickOn_ = false;
+    quick_.Close();
+    ++quickGeneration_;
+    if (!quick_.Adopt(fd, name, Format)) {
+        ::unlink(name.toLocal8Bit().constData());
+        return false;
+    }
+    quickOn_ = true;
+    return true;
+}
+
+QString tWaveRecording::QuickName() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return quick_.Path();
+}
+
+uint64_t tWaveRecording::QuickGeneration() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return quickGeneration_;
+}
+
+bool tWaveRecording::QuickOpen() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return quick_.IsOpen();
+}
+
+bool tWaveRecording::FinishQuick()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    quickOn_ = false;
+    return quick_.Finish();
+}
+
+void tWaveRecording::AbortQuick()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    quickOn_ = false;
+    quick_.Abort();
+}
+
+void tWaveRecording::ForgetQuick()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    quickOn_ = false;
+    quick_.Close();
+}
+
+bool tWaveRecording::StartProgram(const QString &Path, const tWaveFormat &Format, int Program)
+{
+    std::lock_guard<std::mutex> g(lock_);
+    program_ = 0;
+    programFile_.Close();
+    if (!programFile_.Create(Path, Format))
+        return false;
+    program_ = Program;
+    return true;
+}
+
+bool tWaveRecording::ProgramOpen() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return programFile_.IsOpen();
+}
+
+bool tWaveRecording::finishProgramLocked()
+{
+    program_ = 0;
+    if (!programFile_.IsOpen())
+        return true;
+    const QString path = programFile_.Path();
+    if (programFile_.Finish())
+        return true;
+    // A program file that cannot be finished is not left half-written.
+    ::unlink(path.toLocal8Bit().constData());
+    return false;
+}
+
+bool tWaveRecording::FinishProgram()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return finishProgramLocked();
+}
+
+void tWaveRecording::AbortProgram()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    program_ = 0;
+    programFile_.Abort();
+}
+
+tRecordOutcome tWaveRecording::Record(const tWaveFormat &Format, const uint8_t *LP, const uint8_t *RP,
+                                      std::size_t Size, const tRecordLimits &Limits)
+{
+    tRecordOutcome out;
+    std::lock_guard<std::mutex> g(lock_);
+    out.QuickGeneration = quickGeneration_;
+    const std::size_t bytes = RP ? 2 * Size : Size;
+    const bool quick = quickOn_ && quick_.IsOpen();
+    const bool program = program_ > 0 && programFile_.IsOpen();
+
+    auto stopQuick = [&] {
+        quickOn_ = false;
+        quick_.Finish();  // a failed patch leaves the quick file as it is
+        out.QuickStopped = true;
+    };
+    auto stopProgram = [&] {
+        finishProgramLocked();
+        out.ProgramStopped = true;
+    };
+
+    // The free space is measured before the block goes in.
+    const int64_t quickFree = quick ? fs_.FreeSpace(quick_.Path()) : 0;
+    const int64_t programFree = program ? fs_.FreeSpace(programFile_.Path()) : 0;
+
+    int64_t quickSize = -1;
+    if (quick) {
+        if (Format != quick_.Format()) {
+            // Blocks of another format would corrupt the file: it ends here.
+            out.WriteFailed = true;
+            stopQuick();
+        } else if (!quick_.Fits(bytes)) {
+            // The wave format's 4 GiB end counts as the size limit.
+            if (!Limits.Looping || !quick_.CutToData())
+                stopQuick();
+        }
+        if (quickOn_) {
+            quickSize = quick_.WriteBlock(LP, RP, Size);
+            if (quickSize < 0) {
+                out.WriteFailed = true;
+                stopQuick();
+            }
+        }
+    }
+    if (program) {
+        if (Format != programFile_.Format()) {
+            out.WriteFailed = true;
+            stopProgram();
+        } else if (!programFile_.Fits(bytes)) {
+            stopProgram();
+        } else if (programFile_.WriteBlock(LP, RP, Size) < 0) {
+            out.WriteFailed = true;
+            stopProgram();
+        }
+    }
+
+    if (quickOn_ && Limits.MaxSizeRecording > 0)
+        out.Percent = int(std::nearbyint(double(quickSize) / double(kOneMB) / double(Limits.MaxSizeRecording) * 100.0));
+    if (quickOn_ && ((Limits.MaxSizeRecording > 0 && quickSize / kOneMB >= Limits.MaxSizeRecording)
+                     || quickFree <= kOneMB)) {
+        if (!Limits.Looping || !quick_.CutToData())
+            stopQuick();
+    }
+    if (program_ > 0 && programFile_.IsOpen() && programFree <= kOneMB)
+        stopProgram();
+    return out;
+}
+
+tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSystem &Fs)
+{
+    const QByteArray from = From.toLocal8Bit();
+    if (Fs.Rename(From, To) == 0)
+        return tWaveSave::Saved;
+    if (errno != EXDEV)
+        return tWaveSave::WriteError;
+
+    // Another file system: copy.
+    struct stat st {};
+    if (::stat(from.constData(), &st) != 0)
+        return tWaveSave::IoError;
+    if (Fs.FreeSpace(To) < int64_t(st.st_size))
+        return tWaveSave::NoSpace;
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return tWaveSave::IoError;
+    const QFileInfo target(To);
+    QByteArray copyName = (target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                           + QStringLiteral(".XXXXXX")).toLocal8Bit();
+    const int out = ::mkostemp(copyName.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return tWaveSave::WriteError;
+    }
+    bool ok = true;
+    std::vector<char> chunk(16384);
+    int64_t at = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        // Every chunk goes out, the last short one too.
+        std::size_t done = 0;
+        while (ok && done < std::size_t(n)) {
+            const ssize_t w = Fs.Write(out, chunk.data() + done, std::size_t(n) - done, off_t(at + int64_t(done)));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                ok = false;
+            else
+                done += std::size_t(w);
+        }
+        if (!ok)
+            break;
+        at += n;
+    }
+    ::close(in);
+    if (ok && ::fsync(out) != 0)
+        ok = false;
+    if (::close(out) != 0)
+        ok = false;
+    if (!ok) {
+        ::unlink(copyName.constData());
+        return tWaveSave::IoError;
+    }
+    if (Fs.Rename(QString::fromLocal8Bit(copyName), To) != 0) {
+        ::unlink(copyName.constData());
+        return tWaveSave::WriteError;
+    }
+    ::unlink(from.constData());
+    return tWaveSave::Saved;
+}

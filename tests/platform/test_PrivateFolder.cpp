@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/PrivateFolder.h"
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(path.toLocal8Bit().constData(), &st) != 0)
+        return 0;
+    return st.st_mode;
+}
+
+TEST(PrivateFolder, IsMadeForThisUserOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("KelvanoTemp-1/");
+    QString error;
+    ASSERT_TRUE(EnsurePrivateFolder(path, &error)) << error.toStdString();
+    EXPECT_TRUE(S_ISDIR(modeOf(dir.filePath("KelvanoTemp-1"))));
+    EXPECT_EQ(modeOf(dir.filePath("KelvanoTemp-1")) & 07777, 0700u);
+    // An existing private folder is fine.
+    EXPECT_TRUE(EnsurePrivateFolder(path));
+}
+
+struct Planted {
+    const char *name;
+    // Plants something at Path; false when this system cannot.
+    bool (*plant)(const QString &Path, const QString &Elsewhere);
+};
+
+class PrivateFolderRefuses : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(PrivateFolderRefuses, WhatAnotherUserCouldHavePlaced)
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString path = dir.filePath("KelvanoTemp-1");
+    if (!GetParam().plant(path, elsewhere.path()))
+        GTEST_SKIP() << "cannot be set up here";
+    const mode_t before = modeOf(path);
+    QString error;
+    EXPECT_FALSE(EnsurePrivateFolder(path + "/", &error));
+    EXPECT_FALSE(error.isEmpty());
+    // Left as it was; nothing made through a link.
+    EXPECT_EQ(modeOf(path), before);
+    EXPECT_EQ(modeOf(elsewhere.path()) & 07777, 0700u);
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrivateFolderRefuses,
+    ::testing::Values(
+        Planted{"link_to_a_folder",
+                [](const QString &p, const QString &e) {
+                    return ::symlink(e.toLocal8Bit().constData(), p.toLocal8Bit().constData()) == 0;
+                }},
+        Planted{"dangling_link",
+                [](const QString &p, const QString &e) {
+                    return ::symlink((e + "/missing").toLocal8Bit().constData(), p.toLocal8Bit().constData()) == 0;
+                }},
+        Planted{"open_folder",
+                [](const QString &p, const QString &) {
+                    return ::mkdir(p.toLocal8Bit().constData(), 0777) == 0
+                           && ::chmod(p.toLocal8Bit().constData(), 0777) == 0;
+                }},
+        Planted{"a_file",
+                [](const QString &p, const QString &) {
+                    QFile f(p);
+                    return f.open(QIODevice::WriteOnly);
+                }},
+        Planted{"folder_of_another_user",
+                [](const QString &p, const QString &) {
+                    // Only a privileged test run can give a folder away.
+                    return ::geteuid() == 0 && ::mkdir(p.toLocal8Bit().constData(), 0700) == 0
+                           && ::chown(p.toLocal8Bit().constData(), 4242, 4242) == 0;
+                }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

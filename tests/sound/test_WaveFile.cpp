@@ -1,0 +1,643 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "sound/WaveFile.h"
+#include "sound/WaveRecording.h"
+
+namespace {
+
+uint32_t le32(const QByteArray &b, int at)
+{
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16
+           | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t le16(const QByteArray &b, int at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+tWaveFormat format(TChannels c, TBPS b, uint32_t rate)
+{
+    tWaveFormat f;
+    f.Channels = c;
+    f.BitsPerSample = b;
+    f.SampleRate = rate;
+    return f;
+}
+
+// A block of Size bytes whose bytes count up from Seed.
+std::vector<uint8_t> block(std::size_t Size, uint8_t Seed = 0)
+{
+    std::vector<uint8_t> b(Size);
+    for (std::size_t i = 0; i < Size; ++i)
+        b[i] = uint8_t(Seed + i * 7);
+    return b;
+}
+
+// The real file system with knobs: a write limit (bytes the next writes may
+// still put down before they fail), a free-space figure and a failing rename.
+struct FakeFs {
+    int64_t writeBudget = -1;   // -1: no limit
+    int64_t freeSpace = int64_t(1) << 40;
+    int failWritesAtOffset = -1;  // a write at exactly this offset fails
+    QString crossDeviceFrom;      // a rename from this name says EXDEV
+    int writes = 0;
+    tWaveFileSystem fs;
+
+    FakeFs()
+    {
+        fs.Write = [this](int Fd, const void *Data, std::size_t Count, off_t At) -> ssize_t {
+            ++writes;
+            if (failWritesAtOffset >= 0 && At == failWritesAtOffset) {
+                errno = EIO;
+                return -1;
+            }
+            // Overwriting what the file already holds needs no new room,
+            // even on a full disk (the header patch).
+            struct stat st {};
+            if (::fstat(Fd, &st) == 0 && int64_t(At) + int64_t(Count) <= int64_t(st.st_size))
+                return ::pwrite(Fd, Data, Count, At);
+            if (writeBudget == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            if (writeBudget > 0 && int64_t(Count) > writeBudget)
+                Count = std::size_t(writeBudget);
+            const ssize_t n = ::pwrite(Fd, Data, Count, At);
+            if (n > 0 && writeBudget > 0)
+                writeBudget -= n;
+            return n;
+        };
+        fs.FreeSpace = [this](const QString &) { return freeSpace; };
+        fs.Rename = [this](const QString &From, const QString &To) {
+            if (!crossDeviceFrom.isEmpty() && From == crossDeviceFrom) {
+                errno = EXDEV;
+                return -1;
+            }
+            return tWaveFileSystem::Real().Rename(From, To);
+        };
+    }
+};
+
+// ---- the header ----
+
+struct HeaderCase {
+    const char *name;
+    tWaveFormat format;
+    uint16_t channels;
+    uint32_t rate;
+    uint32_t bytesPerSecond;
+    uint16_t blockAlign;
+    uint16_t bits;
+};
+
+class WaveHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(WaveHeader, FieldsAreExactAndSizesStartAtZero)
+{
+    const HeaderCase &c = GetParam();
+    const QByteArray h = tWaveFile::Header(c.format);
+    ASSERT_EQ(h.size(), 44);
+    EXPECT_EQ(h.mid(0, 4), QByteArray("RIFF"));
+    EXPECT_EQ(le32(h, 4), 0u);
+    EXPECT_EQ(h.mid(8, 4), QByteArray("WAVE"));
+    EXPECT_EQ(h.mid(12, 4), QByteArray("fmt "));
+    EXPECT_EQ(le32(h, 16), 16u);
+    EXPECT_EQ(le16(h, 20), 1u);
+    EXPECT_EQ(le16(h, 22), c.channels);
+    EXPECT_EQ(le32(h, 24), c.rate);
+    EXPECT_EQ(le32(h, 28), c.bytesPerSecond);
+    EXPECT_EQ(le16(h, 32), c.blockAlign);
+    EXPECT_EQ(le16(h, 34), c.bits);
+    EXPECT_EQ(h.mid(36, 4), QByteArray("data"));
+    EXPECT_EQ(le32(h, 40), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WaveHeader,
+    ::testing::Values(HeaderCase{"mono8_11025", format(TChannels::Mono, TBPS::_8, 11025), 1, 11025, 11025, 1, 8},
+                      HeaderCase{"stereo8_22050", format(TChannels::Stereo, TBPS::_8, 22050), 2, 22050, 44100, 2, 8},
+                      HeaderCase{"mono16_22050", format(TChannels::Mono, TBPS::_16, 22050), 1, 22050, 44100, 2, 16},
+                      HeaderCase{"stereo16_44100", format(TChannels::Stereo, TBPS::_16, 44100), 2, 44100, 176400, 4,
+                                 16}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- blocks ----
+
+TEST(WaveFile, FiveMonoBlocksMakeTheFileAndItsSizes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.wav");
+    tWaveFile f;
+    const tWaveFormat fmt = format(TChannels::Mono, TBPS::_8, 22050);
+    ASSERT_TRUE(f.Create(path, fmt));
+    QByteArray expected = tWaveFile::Header(fmt);
+    for (int i = 0; i < 5; ++i) {
+        const auto b = block(8192, uint8_t(i));
+        EXPECT_EQ(f.WriteBlock(b.data(), nullptr, b.size()), 44 + 8192 * (i + 1));
+        expected.append(reinterpret_cast<const char *>(b.data()), int(b.size()));
+    }
+    ASSERT_TRUE(f.Finish());
+    const QByteArray got = readAll(path);
+    ASSERT_EQ(got.size(), 44 + 40960);
+    EXPECT_EQ(le32(got, 4), 40996u);
+    EXPECT_EQ(le32(got, 40), 40960u);
+    EXPECT_EQ(got.mid(44), expected.mid(44));
+    // A second finish has nothing to do and changes nothing.
+    EXPECT_TRUE(f.Finish());
+    EXPECT_EQ(readAll(path), got);
+}
+
+struct SplitCase {
+    const char *name;
+    TBPS bits;
+};
+
+class WaveSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(WaveSplit, SplitChannelsAreWrittenAsTheFramesTheyCameFrom)
+{
+    const tWaveFormat fmt = format(TChannels::Stereo, GetParam().bits, 44100);
+    const std::size_t sample = std::size_t(fmt.bytesPerSample());
+    // Whole frames as the device gives them, and the recorder's split of them.
+    const auto frames = block(32768, 3);
+    std::vector<uint8_t> left, right;
+    for (std::size_t i = 0; i < frames.size(); i += 2 * sample) {
+        left.insert(left.end(), frames.begin() + long(i), frames.begin() + long(i + sample));
+        right.insert(right.end(), frames.begin() + long(i + sample), frames.begin() + long(i + 2 * sample));
+    }
+    QTemporaryDir dir;
+    tWaveFile whole, split;
+    ASSERT_TRUE(whole.Create(dir.filePath("whole.wav"), fmt));
+    ASSERT_TRUE(split.Create(dir.filePath("split.wav"), fmt));
+    EXPECT_EQ(whole.WriteBlock(frames.data(), nullptr, frames.size()), 44 + 32768);
+    EXPECT_EQ(split.WriteBlock(left.data(), right.data(), left.size()), 44 + 32768);
+    ASSERT_TRUE(whole.Finish());
+    ASSERT_TRUE(split.Finish());
+    const QByteArray a = readAll(dir.filePath("whole.wav"));
+    EXPECT_EQ(a.size(), 44 + 32768);
+    EXPECT_EQ(a, readAll(dir.filePath("split.wav")));
+    EXPECT_EQ(le32(a, 40), 32768u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, WaveSplit, ::testing::Values(SplitCase{"bits8", TBPS::_8}, SplitCase{"bits16", TBPS::_16}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WaveFile, AShortWriteIsCutBackToWholeFramesAndFinishesValid)
+{
+    FakeFs fake;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short.wav");
+    tWaveFile f(fake.fs);
+    const tWaveFormat fmt = format(TChannels::Stereo, TBPS::_16, 44100);  // 4-byte frames
+    ASSERT_TRUE(f.Create(path, fmt));
+    const auto b = block(16384);
+    ASSERT_EQ(f.WriteBlock(b.data(), b.data(), b.size()), 44 + 32768);
+    // The disk fills up 1001 bytes into the next block.
+    fake.writeBudget = 1001;
+    EXPECT_EQ(f.WriteBlock(b.data(), b.data(), b.size()), -1);
+    EXPECT_EQ(f.Size(), 44 + 32768 + 1000);
+    fake.writeBudget = -1;
+    ASSERT_TRUE(f.Finish());
+    const QByteArray got = readAll(path);
+    ASSERT_EQ(got.size(), 44 + 32768 + 1000);
+    EXPECT_EQ(le32(got, 4), uint32_t(got.size() - 8));
+    EXPECT_EQ(le32(got, 40), uint32_t(got.size() - 44));
+    EXPECT_EQ(le32(got, 40) % 4, 0u);
+}
+
+TEST(WaveFile, AFileThatCannotBeCreatedLeavesNothingOpen)
+{
+    tWaveFile f;
+    EXPECT_FALSE(f.Create(QStringLiteral("/nonexistent-folder-kv/x.wav"), tWaveFormat()));
+    EXPECT_FALSE(f.IsOpen());
+    const auto b = block(16);
+    EXPECT_EQ(f.WriteBlock(b.data(), nullptr, b.size()), -1);
+    EXPECT_TRUE(f.Finish());
+}
+
+// ---- the recordings ----
+
+struct Recordings {
+    FakeFs fake;
+    QTemporaryDir dir;
+    std::atomic<bool> quickOn{false};
+    std::atomic<int> program{0};
+    tWaveRecording rec{quickOn, program, fake.fs};
+    tWaveFormat fmt = format(TChannels::Mono, TBPS::_8, 22050);
+    std::vector<uint8_t> b = block(8192);
+
+    QString folder() const { return dir.filePath("tmp"); }
+    tRecordOutcome feed(const tRecordLimits &limits = {}) { return rec.Record(fmt, b.data(), nullptr, b.size(), limits); }
+};
+
+TEST(WaveRecording, TheQuickRecordingStartsInAFreshPrivateFile)
+{
+    Recordings r;
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    EXPECT_TRUE(r.quickOn);
+    const QString first = r.rec.QuickName();
+    EXPECT_TRUE(first.startsWith(r.folder() + "/QTX"));
+    EXPECT_TRUE(first.endsWith(".tmp"));
+    EXPECT_EQ(first.size(), r.folder().size() + 1 + 3 + 6 + 4);
+    struct stat st {};
+    ASSERT_EQ(::stat(r.folder().toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(first.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readAll(first), tWaveFile::Header(r.fmt));
+    ASSERT_TRUE(r.rec.FinishQuick());
+    EXPECT_FALSE(r.quickOn);
+    // The next one never reuses a name.
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    EXPECT_NE(r.rec.QuickName(), first);
+}
+
+TEST(WaveRecording, APlantedLinkInsteadOfTheFolderIsRefused)
+{
+    Recordings r;
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(::symlink(elsewhere.path().toLocal8Bit().constData(), r.folder().toLocal8Bit().constData()), 0);
+    EXPECT_FALSE(r.rec.StartQuick(r.folder(), r.fmt));
+    EXPECT_FALSE(r.quickOn);
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+struct LimitCase {
+    const char *name;
+    int64_t maxSize;
+    bool looping;
+    int blocks;              // blocks fed
+    bool stillOn;            // the recording runs afterwards
+    int64_t size;            // the file's size afterwards
+    int stoppedAtBlock;      // the block whose outcome says stopped (0: none)
+};
+
+class QuickLimit : public ::testing::TestWithParam<LimitCase> {};
+
+// 128 blocks of 8192 bytes: the file passes 1 MB with the 128th.
+TEST_P(QuickLimit, SizeLimitStopsOrLoops)
+{
+    const LimitCase &c = GetParam();
+    Recordings r;
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    const QString name = r.rec.QuickName();
+    int stoppedAt = 0;
+    for (int i = 1; i <= c.blocks; ++i) {
+        const tRecordOutcome out = r.feed({c.maxSize, c.looping});
+        if (out.QuickStopped && !stoppedAt)
+            stoppedAt = i;
+    }
+    EXPECT_EQ(bool(r.quickOn), c.stillOn);
+    EXPECT_EQ(stoppedAt, c.stoppedAtBlock);
+    r.rec.FinishQuick();
+    const QByteArray got = readAll(name);
+    EXPECT_EQ(got.size(), c.size);
+    EXPECT_EQ(le32(got, 4), uint32_t(c.size - 8));
+    EXPECT_EQ(le32(got, 40), uint32_t(c.size - 44));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickLimit,
+    ::testing::Values(
+        // The block that reaches 1 MB is kept, then the recording stops.
+        LimitCase{"stop_at_1MB", 1, false, 130, false, 44 + 128 * 8192, 128},
+        LimitCase{"under_limit", 1, false, 127, true, 44 + 127 * 8192, 0},
+        // Looping cuts back to the header at that moment and goes on.
+        LimitCase{"loop_at_1MB", 1, true, 130, true, 44 + 2 * 8192, 0},
+        LimitCase{"no_limit", 0, false, 200, true, 44 + 200 * 8192, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WaveRecording, PercentageOfTheLimit)
+{
+    Recordings r;
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    tRecordOutcome out;
+    for (int i = 0; i < 64; ++i)
+        out = r.feed({1, false});
+    // 44 + 64 * 8192 bytes of 1 MB: 50.004 % -> 50.
+    EXPECT_EQ(out.Percent, 50);
+    EXPECT_EQ(r.feed({0, false}).Percent, -1);
+}
+
+struct FreeCase {
+    const char *name;
+    int64_t free;
+    bool looping;
+    bool stillOn;
+    int64_t size;
+};
+
+class QuickFreeSpace : public ::testing::TestWithParam<FreeCase> {};
+
+TEST_P(QuickFreeSpace, NearlyFullDiskStopsOrLoops)
+{
+    const FreeCase &c = GetParam();
+    Recordings r;
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    const QString name = r.rec.QuickName();
+    r.feed({0, c.looping});
+    r.fake.freeSpace = c.free;
+    const tRecordOutcome out = r.feed({0, c.looping});
+    EXPECT_EQ(out.QuickStopped, !c.stillOn);
+    EXPECT_EQ(bool(r.quickOn), c.stillOn);
+    r.rec.FinishQuick();
+    EXPECT_EQ(readAll(name).size(), c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickFreeSpace,
+                         ::testing::Values(FreeCase{"one_MB_stops", kOneMB, false, false, 44 + 2 * 8192},
+                                           FreeCase{"one_MB_loops", kOneMB, true, true, 44},
+                                           FreeCase{"more_goes_on", kOneMB + 1, false, true, 44 + 2 * 8192}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WaveRecording, AFailedQuickWriteStopsItWithAValidFile)
+{
+    Recordings r;
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    const QString name = r.rec.QuickName();
+    r.feed();
+    r.fake.writeBudget = 100;
+    const tRecordOutcome out = r.feed();
+    EXPECT_TRUE(out.QuickStopped);
+    EXPECT_TRUE(out.WriteFailed);
+    EXPECT_FALSE(r.quickOn);
+    r.fake.writeBudget = -1;
+    // Already finished by the handler: a second finish does nothing.
+    EXPECT_TRUE(r.rec.FinishQuick());
+    const QByteArray got = readAll(name);
+    EXPECT_EQ(got.size(), 44 + 8192 + 100);
+    EXPECT_EQ(le32(got, 40), uint32_t(8192 + 100));
+}
+
+TEST(WaveRecording, ABlockOfAnotherFormatEndsTheRecordingInsteadOfCorruptingIt)
+{
+    Recordings r;
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    const QString name = r.rec.QuickName();
+    r.feed();
+    const tWaveFormat other = format(TChannels::Mono, TBPS::_16, 22050);
+    const tRecordOutcome out = r.rec.Record(other, r.b.data(), nullptr, r.b.size(), {});
+    EXPECT_TRUE(out.QuickStopped);
+    EXPECT_EQ(readAll(name).size(), 44 + 8192);
+}
+
+// The wave format ends at 4 GiB. The file is made that large without
+// writing it: a sparse extension from outside, which the writer sees
+// because it takes every size from the file itself.
+TEST(WaveRecording, FourGiBEndStopsOrLoopsWithAValidHeader)
+{
+    for (bool looping : {false, true}) {
+        Recordings r;
+        ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+        const QString name = r.rec.QuickName();
+        const int64_t nearEnd = 44 + (tWaveFile::kMaxSize - 44) / 8192 * 8192 - 8192;  // room for one block
+        ASSERT_EQ(::truncate(name.toLocal8Bit().constData(), off_t(nearEnd)), 0);
+        tRecordOutcome out = r.feed({0, looping});
+        EXPECT_FALSE(out.QuickStopped);
+        EXPECT_EQ(QFileInfo(name).size(), nearEnd + 8192);
+        out = r.feed({0, looping});
+        EXPECT_EQ(out.QuickStopped, !looping) << looping;
+        if (looping) {
+            EXPECT_EQ(QFileInfo(name).size(), 44 + 8192);
+            r.rec.FinishQuick();
+        } else {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray head = f.read(44);
+            EXPECT_EQ(f.size(), nearEnd + 8192);
+            EXPECT_LE(f.size(), tWaveFile::kMaxSize);
+            EXPECT_EQ(le32(head, 4), uint32_t(f.size() - 8));
+            EXPECT_EQ(le32(head, 40), uint32_t(f.size() - 44));
+        }
+        QFile::remove(name);
+    }
+}
+
+TEST(WaveRecording, TheProgramRecordingStopsAtTheFourGiBEnd)
+{
+    Recordings r;
+    const QString path = r.dir.filePath("prog.wav");
+    ASSERT_TRUE(r.rec.StartProgram(path, r.fmt, 7));
+    EXPECT_EQ(r.program, 7);
+    ASSERT_EQ(::truncate(path.toLocal8Bit().constData(), off_t(tWaveFile::kMaxSize - 100)), 0);
+    const tRecordOutcome out = r.feed();
+    EXPECT_TRUE(out.ProgramStopped);
+    EXPECT_EQ(r.program, 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray head = f.read(44);
+    // Cut to whole frames (1 byte here) and patched.
+    EXPECT_EQ(le32(head, 4), uint32_t(f.size() - 8));
+    EXPECT_EQ(le32(head, 40), uint32_t(f.size() - 44));
+    f.close();
+    QFile::remove(path);
+}
+
+TEST(WaveRecording, BothFilesGetEveryBlock)
+{
+    Recordings r;
+    const QString path = r.dir.filePath("prog.wav");
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    ASSERT_TRUE(r.rec.StartProgram(path, r.fmt, 3));
+    for (int i = 0; i < 3; ++i)
+        r.feed();
+    const QString quick = r.rec.QuickName();
+    ASSERT_TRUE(r.rec.FinishProgram());
+    ASSERT_TRUE(r.rec.FinishQuick());
+    EXPECT_EQ(readAll(path), readAll(quick));
+    EXPECT_EQ(readAll(path).size(), 44 + 3 * 8192);
+    // Finishing twice is harmless.
+    EXPECT_TRUE(r.rec.FinishProgram());
+    EXPECT_EQ(readAll(path).size(), 44 + 3 * 8192);
+}
+
+TEST(WaveRecording, ProgramStopsOnANearlyFullDiskAndOnAFailedWrite)
+{
+    for (bool full : {true, false}) {
+        Recordings r;
+        const QString path = r.dir.filePath("prog.wav");
+        ASSERT_TRUE(r.rec.StartProgram(path, r.fmt, 3));
+        r.feed();
+        if (full)
+            r.fake.freeSpace = kOneMB;
+        else
+            r.fake.writeBudget = 0;
+        const tRecordOutcome out = r.feed();
+        EXPECT_TRUE(out.ProgramStopped);
+        EXPECT_EQ(out.WriteFailed, !full);
+        EXPECT_EQ(r.program, 0);
+        r.fake.writeBudget = -1;
+        const QByteArray got = readAll(path);
+        EXPECT_EQ(got.size(), full ? 44 + 2 * 8192 : 44 + 8192);
+        EXPECT_EQ(le32(got, 40), uint32_t(got.size() - 44));
+    }
+}
+
+TEST(WaveRecording, AProgramFileThatCannotBeFinishedIsDeleted)
+{
+    Recordings r;
+    const QString path = r.dir.filePath("prog.wav");
+    ASSERT_TRUE(r.rec.StartProgram(path, r.fmt, 3));
+    r.feed();
+    r.fake.failWritesAtOffset = 4;
+    EXPECT_FALSE(r.rec.FinishProgram());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(r.program, 0);
+}
+
+TEST(WaveRecording, AProgramFileThatCannotBeCreatedSetsNoFlag)
+{
+    Recordings r;
+    EXPECT_FALSE(r.rec.StartProgram(r.dir.filePath("no/such/folder.wav"), r.fmt, 3));
+    EXPECT_EQ(r.program, 0);
+}
+
+// ---- saving ----
+
+struct Save {
+    FakeFs fake;
+    QTemporaryDir dir;
+    QString from;
+    QString to;
+    QByteArray content;
+
+    Save()
+    {
+        from = dir.filePath("QTXabcdef.tmp");
+        to = dir.filePath("saved.wav");
+        // Not a multiple of the copy's 16384-byte chunks: the last one is short.
+        content = QByteArray(3 * 16384 + 1234, '\0');
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = char(i * 13);
+        QFile f(from);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+    void oldTarget()
+    {
+        QFile f(to);
+        f.open(QIODevice::WriteOnly);
+        f.write("old target");
+    }
+    int leftovers() const
+    {
+        return int(QDir(dir.path()).entryList(QStringList() << ".saved.wav.*", QDir::Files | QDir::Hidden).size());
+    }
+};
+
+TEST(SaveWave, ARenameMovesTheFile)
+{
+    Save s;
+    s.oldTarget();
+    EXPECT_EQ(SaveWaveFile(s.from, s.to, s.fake.fs), tWaveSave::Saved);
+    EXPECT_FALSE(QFile::exists(s.from));
+    EXPECT_EQ(readAll(s.to), s.content);
+}
+
+TEST(SaveWave, AcrossFileSystemsTheFileIsCopiedWhole)
+{
+    Save s;
+    s.oldTarget();
+    s.fake.crossDeviceFrom = s.from;
+    EXPECT_EQ(SaveWaveFile(s.from, s.to, s.fake.fs), tWaveSave::Saved);
+    EXPECT_FALSE(QFile::exists(s.from));
+    EXPECT_EQ(readAll(s.to), s.content);
+    EXPECT_EQ(s.leftovers(), 0);
+}
+
+struct SaveFailCase {
+    const char *name;
+    int64_t free;
+    int64_t writeBudget;
+    tWaveSave result;
+};
+
+class SaveWaveFails : public ::testing::TestWithParam<SaveFailCase> {};
+
+TEST_P(SaveWaveFails, AFailedCopyKeepsBothFiles)
+{
+    const SaveFailCase &c = GetParam();
+    Save s;
+    s.oldTarget();
+    s.fake.crossDeviceFrom = s.from;
+    s.fake.freeSpace = c.free;
+    s.fake.writeBudget = c.writeBudget;
+    EXPECT_EQ(SaveWaveFile(s.from, s.to, s.fake.fs), c.result);
+    EXPECT_EQ(readAll(s.from), s.content);
+    EXPECT_EQ(readAll(s.to), QByteArray("old target"));
+    EXPECT_EQ(s.leftovers(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveWaveFails,
+                         ::testing::Values(SaveFailCase{"no_space", 1000, -1, tWaveSave::NoSpace},
+                                           SaveFailCase{"disk_fills", int64_t(1) << 40, 20000, tWaveSave::IoError},
+                                           SaveFailCase{"nothing_written", int64_t(1) << 40, 0, tWaveSave::IoError}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SaveWave, ATargetThatCannotBeReplacedIsAWriteError)
+{
+    Save s;
+    ASSERT_TRUE(QDir(s.dir.path()).mkdir("saved.wav"));
+    QFile inside(s.to + "/keep");
+    inside.open(QIODevice::WriteOnly);
+    inside.close();
+    EXPECT_EQ(SaveWaveFile(s.from, s.to, s.fake.fs), tWaveSave::WriteError);
+    EXPECT_EQ(readAll(s.from), s.content);
+}
+
+}  // namespace
+
+namespace {
+
+// The capture thread writes while the main thread starts and finishes
+// recordings: every file finished on the way is whole and well-formed.
+TEST(WaveRecording, StartsAndFinishesWhileTheHandlerWritesLeaveValidFiles)
+{
+    Recordings r;
+    std::atomic<bool> stop{false};
+    std::thread capture([&] {
+        const auto b = block(4096);
+        while (!stop)
+            r.rec.Record(r.fmt, b.data(), nullptr, b.size(), {});
+    });
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+        names << r.rec.QuickName();
+        const QString program = r.dir.filePath(QStringLiteral("p%1.wav").arg(i));
+        ASSERT_TRUE(r.rec.StartProgram(program, r.fmt, 1 + i % 100));
+        names << program;
+        std::this_thread::yield();
+        r.rec.FinishProgram();
+        r.rec.FinishQuick();
+    }
+    stop = true;
+    capture.join();
+    for (const QString &name : names) {
+        const QByteArray got = readAll(name);
+        ASSERT_GE(got.size(), 44) << name.toStdString();
+        EXPECT_EQ(le32(got, 4), uint32_t(got.size() - 8)) << name.toStdString();
+        EXPECT_EQ(le32(got, 40), uint32_t(got.size() - 44));
+        EXPECT_EQ((got.size() - 44) % 4096, 0);
+    }
+}
+
+}  // namespace
