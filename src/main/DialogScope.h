@@ -28,3 +28,15 @@ private:
     tdMain &w_;
     bool hid_ = false;
 };
+
+// Busy while a handler that asks a question runs, however it ends.
+class BusyScope {
+public:
+    explicit BusyScope(bool &Busy) : busy_(Busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    bool &busy_;
+};

@@ -572,6 +572,7 @@ private:
     void showVolumeHint();
     void showRecorderLevel(int Left, int Right);
     bool recordingLineExists(int n) const;
+    void stepVolume(bool Up);
     void afterVolumeChange();
     std::unique_ptr<::Mixer> testMixer_;
     std::function<void(QDialog *Dialog)> soundDialogRunner_;

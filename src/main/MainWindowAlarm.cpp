@@ -23,17 +23,6 @@
 
 namespace {
 
-// Busy while a handler runs, however it ends.
-class BusyScope {
-public:
-    explicit BusyScope(bool &Busy) : busy_(Busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    bool &busy_;
-};
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "model/ColorNames.h"
 #include "remote/DdeItems.h"
 #include "dialogs/MainDialogs.h"
+#include "main/DialogScope.h"
 #include "main/MainWindow.h"
 #include "model/TextHelpers.h"
 #include "model/TuningText.h"
@@ -402,11 +403,7 @@ void tdMain::Stations_ClearAll()
     if (Scanning)
         return;
     systemBeep();
-    struct BusyScope {
-        bool &busy;
-        explicit BusyScope(bool &b) : busy(b) { busy = true; }
-        ~BusyScope() { busy = false; }
-    } scope(Busy);
+    BusyScope scope(Busy);
     if (boxes().confirm(this, QStringLiteral("Kelvano"),
                         QStringLiteral("Are you sure that you want clear all presets?")) == QMessageBox::Yes)
         ClearAllPresets();

@@ -21,16 +21,6 @@
 
 namespace {
 
-class BusyScope {
-public:
-    explicit BusyScope(bool &Busy) : busy_(Busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    bool &busy_;
-};
 
 int minuteOfDay(const QTime &t) { return t.hour() * 60 + t.minute(); }
 

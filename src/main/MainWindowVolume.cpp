@@ -181,23 +181,23 @@ void tdMain::sVolumeChange(int Value)
 
 void tdMain::Volume_Up()
 {
-    if (!card_->HasVolume() && !card_->HasWaveDevice())
-        return;
-    card_->VolumeUp();
-    afterVolumeChange();
-    if (sVolume) {
-        const QSignalBlocker block(sVolume);
-        sVolume->setValue(card_->Volume());
-    }
-    showVolumeHint();
-    UpdateRangeControls();
+    stepVolume(true);
 }
 
 void tdMain::Volume_Down()
 {
+    stepVolume(false);
+}
+
+// One volume step of the card, the slider following without its handler.
+void tdMain::stepVolume(bool Up)
+{
     if (!card_->HasVolume() && !card_->HasWaveDevice())
         return;
-    card_->VolumeDown();
+    if (Up)
+        card_->VolumeUp();
+    else
+        card_->VolumeDown();
     afterVolumeChange();
     if (sVolume) {
         const QSignalBlocker block(sVolume);

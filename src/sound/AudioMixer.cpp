@@ -539,54 +539,48 @@ bool TAudioMixer::writeControl(const tMixerControl &c, int channels, int items,
     return ok;
 }
 
-bool TAudioMixer::GetControlDetails(uint32_t ControlID, int Channels, int Items,
-                                    std::vector<int32_t> &Values)
+const tMixerControl *TAudioMixer::findControl(uint32_t ControlID) const
 {
-    if (!backend_ || !binding(ControlID) || Channels < 1 || Channels > 2 || Items < 0)
-        return false;
+    auto find = [&](const TMixerControls &cs) -> const tMixerControl * {
+        for (int i = 0; i < cs.GetCount(); ++i)
+            if (cs.GetControl(i)->dwControlID == ControlID)
+                return cs.GetControl(i);
+        return nullptr;
+    };
     for (int d = 0; d < destinations_->GetCount(); ++d) {
         const TMixerDestination *dest = destinations_->GetDestination(d);
-        auto find = [&](const TMixerControls &cs) -> const tMixerControl * {
-            for (int i = 0; i < cs.GetCount(); ++i)
-                if (cs.GetControl(i)->dwControlID == ControlID)
-                    return cs.GetControl(i);
-            return nullptr;
-        };
         const tMixerControl *c = find(dest->Controls());
         for (int s = 0; !c && s < dest->Connections().GetCount(); ++s)
             c = find(dest->Connections().GetConnection(s)->Controls());
-        if (c) {
-            if (Items > int(c->cMultipleItems))
-                return false;
-            return readControl(*c, Channels, Items, Values);
-        }
+        if (c)
+            return c;
     }
-    return false;
+    return nullptr;
+}
+
+// The control, when it exists here and holds at least Items items.
+const tMixerControl *TAudioMixer::detailsControl(uint32_t ControlID, int Channels, int Items) const
+{
+    if (!backend_ || !binding(ControlID) || Channels < 1 || Channels > 2 || Items < 0)
+        return nullptr;
+    const tMixerControl *c = findControl(ControlID);
+    if (!c || Items > int(c->cMultipleItems))
+        return nullptr;
+    return c;
+}
+
+bool TAudioMixer::GetControlDetails(uint32_t ControlID, int Channels, int Items,
+                                    std::vector<int32_t> &Values)
+{
+    const tMixerControl *c = detailsControl(ControlID, Channels, Items);
+    return c && readControl(*c, Channels, Items, Values);
 }
 
 bool TAudioMixer::SetControlDetails(uint32_t ControlID, int Channels, int Items,
                                     const std::vector<int32_t> &Values)
 {
-    if (!backend_ || !binding(ControlID) || Channels < 1 || Channels > 2 || Items < 0)
-        return false;
-    for (int d = 0; d < destinations_->GetCount(); ++d) {
-        const TMixerDestination *dest = destinations_->GetDestination(d);
-        auto find = [&](const TMixerControls &cs) -> const tMixerControl * {
-            for (int i = 0; i < cs.GetCount(); ++i)
-                if (cs.GetControl(i)->dwControlID == ControlID)
-                    return cs.GetControl(i);
-            return nullptr;
-        };
-        const tMixerControl *c = find(dest->Controls());
-        for (int s = 0; !c && s < dest->Connections().GetCount(); ++s)
-            c = find(dest->Connections().GetConnection(s)->Controls());
-        if (c) {
-            if (Items > int(c->cMultipleItems))
-                return false;
-            return writeControl(*c, Channels, Items, Values);
-        }
-    }
-    return false;
+    const tMixerControl *c = detailsControl(ControlID, Channels, Items);
+    return c && writeControl(*c, Channels, Items, Values);
 }
 
 // ---- The two volume operations ----

@@ -241,6 +241,8 @@ private:
     const tMixerLine *findLine(int Dest, int Line, const TMixerControls **controls,
                                const TMixerDestination **dest) const;
     const Binding *binding(uint32_t controlId) const;
+    const tMixerControl *findControl(uint32_t ControlID) const;
+    const tMixerControl *detailsControl(uint32_t ControlID, int Channels, int Items) const;
     bool readControl(const tMixerControl &c, int channels, int items,
                      std::vector<int32_t> &values);
     bool writeControl(const tMixerControl &c, int channels, int items,
