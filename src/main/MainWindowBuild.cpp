@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/CachedGroupBox.h"
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
 #include "model/ColorNames.h"
@@ -76,7 +77,7 @@ void tdMain::buildPanel()
 
     // The tuner group: scale, frequency slider, tune, scan, band, jump and
     // step controls.
-    gpTuner = new QGroupBox(client);
+    gpTuner = new TCachedGroupBox(client);
     gpTuner->setObjectName(QStringLiteral("gpTuner"));
     gpTuner->setGeometry(301, -2, 314, 75);
     auto *scale = new QWidget(gpTuner);
@@ -141,7 +142,7 @@ void tdMain::buildPanel()
     connect(btSpinStep, &tSpinButton::bottomClicked, this, &tdMain::Actions_StepInc);
 
     // Presets: ten LED buttons and the row spinner.
-    gpPresets = new QGroupBox(client);
+    gpPresets = new TCachedGroupBox(client);
     gpPresets->setObjectName(QStringLiteral("gpPresets"));
     gpPresets->setGeometry(0, 73, 300, 47);
     gpPresets->setContextMenuPolicy(Qt::NoContextMenu);

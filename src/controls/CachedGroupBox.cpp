@@ -1,0 +1,41 @@
+#include "controls/CachedGroupBox.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+
+void TCachedGroupBox::paintEvent(QPaintEvent *event)
+{
+    if (isCheckable()) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const qreal ratio = devicePixelRatioF();
+    const bool same = !frame_.isNull() && size_ == size() && palette_ == palette().cacheKey() &&
+                      font_ == font() && title_ == title() && state_ == int(option.state) &&
+                      style_ == style() && ratio_ == ratio;
+    if (!same) {
+        frame_ = QPixmap(size() * ratio);
+        frame_.setDevicePixelRatio(ratio);
+        frame_.fill(Qt::transparent);
+        {
+            // What QGroupBox::paintEvent draws, with a painter set up from
+            // the widget as its own is, into the picture.
+            QStylePainter p(&frame_, this);
+            p.drawComplexControl(QStyle::CC_GroupBox, option);
+        }
+        size_ = size();
+        palette_ = palette().cacheKey();
+        font_ = font();
+        title_ = title();
+        state_ = int(option.state);
+        style_ = style();
+        ratio_ = ratio;
+    }
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    p.drawPixmap(0, 0, frame_);
+}
