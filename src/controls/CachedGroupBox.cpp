@@ -35,7 +35,9 @@ void TCachedGroupBox::paintEvent(QPaintEvent *event)
         style_ = style();
         ratio_ = ratio;
     }
+    // Only the parts asked for are copied.
     QPainter p(this);
-    p.setClipRegion(event->region());
-    p.drawPixmap(0, 0, frame_);
+    for (const QRect &r : event->region())
+        p.drawPixmap(r, frame_,
+                     QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect());
 }

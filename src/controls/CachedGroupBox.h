@@ -17,7 +17,6 @@ class QStyle;
 // on changes: size, palette, font, title, state (enabled, hovered,
 // checked) or style. Checkable groups draw as usual.
 class TCachedGroupBox : public QGroupBox {
-    Q_OBJECT
 public:
     using QGroupBox::QGroupBox;
 

@@ -14,6 +14,7 @@
 #include "controls/CachedGroupBox.h"
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
+#include "controls/QuietSlider.h"
 #include "model/ColorNames.h"
 #include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
@@ -92,7 +93,7 @@ void tdMain::buildPanel()
         l->setGeometry(0, 0, 24, 14);
         scale_[i] = l;
     }
-    sFrequency = new QSlider(Qt::Horizontal, gpTuner);
+    sFrequency = new TQuietSlider(Qt::Horizontal, gpTuner);
     sFrequency->setObjectName(QStringLiteral("sFrequency"));
     sFrequency->setRange(0, 108000);
     sFrequency->setGeometry(6, 20, 302, 22);

@@ -130,6 +130,8 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     DDEActivity->hide();
     AM_FM = panelLabel(panel, "AM_FM", QStringLiteral("FM"), 16, true, QPoint(22, 30));
     AM_FM->resize(26, AM_FM->height());
+    // Over the band's blank top rows, so that showing it paints it alone.
+    DDEActivity->raise();
 
     const int lefts[6] = {49, 81, 113, 156, 188, 220};
     for (int i = 0; i < 6; ++i) {
