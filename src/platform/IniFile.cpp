@@ -20,6 +20,26 @@ bool sameName(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
+// The form under which sameName finds two names equal: each character
+// case folded on its own, as the case-insensitive compare does.
+QString foldedName(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(i + 1)));
+            for (char16_t u : QChar::fromUcs4(folded))
+                out += QChar(u);
+            ++i;
+        } else {
+            out += QChar(QChar::toCaseFolded(c.unicode()));
+        }
+    }
+    return out;
+}
+
 // A name or value must stay on its own line.
 QString oneLine(const QString &text)
 {
@@ -97,6 +117,7 @@ void IniFile::load()
 void IniFile::parse(const QString &text)
 {
     sections_.clear();
+    sectionsIndexed_ = false;
     QStringList lines = text.split(QLatin1Char('\n'));
     // A final line end does not start another line.
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -128,11 +149,30 @@ void IniFile::parse(const QString &text)
 
 int IniFile::findSection(const QString &section) const
 {
-    const QString name = section.trimmed();
-    for (size_t i = 0; i < sections_.size(); ++i)
-        if (sections_[i].hasHeader && sameName(sections_[i].name, name))
-            return static_cast<int>(i);
-    return -1;
+    if (!sectionsIndexed_) {
+        sectionIndex_.clear();
+        // From the last section to the first, so that the first of equal
+        // names is the one kept.
+        for (size_t i = sections_.size(); i-- > 0;)
+            if (sections_[i].hasHeader)
+                sectionIndex_.insert(foldedName(sections_[i].name), static_cast<int>(i));
+        sectionsIndexed_ = true;
+    }
+    return sectionIndex_.value(foldedName(section.trimmed()), -1);
+}
+
+int IniFile::findKey(const Section &s, const QString &key)
+{
+    if (!s.indexed) {
+        s.keyIndex.clear();
+        // From the last line to the first, so that the first of equal
+        // names is the one kept.
+        for (size_t i = s.lines.size(); i-- > 0;)
+            if (!s.lines[i].key.isEmpty())
+                s.keyIndex.insert(foldedName(s.lines[i].key), static_cast<int>(i));
+        s.indexed = true;
+    }
+    return s.keyIndex.value(foldedName(key), -1);
 }
 
 const IniFile::Line *IniFile::findLine(const QString &section, const QString &key) const
@@ -141,10 +181,8 @@ const IniFile::Line *IniFile::findLine(const QString &section, const QString &ke
     const QString k = key.trimmed();
     if (s < 0 || k.isEmpty())
         return nullptr;
-    for (const Line &l : sections_[s].lines)
-        if (!l.key.isEmpty() && sameName(l.key, k))
-            return &l;
-    return nullptr;
+    const int i = findKey(sections_[s], k);
+    return i < 0 ? nullptr : &sections_[s].lines[i];
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
@@ -195,21 +233,24 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         ns.header = QLatin1Char('[') + secName + QLatin1Char(']');
         ns.lines.push_back(std::move(line));
         sections_.push_back(std::move(ns));
+        sectionsIndexed_ = false;
         return;
     }
-    std::vector<Line> &lines = sections_[s].lines;
-    for (Line &l : lines) {
-        if (!l.key.isEmpty() && sameName(l.key, k)) {
-            l = std::move(line);
-            return;
-        }
+    Section &sec = sections_[s];
+    std::vector<Line> &lines = sec.lines;
+    const int found = findKey(sec, k);
+    if (found >= 0) {
+        lines[found] = std::move(line);
+        return;
     }
     // After the last key line of the section (blank lines and the like
-    // before the next section stay where they are).
+    // before the next section stay where they are). Only blank lines come
+    // after that place, so no key line moves.
     size_t pos = lines.size();
     while (pos > 0 && lines[pos - 1].raw.trimmed().isEmpty())
         --pos;
     lines.insert(lines.begin() + static_cast<long>(pos), std::move(line));
+    sec.keyIndex.insert(foldedName(k), static_cast<int>(pos));
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -225,8 +266,10 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 void IniFile::eraseSection(const QString &section)
 {
     int s;
-    while ((s = findSection(section)) >= 0)
+    while ((s = findSection(section)) >= 0) {
         sections_.erase(sections_.begin() + s);
+        sectionsIndexed_ = false;
+    }
 }
 
 bool IniFile::sectionExists(const QString &section) const
