@@ -20,26 +20,6 @@ bool sameName(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-// The form under which sameName finds two names equal: each character
-// case folded on its own, as the case-insensitive compare does.
-QString foldedName(const QString &name)
-{
-    QString out;
-    out.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(i + 1)));
-            for (char16_t u : QChar::fromUcs4(folded))
-                out += QChar(u);
-            ++i;
-        } else {
-            out += QChar(QChar::toCaseFolded(c.unicode()));
-        }
-    }
-    return out;
-}
-
 // A name or value must stay on its own line.
 QString oneLine(const QString &text)
 {
@@ -50,6 +30,33 @@ QString oneLine(const QString &text)
 }
 
 } // namespace
+
+bool operator==(const IniFile::IniName &a, const IniFile::IniName &b) { return sameName(a.name, b.name); }
+
+size_t qHash(const IniFile::IniName &n, size_t seed)
+{
+    // Names equal for sameName hash alike: each character case folded on
+    // its own, as the case-insensitive compare does (a character outside
+    // the first plane folds to itself or to another outside it; its two
+    // halves are hashed as they stand, folded as a pair).
+    size_t h = seed;
+    const QString &s = n.name;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        char32_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= 'A' && u <= 'Z')
+                u += 'a' - 'A';
+        } else if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            u = QChar::toCaseFolded(QChar::surrogateToUcs4(c, s.at(i + 1)));
+            ++i;
+        } else {
+            u = QChar::toCaseFolded(u);
+        }
+        h = h * 31 + u;
+    }
+    return h;
+}
 
 IniFile::IniFile(const QString &path) : path_(path)
 {
@@ -155,10 +162,10 @@ int IniFile::findSection(const QString &section) const
         // names is the one kept.
         for (size_t i = sections_.size(); i-- > 0;)
             if (sections_[i].hasHeader)
-                sectionIndex_.insert(foldedName(sections_[i].name), static_cast<int>(i));
+                sectionIndex_.insert(IniName{sections_[i].name}, static_cast<int>(i));
         sectionsIndexed_ = true;
     }
-    return sectionIndex_.value(foldedName(section.trimmed()), -1);
+    return sectionIndex_.value(IniName{section.trimmed()}, -1);
 }
 
 int IniFile::findKey(const Section &s, const QString &key)
@@ -169,10 +176,10 @@ int IniFile::findKey(const Section &s, const QString &key)
         // names is the one kept.
         for (size_t i = s.lines.size(); i-- > 0;)
             if (!s.lines[i].key.isEmpty())
-                s.keyIndex.insert(foldedName(s.lines[i].key), static_cast<int>(i));
+                s.keyIndex.insert(IniName{s.lines[i].key}, static_cast<int>(i));
         s.indexed = true;
     }
-    return s.keyIndex.value(foldedName(key), -1);
+    return s.keyIndex.value(IniName{key}, -1);
 }
 
 const IniFile::Line *IniFile::findLine(const QString &section, const QString &key) const
@@ -250,7 +257,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     while (pos > 0 && lines[pos - 1].raw.trimmed().isEmpty())
         --pos;
     lines.insert(lines.begin() + static_cast<long>(pos), std::move(line));
-    sec.keyIndex.insert(foldedName(k), static_cast<int>(pos));
+    sec.keyIndex.insert(IniName{k}, static_cast<int>(pos));
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

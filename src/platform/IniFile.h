@@ -71,6 +71,12 @@ public:
     // The integer rule above, for callers that parse ini-style numbers.
     static bool parseInteger(const QString &text, int *value);
 
+    // A section or key name as the index holds it: equal when sameName
+    // finds them equal (case-insensitive).
+    struct IniName {
+        QString name;
+    };
+
 private:
     struct Line {
         QString raw;   // the line as it stands in the file
@@ -86,7 +92,7 @@ private:
         // look-up: the settings are read and written a few hundred keys at
         // a time, and a search through the lines for each made that
         // quadratic in the number of stored stations.
-        mutable QHash<QString, int> keyIndex;
+        mutable QHash<IniName, int> keyIndex;
         mutable bool indexed = false;
     };
 
@@ -102,9 +108,12 @@ private:
     QString path_;
     std::vector<Section> sections_;
     // The first section of each name (case folded), as keyIndex above.
-    mutable QHash<QString, int> sectionIndex_;
+    mutable QHash<IniName, int> sectionIndex_;
     mutable bool sectionsIndexed_ = false;
     bool unreadable_ = false;
     QString loadError_;
     QString saveError_;
 };
+
+bool operator==(const IniFile::IniName &a, const IniFile::IniName &b);
+size_t qHash(const IniFile::IniName &n, size_t seed = 0);
