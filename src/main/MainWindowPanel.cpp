@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "controls/CachedLabel.h"
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
 #include "controls/NetGradient.h"
@@ -51,9 +52,10 @@ protected:
     }
 };
 
-QLabel *panelLabel(QWidget *parent, const char *name, const QString &text, int pixelSize, bool bold, QPoint at)
+QLabel *panelLabel(QWidget *parent, const char *name, const QString &text, int pixelSize, bool bold, QPoint at,
+                   bool cached = false)
 {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = cached ? new TCachedLabel(text, parent) : new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setFont(ScreenFont(pixelSize, bold));
     l->setAutoFillBackground(false);
@@ -120,7 +122,7 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     icScan = flagImage(panel, "icScan", QRect(277, 19, 16, 11));
     icScan->hide();
 
-    DDEActivity = panelLabel(panel, "DDEActivity", QStringLiteral("DDE"), 12, false, QPoint(23, 19));
+    DDEActivity = panelLabel(panel, "DDEActivity", QStringLiteral("DDE"), 12, false, QPoint(23, 19), true);
     // Drawn alone while a remote command runs: it fills its place with the
     // panel's colour (only the panel lies beneath it), so that showing it
     // does not repaint the panel too.
