@@ -7,7 +7,9 @@
 
 void TCachedGroupBox::paintEvent(QPaintEvent *event)
 {
-    if (isCheckable()) {
+    // A title's text drawn on a clear picture and then copied would not
+    // blend with the ground as it does when drawn on it.
+    if (isCheckable() || !title().isEmpty()) {
         QGroupBox::paintEvent(event);
         return;
     }

@@ -14,8 +14,8 @@ class QStyle;
 // paints repaints the part of the group beneath it; the style's frame is a
 // stretched, blended image and costs far more than copying the same pixels.
 // The picture is made again whenever anything the style's drawing depends
-// on changes: size, palette, font, title, state (enabled, hovered,
-// checked) or style. Checkable groups draw as usual.
+// on changes: size, palette, font, state (enabled, hovered) or style.
+// Groups with a title or a check box draw as usual.
 class TCachedGroupBox : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
