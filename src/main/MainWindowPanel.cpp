@@ -15,6 +15,7 @@
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
 #include "controls/NetGradient.h"
+#include "controls/PanelFrame.h"
 #include "model/ColorNames.h"
 #include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
@@ -106,7 +107,7 @@ void setFill(QWidget *w, const QColor &c)
 
 void tdMain::buildDisplayPanel(QWidget *Root)
 {
-    auto *panel = new QFrame(Root);
+    auto *panel = new TPanelFrame(Root);
     panel->setObjectName(QStringLiteral("Panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(1);

@@ -2,6 +2,7 @@
 // the plain Qt control shows, in the window as it is updated step by step.
 #include "controls/CachedGroupBox.h"
 #include "controls/CachedLabel.h"
+#include "controls/PanelFrame.h"
 #include "controls/QuietSlider.h"
 
 #include <QGroupBox>
@@ -40,6 +41,7 @@ private slots:
     void groupBoxShowsTheStylesFrame();
     void labelShowsItsTextOnItsColour();
     void sliderShowsItsHandleWithFewerPaints();
+    void panelFrameKeepsItsBorder();
 };
 
 void TestCachedPaint::groupBoxShowsTheStylesFrame()
@@ -137,6 +139,35 @@ void TestCachedPaint::sliderShowsItsHandleWithFewerPaints()
     plain->setRange(0, 1000);
     quiet->setRange(0, 1000);
     QCOMPARE(shown(window, quiet), shown(window, plain));
+}
+
+void TestCachedPaint::panelFrameKeepsItsBorder()
+{
+    QWidget window;
+    window.resize(420, 100);
+    QFrame *plain = new QFrame(&window);
+    QFrame *panel = new TPanelFrame(&window);
+    QList<QLabel *> labels;
+    for (QFrame *f : {plain, panel}) {
+        f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        f->setLineWidth(1);
+        f->resize(200, 69);
+        setBackground(f, Qt::black);
+        f->setAutoFillBackground(true);
+        // A transparent label inside, and one over the border.
+        labels << new QLabel(QStringLiteral("inside"), f) << new QLabel(QStringLiteral("edge"), f);
+        labels.last()->move(0, 50);
+    }
+    panel->move(210, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(shown(window, panel), shown(window, plain));
+    for (QLabel *l : labels)
+        l->setText(l->text() + QStringLiteral(" changed"));
+    QCOMPARE(shown(window, panel), shown(window, plain));
+    for (QLabel *l : labels)
+        l->hide();
+    QCOMPARE(shown(window, panel), shown(window, plain));
 }
 
 QTEST_MAIN(TestCachedPaint)
