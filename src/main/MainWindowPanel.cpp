@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -133,8 +134,9 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     DDEActivity->hide();
     AM_FM = panelLabel(panel, "AM_FM", QStringLiteral("FM"), 16, true, QPoint(22, 30));
     AM_FM->resize(26, AM_FM->height());
-    // Over the band's blank top rows, so that showing it paints it alone.
-    DDEActivity->raise();
+    // Its text ends above the band label; cut to those rows, showing and
+    // hiding it paints its own place alone, not the band's top rows too.
+    DDEActivity->setMask(QRegion(0, 0, DDEActivity->width(), AM_FM->y() - DDEActivity->y()));
 
     const int lefts[6] = {49, 81, 113, 156, 188, 220};
     for (int i = 0; i < 6; ++i) {
