@@ -5,7 +5,7 @@ set -euo pipefail
 
 KELVANO_PACKAGES=(cmake ninja-build gcc g++ pkg-config qt6-base-dev qt6-base-dev-tools
                   libasound2-dev googletest libgtest-dev libgmock-dev dbus xvfb
-                  fonts-liberation2)
+                  fonts-liberation2 valgrind)
 
 kelvano_install() {
   local missing=()

@@ -137,9 +137,11 @@ QImage TNetGradient::GradientImage() const
     const int db = end.blue() - start.blue();
 
     const int N = numberOfColors_;
-    QPainter p(&picture);
     // Band N would start at the right edge and lies outside the picture, so
-    // the bands 0 .. N - 1 fill it.
+    // the bands 0 .. N - 1 fill it. The bands are solid runs of pixels,
+    // written straight into the first row (a painter's fill per band cost
+    // far more than the strip is wide), and the row is copied below.
+    QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(0));
     for (int i = 0; i < N; ++i) {
         const int x0 = MulDiv(i, W, N);
         const int x1 = MulDiv(i + 1, W, N);
@@ -151,8 +153,10 @@ QImage TNetGradient::GradientImage() const
                             (start.green() + MulDiv(i, dg, N - 1)) & 0xFF,
                             (start.blue() + MulDiv(i, db, N - 1)) & 0xFF);
         }
-        p.fillRect(QRect(x0, 0, x1 - x0, H), colour);
+        std::fill(row + x0, row + x1, colour.rgb());
     }
+    for (int y = 1; y < H; ++y)
+        std::copy(row, row + W, reinterpret_cast<QRgb *>(picture.scanLine(y)));
     return picture;
 }
 

@@ -1,5 +1,6 @@
 #include "controls/RadioPicture.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -88,10 +89,51 @@ QPixmap RadioPicture(int Size)
     return pm;
 }
 
-QIcon ProgramIcon()
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(RadioPicture(size));
-    return icon;
-}
+namespace {
+
+// The icon of all sizes, drawn the first time anything asks for it: every
+// window carries it from the start, but a platform without window icons
+// (or a run that ends before one is shown) never needs the pictures.
+class tLazyProgramIcon : public QIconEngine {
+public:
+    tLazyProgramIcon() = default;
+    tLazyProgramIcon(const tLazyProgramIcon &other) : QIconEngine(other), icon_(other.icon_) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString key() const override { return QStringLiteral("kelvano-radio"); }
+    QIconEngine *clone() const override { return new tLazyProgramIcon(*this); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon &icon()
+    {
+        if (icon_.isNull())
+            for (int size : {16, 24, 32, 48, 64})
+                icon_.addPixmap(RadioPicture(size));
+        return icon_;
+    }
+    QIcon icon_;
+};
+
+}  // namespace
+
+QIcon ProgramIcon() { return QIcon(new tLazyProgramIcon); }

@@ -11,8 +11,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/CachedGroupBox.h"
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
+#include "controls/QuietSlider.h"
 #include "model/ColorNames.h"
 #include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
@@ -76,7 +78,7 @@ void tdMain::buildPanel()
 
     // The tuner group: scale, frequency slider, tune, scan, band, jump and
     // step controls.
-    gpTuner = new QGroupBox(client);
+    gpTuner = new TCachedGroupBox(client);
     gpTuner->setObjectName(QStringLiteral("gpTuner"));
     gpTuner->setGeometry(301, -2, 314, 75);
     auto *scale = new QWidget(gpTuner);
@@ -91,7 +93,7 @@ void tdMain::buildPanel()
         l->setGeometry(0, 0, 24, 14);
         scale_[i] = l;
     }
-    sFrequency = new QSlider(Qt::Horizontal, gpTuner);
+    sFrequency = new TQuietSlider(Qt::Horizontal, gpTuner);
     sFrequency->setObjectName(QStringLiteral("sFrequency"));
     sFrequency->setRange(0, 108000);
     sFrequency->setGeometry(6, 20, 302, 22);
@@ -141,7 +143,7 @@ void tdMain::buildPanel()
     connect(btSpinStep, &tSpinButton::bottomClicked, this, &tdMain::Actions_StepInc);
 
     // Presets: ten LED buttons and the row spinner.
-    gpPresets = new QGroupBox(client);
+    gpPresets = new TCachedGroupBox(client);
     gpPresets->setObjectName(QStringLiteral("gpPresets"));
     gpPresets->setGeometry(0, 73, 300, 47);
     gpPresets->setContextMenuPolicy(Qt::NoContextMenu);

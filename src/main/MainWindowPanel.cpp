@@ -5,15 +5,18 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
 #include <functional>
 
+#include "controls/CachedLabel.h"
 #include "controls/Display.h"
 #include "controls/LedSpeedButton.h"
 #include "controls/NetGradient.h"
+#include "controls/PanelFrame.h"
 #include "model/ColorNames.h"
 #include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
@@ -51,9 +54,10 @@ protected:
     }
 };
 
-QLabel *panelLabel(QWidget *parent, const char *name, const QString &text, int pixelSize, bool bold, QPoint at)
+QLabel *panelLabel(QWidget *parent, const char *name, const QString &text, int pixelSize, bool bold, QPoint at,
+                   bool cached = false)
 {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = cached ? new TCachedLabel(text, parent) : new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setFont(ScreenFont(pixelSize, bold));
     l->setAutoFillBackground(false);
@@ -104,7 +108,7 @@ void setFill(QWidget *w, const QColor &c)
 
 void tdMain::buildDisplayPanel(QWidget *Root)
 {
-    auto *panel = new QFrame(Root);
+    auto *panel = new TPanelFrame(Root);
     panel->setObjectName(QStringLiteral("Panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(1);
@@ -120,7 +124,7 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     icScan = flagImage(panel, "icScan", QRect(277, 19, 16, 11));
     icScan->hide();
 
-    DDEActivity = panelLabel(panel, "DDEActivity", QStringLiteral("DDE"), 12, false, QPoint(23, 19));
+    DDEActivity = panelLabel(panel, "DDEActivity", QStringLiteral("DDE"), 12, false, QPoint(23, 19), true);
     // Drawn alone while a remote command runs: it fills its place with the
     // panel's colour (only the panel lies beneath it), so that showing it
     // does not repaint the panel too.
@@ -130,6 +134,9 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     DDEActivity->hide();
     AM_FM = panelLabel(panel, "AM_FM", QStringLiteral("FM"), 16, true, QPoint(22, 30));
     AM_FM->resize(26, AM_FM->height());
+    // Its text ends above the band label; cut to those rows, showing and
+    // hiding it paints its own place alone, not the band's top rows too.
+    DDEActivity->setMask(QRegion(0, 0, DDEActivity->width(), AM_FM->y() - DDEActivity->y()));
 
     const int lefts[6] = {49, 81, 113, 156, 188, 220};
     for (int i = 0; i < 6; ++i) {

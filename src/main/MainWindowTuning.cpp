@@ -320,8 +320,17 @@ void tdMain::setTunedLabel(int Status)
         return;
     }
     Tuned->setText(text);
+    // Every tune reads the signal again; the label's palette is set only
+    // when its colour changes (a new palette goes through the whole
+    // palette propagation even when it equals the old one).
+    const QColor c = ColorFromIndex(colour);
+    const QPalette &now = Tuned->palette();
+    if (now.color(QPalette::Active, QPalette::WindowText) == c &&
+        now.color(QPalette::Inactive, QPalette::WindowText) == c &&
+        now.color(QPalette::Disabled, QPalette::WindowText) == c)
+        return;
     QPalette pal = Tuned->palette();
-    pal.setColor(QPalette::WindowText, ColorFromIndex(colour));
+    pal.setColor(QPalette::WindowText, c);
     Tuned->setPalette(pal);
 }
 

@@ -31,6 +31,33 @@ QString oneLine(const QString &text)
 
 } // namespace
 
+bool operator==(const IniFile::IniName &a, const IniFile::IniName &b) { return sameName(a.name, b.name); }
+
+size_t qHash(const IniFile::IniName &n, size_t seed)
+{
+    // Names equal for sameName hash alike: each character case folded on
+    // its own, as the case-insensitive compare does (a character outside
+    // the first plane folds to itself or to another outside it; its two
+    // halves are hashed as they stand, folded as a pair).
+    size_t h = seed;
+    const QString &s = n.name;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        char32_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= 'A' && u <= 'Z')
+                u += 'a' - 'A';
+        } else if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            u = QChar::toCaseFolded(QChar::surrogateToUcs4(c, s.at(i + 1)));
+            ++i;
+        } else {
+            u = QChar::toCaseFolded(u);
+        }
+        h = h * 31 + u;
+    }
+    return h;
+}
+
 IniFile::IniFile(const QString &path) : path_(path)
 {
     load();
@@ -97,6 +124,7 @@ void IniFile::load()
 void IniFile::parse(const QString &text)
 {
     sections_.clear();
+    sectionsIndexed_ = false;
     QStringList lines = text.split(QLatin1Char('\n'));
     // A final line end does not start another line.
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -128,11 +156,30 @@ void IniFile::parse(const QString &text)
 
 int IniFile::findSection(const QString &section) const
 {
-    const QString name = section.trimmed();
-    for (size_t i = 0; i < sections_.size(); ++i)
-        if (sections_[i].hasHeader && sameName(sections_[i].name, name))
-            return static_cast<int>(i);
-    return -1;
+    if (!sectionsIndexed_) {
+        sectionIndex_.clear();
+        // From the last section to the first, so that the first of equal
+        // names is the one kept.
+        for (size_t i = sections_.size(); i-- > 0;)
+            if (sections_[i].hasHeader)
+                sectionIndex_.insert(IniName{sections_[i].name}, static_cast<int>(i));
+        sectionsIndexed_ = true;
+    }
+    return sectionIndex_.value(IniName{section.trimmed()}, -1);
+}
+
+int IniFile::findKey(const Section &s, const QString &key)
+{
+    if (!s.indexed) {
+        s.keyIndex.clear();
+        // From the last line to the first, so that the first of equal
+        // names is the one kept.
+        for (size_t i = s.lines.size(); i-- > 0;)
+            if (!s.lines[i].key.isEmpty())
+                s.keyIndex.insert(IniName{s.lines[i].key}, static_cast<int>(i));
+        s.indexed = true;
+    }
+    return s.keyIndex.value(IniName{key}, -1);
 }
 
 const IniFile::Line *IniFile::findLine(const QString &section, const QString &key) const
@@ -141,10 +188,8 @@ const IniFile::Line *IniFile::findLine(const QString &section, const QString &ke
     const QString k = key.trimmed();
     if (s < 0 || k.isEmpty())
         return nullptr;
-    for (const Line &l : sections_[s].lines)
-        if (!l.key.isEmpty() && sameName(l.key, k))
-            return &l;
-    return nullptr;
+    const int i = findKey(sections_[s], k);
+    return i < 0 ? nullptr : &sections_[s].lines[i];
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
@@ -195,21 +240,24 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         ns.header = QLatin1Char('[') + secName + QLatin1Char(']');
         ns.lines.push_back(std::move(line));
         sections_.push_back(std::move(ns));
+        sectionsIndexed_ = false;
         return;
     }
-    std::vector<Line> &lines = sections_[s].lines;
-    for (Line &l : lines) {
-        if (!l.key.isEmpty() && sameName(l.key, k)) {
-            l = std::move(line);
-            return;
-        }
+    Section &sec = sections_[s];
+    std::vector<Line> &lines = sec.lines;
+    const int found = findKey(sec, k);
+    if (found >= 0) {
+        lines[found] = std::move(line);
+        return;
     }
     // After the last key line of the section (blank lines and the like
-    // before the next section stay where they are).
+    // before the next section stay where they are). Only blank lines come
+    // after that place, so no key line moves.
     size_t pos = lines.size();
     while (pos > 0 && lines[pos - 1].raw.trimmed().isEmpty())
         --pos;
     lines.insert(lines.begin() + static_cast<long>(pos), std::move(line));
+    sec.keyIndex.insert(IniName{k}, static_cast<int>(pos));
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -225,8 +273,10 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 void IniFile::eraseSection(const QString &section)
 {
     int s;
-    while ((s = findSection(section)) >= 0)
+    while ((s = findSection(section)) >= 0) {
         sections_.erase(sections_.begin() + s);
+        sectionsIndexed_ = false;
+    }
 }
 
 bool IniFile::sectionExists(const QString &section) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QHash>
 #include <QStringList>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     // The integer rule above, for callers that parse ini-style numbers.
     static bool parseInteger(const QString &text, int *value);
 
+    // A section or key name as the index holds it: equal when sameName
+    // finds them equal (case-insensitive).
+    struct IniName {
+        QString name;
+    };
+
 private:
     struct Line {
         QString raw;   // the line as it stands in the file
@@ -81,17 +88,32 @@ private:
         bool hasHeader = false;
         QString header;     // raw header line
         std::vector<Line> lines;
+        // The first key line of each name (case folded), made on the first
+        // look-up: the settings are read and written a few hundred keys at
+        // a time, and a search through the lines for each made that
+        // quadratic in the number of stored stations.
+        mutable QHash<IniName, int> keyIndex;
+        mutable bool indexed = false;
     };
 
     void load();
     bool readFile(QByteArray *Bytes);
     void parse(const QString &text);
     int findSection(const QString &section) const;
+    // The line of the first key of that (trimmed, non-empty) name in the
+    // section, or -1.
+    static int findKey(const Section &s, const QString &key);
     const Line *findLine(const QString &section, const QString &key) const;
 
     QString path_;
     std::vector<Section> sections_;
+    // The first section of each name (case folded), as keyIndex above.
+    mutable QHash<IniName, int> sectionIndex_;
+    mutable bool sectionsIndexed_ = false;
     bool unreadable_ = false;
     QString loadError_;
     QString saveError_;
 };
+
+bool operator==(const IniFile::IniName &a, const IniFile::IniName &b);
+size_t qHash(const IniFile::IniName &n, size_t seed = 0);

@@ -54,6 +54,27 @@ TEST_F(IniFileTest, NamesAreCaseInsensitiveAndTheFirstMatchWins)
     EXPECT_EQ(ini.text(), "[Sec]\r\nKEY=new\r\nkey=two\r\n[SEC]\r\nKey=three\r\nOther=x\r\n");
 }
 
+TEST_F(IniFileTest, LookUpsFollowEveryWrite)
+{
+    // Reads and writes in turn: keys added to a section (before its blank
+    // tail), a section added and erased, names in other letters' cases.
+    put("[S]\r\nÄrger=1\r\n\r\n[T]\r\nt=1\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("s", "äRGER", "d"), "1");
+    ini.writeString("S", "New1", "a");
+    EXPECT_EQ(ini.readString("S", "new1", "d"), "a");
+    ini.writeString("S", "New2", "b");
+    ini.writeString("s", "NEW1", "c");
+    ini.writeString("U", "u", "1");
+    EXPECT_EQ(ini.readString("u", "U", "d"), "1");
+    ini.eraseSection("T");
+    EXPECT_EQ(ini.readString("T", "t", "d"), "d");
+    ini.writeString("T", "t", "2");
+    EXPECT_EQ(ini.readString("t", "T", "d"), "2");
+    EXPECT_EQ(ini.readString("S", "New2", "d"), "b");
+    EXPECT_EQ(ini.text(), "[S]\r\nÄrger=1\r\nNEW1=c\r\nNew2=b\r\n\r\n[U]\r\nu=1\r\n\r\n[T]\r\nt=2\r\n");
+}
+
 TEST_F(IniFileTest, ValuesAreTrimmedAndAnEmptyValueIsNotTheDefault)
 {
     put("[S]\n  Key  =  spaced value  \nEmpty=\nNoEquals\n=orphan\n");
