@@ -57,7 +57,7 @@ tdAbout::tdAbout(QWidget *Owner, Edition Which)
     name->setObjectName(QStringLiteral("ProductName"));
     QFont bold = name->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.6);
+    ScaleFont(bold, 1.6);
     name->setFont(bold);
 
     auto *platform = new QLabel(PlatformLine(), this);

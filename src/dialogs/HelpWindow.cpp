@@ -97,7 +97,7 @@ tHelpWindow::tHelpWindow(QWidget *Owner)
     title_->setObjectName(QStringLiteral("HelpTitle"));
     QFont f = title_->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
+    ScaleFont(f, 1.2);
     title_->setFont(f);
     title_->setWordWrap(true);
 
@@ -145,4 +145,12 @@ void OpenHelp(QWidget *Owner, const QString &Topic)
     help->show();
     help->raise();
     help->activateWindow();
+}
+
+void ScaleFont(QFont &Font, qreal Factor)
+{
+    if (Font.pointSizeF() > 0)
+        Font.setPointSizeF(Font.pointSizeF() * Factor);
+    else if (Font.pixelSize() > 0)
+        Font.setPixelSize(qRound(Font.pixelSize() * Factor));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QFont>
 #include <QString>
 
 class QLabel;
@@ -35,3 +36,6 @@ private:
     QLabel *title_ = nullptr;
     QTextBrowser *text_ = nullptr;
 };
+
+// Makes Font Factor times larger, whether its size is in points or pixels.
+void ScaleFont(QFont &Font, qreal Factor);

@@ -1,5 +1,7 @@
 #include "dialogs/TipDialog.h"
 
+#include "dialogs/HelpWindow.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -124,7 +126,7 @@ tTipOfTheDayForm::tTipOfTheDayForm(const QString &TipFile, tTipRandom Random, QW
     diduknow_->setObjectName(QStringLiteral("diduknow"));
     QFont heading = diduknow_->font();
     heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.4);
+    ScaleFont(heading, 1.4);
     diduknow_->setFont(heading);
     diduknow_->setWordWrap(true);
 
@@ -139,6 +141,7 @@ tTipOfTheDayForm::tTipOfTheDayForm(const QString &TipFile, tTipRandom Random, QW
     tip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tip_->setPalette(white);
     tip_->setMinimumSize(300, 110);
+    tip_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto *texts = new QVBoxLayout;
     texts->addWidget(diduknow_);

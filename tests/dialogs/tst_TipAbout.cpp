@@ -16,6 +16,7 @@
 #include "dialogs/JumpTo.h"
 #include "dialogs/SigStr.h"
 #include "dialogs/TipDialog.h"
+#include "controls/ScreenFont.h"
 #include "platform/Edition.h"
 
 Q_DECLARE_METATYPE(Edition)
@@ -85,6 +86,8 @@ class tst_TipAbout : public QObject {
     Q_OBJECT
 
 private slots:
+    // The font the program's forms are laid out for.
+    void initTestCase() { UseScreenFont(); }
     void cleanup() { setEdition(Edition::Full); }
 
     // The tip file: lines as the file breaks them; unreadable files fail.
