@@ -173,6 +173,8 @@ tTipOfTheDayForm::tTipOfTheDayForm(const QString &TipFile, tTipRandom Random, QW
     auto *all = new QVBoxLayout(this);
     all->addLayout(top, 1);
     all->addWidget(cbShow_);
+    // As small as the panel allows; a long tip scrolls.
+    resize(sizeHint().width(), minimumSizeHint().height() + 40);
 }
 
 void tTipOfTheDayForm::SetShowOnStart(bool On) { cbShow_->setChecked(On); }

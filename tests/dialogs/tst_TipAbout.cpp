@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -419,6 +420,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&none));
         QVERIFY2(labelMisfits(&none).isEmpty(), qPrintable(labelMisfits(&none).join("; ")));
         none.grab().save("/tmp/kelvano-tip-none-" + tag + ".png");
+        // A long line and a word longer than the panel wrap, and scroll down.
+        tTipOfTheDayForm longTip(writeFile(dir, QByteArray(5000, 'w') + " " + QByteArray(200000, 'x').replace(
+                                                    QByteArray("xxxxxxxxxx"), QByteArray("xxxxxxxxx ")) +
+                                                    "\nb\nc\n", "long.txt"),
+                                 QueuedDraw());
+        longTip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&longTip));
+        QCOMPARE(longTip.Tip()->toPlainText().size(), 205001);
+        QCOMPARE(longTip.Tip()->document()->size().width(), qreal(longTip.Tip()->viewport()->width()));
+        QVERIFY(longTip.Tip()->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(longTip.size(), tip.size());
         OpenHelp(&about, "Welcome");
         QVERIFY(QTest::qWaitForWindowExposed(helpWindowOf(&about)));
         helpWindowOf(&about)->grab().save("/tmp/kelvano-help-" + tag + ".png");
