@@ -130,6 +130,7 @@ void KelvanoApplication::requestSessionEnd()
     tdMain *w = mainWindow_;
     if (!w) {
         sessionEndRequested_ = true;
+        emit sessionEndBeforeWindow();
         QCoreApplication::exit(0);
         return;
     }

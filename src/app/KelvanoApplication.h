@@ -55,6 +55,11 @@ public slots:
     // open, the box's loop is left as well.
     void requestSessionEnd();
 
+signals:
+    // The session ends while the main window is still being created (the
+    // tip of the day may be open).
+    void sessionEndBeforeWindow();
+
 private slots:
     void readSignalPipe();
 #ifndef QT_NO_SESSIONMANAGER

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "dialogs/GiveIODialog.h"
+#include "dialogs/TipDialog.h"
 #include "app/KelvanoApplication.h"
 #include "app/Startup.h"
 #include "platform/AppPaths.h"
@@ -83,6 +84,12 @@ int RunKelvano(int &argc, char **argv)
         [&] {
             window = std::make_unique<tdMain>(services);
             app.rethrowDeferredFailure();
+            // The tip of the day at start; a session end while it shows
+            // switches the radio off and ends the start-up.
+            tdMain *w = window.get();
+            window->SetTipDialog([w](QWidget *, const QString &TipFile) { return w->ExecTipOfTheDay(TipFile); });
+            QObject::connect(&app, &KelvanoApplication::sessionEndBeforeWindow, &w->TipOfTheDayDlg(),
+                             &TTipOfTheDayDlg::EndSession);
             window->InitDdeServer(false);  // pokes and macros handled; offered on the bus below
             settingsFile = std::make_unique<IniFile>(ini);
             if (!window->initialise(*settingsFile)) {

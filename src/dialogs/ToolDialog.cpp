@@ -1,5 +1,7 @@
 #include "dialogs/ToolDialog.h"
 
+#include "dialogs/HelpWindow.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -9,6 +11,8 @@ tToolDialog::tToolDialog(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setModal(true);
+    // Every Help button of these dialogs opens the program's help window.
+    connect(this, &tToolDialog::helpRequested, this, [this](const QString &topic) { OpenHelp(this, topic); });
 }
 
 void tToolDialog::showEvent(QShowEvent *e)

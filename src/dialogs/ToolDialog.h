@@ -6,8 +6,8 @@ class QHBoxLayout;
 class QPushButton;
 
 // Base of the small modal dialogs: shown centred on the screen, and a Help
-// button that only asks for a help topic (the owner decides how help is
-// shown; helpRequested carries the topic name).
+// button that asks for a help topic (helpRequested carries the topic name);
+// the dialog opens the program's help window at it (OpenHelp).
 class tToolDialog : public QDialog {
     Q_OBJECT
 public:

@@ -52,6 +52,8 @@ class TLevelMeter;
 class TRadioCard;
 class Mixer;
 class TAudio;
+class TTipOfTheDayDlg;
+class tdAbout;
 class tSpinButton;
 class QDateTime;
 class TonePlayer;
@@ -373,6 +375,30 @@ public:
     // True while the box of a failed write is open at exit.
     bool ReportingSaveFailure() const { return reportingSaveFailure_; }
     // ---- end create ----
+
+    // ---- help ----
+    // The tip of the day, the About box and help (src/main/MainWindowHelp.cpp).
+    // The About box, with the window busy while it is open; nothing while a
+    // scan runs.
+    void Help_About();
+    // The program's help at its first topic.
+    void Help_Topics();
+    // The session ends while the tip of the day is shown at start: the card
+    // is closed (muted, its port released).
+    void TODShutdown();
+    // The tip of the day for TipFile, its box starting ticked; gives the box
+    // as it was left. The tip ends the session on TipOfTheDayDlg().EndSession().
+    bool ExecTipOfTheDay(const QString &TipFile);
+    TTipOfTheDayDlg &TipOfTheDayDlg();
+    // How the About box is shown (tests); empty: modally.
+    void SetAboutDialog(std::function<void(tdAbout &Dialog)> Show) { AboutDialog = std::move(Show); }
+
+private:
+    std::function<void(tdAbout &)> AboutDialog;
+    TTipOfTheDayDlg *TOD = nullptr;
+
+public:
+    // ---- end help ----
 
     // ---- remote ----
     // The DDE conversation "Kelvano" with its items, the macro commands and

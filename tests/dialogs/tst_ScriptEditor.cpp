@@ -20,6 +20,7 @@
 #include "dialogs/Beep.h"
 #include "dialogs/RecordingMessageBoxes.h"
 #include "dialogs/ScriptEditor.h"
+#include "dialogs/HelpWindow.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
 #include "platform/RegionalSettings.h"
@@ -103,6 +104,9 @@ private slots:
         r.find<QPushButton>("btHelp")->click();
         QCOMPARE(help.size(), 1);
         QCOMPARE(help.first().first().toString(), QStringLiteral("Scripting"));
+        auto *helpWindow = r.d->findChild<tHelpWindow *>();
+        QVERIFY(helpWindow);
+        QCOMPARE(helpWindow->Topic(), QStringLiteral("Scripting"));
         QCOMPARE(r.d->FileName(), QStringLiteral("NoName.Kvs"));
         QCOMPARE(r.find<QListWidget>("Actions")->count(), 6);  // no preset stored: no "Preset"
         QCOMPARE(r.find<QListWidget>("Actions")->height(), 124);

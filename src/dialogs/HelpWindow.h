@@ -1,0 +1,41 @@
+#pragma once
+#include <QDialog>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QTextBrowser;
+
+// The program's help. There is no separate help viewer on this system: a
+// topic asked for by a Help button, the help menu or the About box opens a
+// small window of the program's own that shows the topic's text, kept in
+// the table of HelpWindow.cpp. The window does not block: it stays open
+// beside the dialog that asked for it and closes with it.
+
+// Opens (or brings forward) the help window of Owner's window at Topic.
+// A topic without a text shows a line that says so.
+void OpenHelp(QWidget *Owner, const QString &Topic);
+
+// The title and text of a topic; false (and a "no text" note) for a topic
+// the table does not hold.
+bool HelpTopicText(const QString &Topic, QString &Title, QString &Text);
+
+// Every topic the table holds, in table order.
+QStringList HelpTopics();
+
+class tHelpWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit tHelpWindow(QWidget *Owner);
+    void ShowTopic(const QString &Topic);
+    // The topic shown now.
+    const QString &Topic() const { return topic_; }
+
+private:
+    QString topic_;
+    QLabel *title_ = nullptr;
+    QTextBrowser *text_ = nullptr;
+};
+
+// Makes Font Factor times larger, whether its size is in points or pixels.
+void ScaleFont(QFont &Font, qreal Factor);
