@@ -2,14 +2,15 @@
 // capture path: a main window starts its recorder from the settings on a
 // private ALSA configuration whose default capture device is the file plugin
 // over the null device, and the blocks its capture thread reads end up in
-// the wave files, whole and with exact headers, however the recording ends.
+// the wave files, whole, in order and with exact headers, however the
+// recording ends.
 //
-// The file plugin reads its input file block for block as fast as it is
-// asked and, past the end of the file, hands out the buffers it had. So the
-// input holds copies of one known block (which differs from frame to frame
-// and from channel to channel): every block the capture thread delivers must
-// then be exactly that block, and a file made of anything else (a split
-// block, swapped channels, a partial block, a wrong size field) fails.
+// The file plugin's input is a named pipe the test writes known blocks into,
+// one at a time, so the capture thread gets exactly the blocks a test gives
+// (a block differs from the next and from frame to frame and channel to
+// channel: a split block, swapped channels, a lost or partial block or a
+// wrong size field all show). Past the end of its input the plugin hands out
+// the buffers it had, so the pipe is only closed where the capture must end.
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -20,7 +21,10 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "../controls/PaintCounter.h"
@@ -57,14 +61,15 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// One block as the device gives it: interleaved frames, left first, every
-// sample different from its neighbours and the two channels unlike.
-QByteArray knownBlock(int bits, int channels)
+// Block n as the device gives it: interleaved frames, left first, every
+// sample different from its neighbours, the two channels unlike and every
+// block unlike the one before.
+QByteArray knownBlock(int bits, int channels, int n = 0)
 {
     QByteArray b;
     for (int i = 0; i < kFrames; ++i)
         for (int c = 0; c < channels; ++c) {
-            const int v = (i * 37 + c * 101 + (i >> 8) * 13) & 0xFFFF;
+            const int v = (i * 37 + c * 101 + n * 53 + (i >> 8) * 13) & 0xFFFF;
             b.append(char(v & 0xFF));
             if (bits == 16)
                 b.append(char((v >> 8) ^ (c ? 0x55 : 0)));
@@ -72,11 +77,13 @@ QByteArray knownBlock(int bits, int channels)
     return b;
 }
 
-// A finished wave file of whole known blocks in the given format: every
-// header field and every data byte. Returns the number of blocks (or -1
-// with the reason in failure).
-int checkWave(const QString &path, int bits, int channels, int rate, const QByteArray &block, QString &failure)
+// A finished wave file of whole blocks in the given format whose first
+// blocks are the expected ones: every header field and every byte of those
+// blocks. Returns the number of blocks (or -1 with the reason in failure).
+int checkWave(const QString &path, int bits, int channels, int rate, const QList<QByteArray> &expected,
+              QString &failure)
 {
+    const QByteArray &block = expected.first();
     const QByteArray b = readAll(path);
     const int align = bits / 8 * channels;
     auto fail = [&](const QString &why) {
@@ -97,8 +104,10 @@ int checkWave(const QString &path, int bits, int channels, int rate, const QByte
         return fail(QStringLiteral("data size %1 for %2 bytes").arg(le32(b, 40)).arg(data));
     if (data % block.size() != 0)
         return fail(QStringLiteral("%1 data bytes are no whole number of blocks").arg(data));
-    for (int at = 44, n = 0; at < b.size(); at += block.size(), ++n)
-        if (b.mid(at, block.size()) != block)
+    if (data / block.size() < expected.size())
+        return fail(QStringLiteral("%1 blocks, %2 expected").arg(data / block.size()).arg(expected.size()));
+    for (int n = 0; n < expected.size(); ++n)
+        if (b.mid(44 + n * block.size(), block.size()) != expected[n])
             return fail(QStringLiteral("block %1 differs").arg(n));
     return data / block.size();
 }
@@ -111,6 +120,7 @@ class VanishingWaveIn : public WaveIn {
 public:
     explicit VanishingWaveIn(QByteArray Block, int Blocks) : block_(std::move(Block)), blocks_(Blocks) {}
     ~VanishingWaveIn() override { stop(); }
+    std::atomic<bool> go{false};
     std::atomic<bool> gone{false};
 
     bool devicePresent(int) override { return true; }
@@ -123,6 +133,8 @@ public:
     int start(Client &client) override
     {
         thread_ = std::thread([this, &client] {
+            while (!go && !stopping_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             for (int i = 0; i < blocks_; ++i) {
                 uint8_t *to = client.nextBlockBuffer();
                 std::copy(block_.begin(), block_.end(), to);
@@ -135,6 +147,7 @@ public:
     }
     int stop() override
     {
+        stopping_ = true;
         if (thread_.joinable())
             thread_.join();
         return 0;
@@ -153,12 +166,13 @@ private:
     QByteArray block_;
     int blocks_;
     bool open_ = false;
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 
 // A main window (DDE conversation as at start-up, a program end that only
 // counts) whose temporary folder is the test's own, and whose default
-// capture device reads copies of the known block.
+// capture device reads the blocks the test writes into its pipe.
 struct AlsaRig {
     AlsaSandbox sandbox;
     QTemporaryDir tmp;
@@ -166,11 +180,21 @@ struct AlsaRig {
     std::unique_ptr<Rig> rig;
     int bits, channels, rate;
     QByteArray block;
+    QString fifo;
+    int feedFd = -1;
+    int written = 0;  // blocks written into the pipe so far
 
     AlsaRig(int Bits, int Channels, int Rate, bool deviceThere = true)
         : bits(Bits), channels(Channels), rate(Rate), block(knownBlock(Bits, Channels))
     {
         tmpdir = std::make_unique<ScopedEnv>("TMPDIR", tmp.path().toLocal8Bit().constData());
+        fifo = sandbox.path(QStringLiteral("in.fifo"));
+        const QByteArray f = fifo.toLocal8Bit();
+        if (::mkfifo(f.constData(), 0600) == 0) {
+            // Read and write: the plugin's open finds a writer and never waits.
+            feedFd = ::open(f.constData(), O_RDWR | O_CLOEXEC);
+            ::fcntl(feedFd, F_SETPIPE_SZ, 1 << 20);
+        }
         if (deviceThere)
             useFileDevice();
         else
@@ -184,27 +208,50 @@ struct AlsaRig {
         m.Settings.MeterType = mtBarsContinuous;
         m.Settings.RadioProgramsInvalid = false;
     }
-    ~AlsaRig() { rig.reset(); }
-    void useFileDevice()
+    ~AlsaRig()
     {
-        QByteArray in;
-        for (int i = 0; i < 8; ++i)
-            in += block;
-        sandbox.setConfig(fileDeviceConfig(sandbox.writeFile(QStringLiteral("in.raw"), in)));
+        endFeed();
+        rig.reset();
+    }
+    void useFileDevice() { sandbox.setConfig(fileDeviceConfig(fifo)); }
+    // The end of the input: the capture thread no longer waits for blocks
+    // (and gets stale ones), so a stop can join it.
+    void endFeed()
+    {
+        if (feedFd >= 0)
+            ::close(feedFd);
+        feedFd = -1;
+    }
+    QByteArray blockN(int n) const { return knownBlock(bits, channels, n); }
+    // Writes the next blocks one by one, each once the one before has
+    // reached the file at path.
+    bool feed(const QString &path, int blocks)
+    {
+        const qint64 start = fileSize(path);
+        for (int i = 0; i < blocks; ++i) {
+            const QByteArray b = blockN(written++);
+            if (::write(feedFd, b.constData(), std::size_t(b.size())) != b.size())
+                return false;
+            if (!waitForSize(path, start + qint64(i + 1) * b.size()))
+                return false;
+        }
+        return true;
+    }
+    bool waitForSize(const QString &path, qint64 want) const
+    {
+        for (int i = 0; i < 1000 && fileSize(path) < want; ++i)
+            QTest::qWait(5);
+        return fileSize(path) >= want;
     }
     TestMain &w() const { return *rig->w; }
     QToolButton *button(const char *name) const { return w().findChild<QToolButton *>(QLatin1String(name)); }
-    // Waits until the file holds at least the given number of blocks.
-    bool waitForBlocks(const QString &path, int blocks) const
+    // The file's blocks must start with blocks first..first+count-1.
+    int check(const QString &path, int first, int count, QString &failure) const
     {
-        const qint64 want = 44 + qint64(blocks) * block.size();
-        for (int i = 0; i < 1000 && fileSize(path) < want; ++i)
-            QTest::qWait(10);
-        return fileSize(path) >= want;
-    }
-    int check(const QString &path, QString &failure) const
-    {
-        return checkWave(path, bits, channels, rate, block, failure);
+        QList<QByteArray> expected;
+        for (int n = first; n < first + count; ++n)
+            expected << blockN(n);
+        return checkWave(path, bits, channels, rate, expected, failure);
     }
 };
 
@@ -284,25 +331,28 @@ private slots:
         QVERIFY(r.w().GetQuickRecordingOn());
         QCOMPARE(r.rig->item("Recorder"), QStringLiteral("ON"));
         const QString name = r.w().GetQuickWaveName();
-        QVERIFY(!name.isEmpty());
-        QVERIFY(r.waitForBlocks(name, 6));
+        QVERIFY(r.waitForSize(name, 44));
+        QVERIFY(r.feed(name, 6));
         setRecording(r, how, false);
         QVERIFY(!r.w().GetQuickRecordingOn());
         QCOMPARE(r.rig->item("Recorder"), QStringLiteral("OFF"));
 
-        // The capture goes on; the finished file does not change any more.
         QString failure;
-        const int blocks = r.check(name, failure);
-        QVERIFY2(blocks >= 6, qPrintable(failure));
+        QVERIFY2(r.check(name, 0, 6, failure) == 6, qPrintable(failure));
+        // The capture goes on; the finished file does not change any more.
         const QByteArray finished = readAll(name);
+        const QByteArray next = r.blockN(r.written++);
+        QCOMPARE(::write(r.feedFd, next.constData(), std::size_t(next.size())), ssize_t(next.size()));
         QTest::qWait(50);
         QCOMPARE(readAll(name), finished);
         QVERIFY(r.w().AudioRec->Recorder().DeviceOpen());
 
         if (meter) {
             QTRY_VERIFY(paints->count > paintsBefore);
-            QCOMPARE(meter->Snapshot().Size(), std::size_t(kFrames));
+            // The meter holds the last block, one channel's samples each.
+            QTRY_COMPARE(meter->Snapshot().Size(), std::size_t(kFrames * bits / 8));
             QCOMPARE(meter->Snapshot().Format.bits(), bits);
+            QCOMPARE(meter->Snapshot().HasRight, channels == 2);
         }
     }
 
@@ -331,10 +381,11 @@ private slots:
         r.button("btRecord")->click();
         QVERIFY(r.w().GetQuickRecordingOn());
         const QString name = r.w().GetQuickWaveName();
-        QVERIFY(r.waitForBlocks(name, 3));
+        QVERIFY(r.waitForSize(name, 44));
+        QVERIFY(r.feed(name, 3));
         r.button("btRecord")->click();
         QString failure;
-        QVERIFY2(r.check(name, failure) >= 3, qPrintable(failure));
+        QVERIFY2(r.check(name, 0, 3, failure) == 3, qPrintable(failure));
     }
 
     // "Off" from a DDE client while the capture thread writes both a quick
@@ -351,11 +402,16 @@ private slots:
         QVERIFY(r.w().StartProgramWaveFile(1));
         r.button("btRecord")->click();
         const QString quick = r.w().GetQuickWaveName();
-        QVERIFY(r.waitForBlocks(program, 4));
+        QVERIFY(r.waitForSize(program, 44));
+        QVERIFY(r.feed(program, 4));
+        // Past the end of its input the device goes on giving (stale)
+        // blocks until the recorder stops: the file then holds the four
+        // known blocks first and nothing but whole blocks.
+        r.endFeed();
         r.rig->poke(QStringLiteral("Off"), QString());
         QTRY_COMPARE(r.w().terminations, 1);
         QString failure;
-        QVERIFY2(r.check(program, failure) >= 4, qPrintable(failure));
+        QVERIFY2(r.check(program, 0, 4, failure) >= 4, qPrintable(failure));
         QCOMPARE(r.w().GetRecordingProgram(), 0);
         QVERIFY(!QFile::exists(quick));
         // Nothing is written after the end.
@@ -388,13 +444,15 @@ private slots:
         QVERIFY(!r.w().GetRecorderLocked());
         r.w().SetProgramWaveName(program);
         QVERIFY(r.w().StartProgramWaveFile(2));
-        QVERIFY(r.waitForBlocks(program, 4));
+        QVERIFY(r.waitForSize(program, 44));
+        QVERIFY(r.feed(program, 4));
+        r.endFeed();
         ::raise(sig);
         QTRY_COMPARE(r.w().terminations, 1);
         app->setMainWindow(nullptr);
         QVERIFY(r.w().EndingSession);
         QString failure;
-        QVERIFY2(r.check(program, failure) >= 4, qPrintable(failure));
+        QVERIFY2(r.check(program, 0, 4, failure) >= 4, qPrintable(failure));
         const QByteArray finished = readAll(program);
         QTest::qWait(50);
         QCOMPARE(readAll(program), finished);
@@ -406,31 +464,36 @@ private slots:
     void deviceGoneMidRecordingLeavesAValidFile()
     {
         AlsaRig r(16, 2, 44100);
-        r.w().InitRecorder();
-        QVERIFY(!r.w().GetRecorderLocked());
-        // The same start again, on a device that gives five blocks.
-        r.w().AudioRec->SetOnRecord(nullptr);
-        r.w().AudioRec->Recorder().StopRecording();
-        r.button("btRecord")->click();
-        QVERIFY(r.w().GetQuickRecordingOn());
-        const QString name = r.w().GetQuickWaveName();
+        // The window's recorder on a device that gives five blocks once
+        // told to, then goes away.
         auto device = std::make_unique<VanishingWaveIn>(r.block, 5);
         VanishingWaveIn *dev = device.get();
+        r.w().AudioRec->SetOnRecord(nullptr);
         r.w().AudioRec = std::make_unique<TAudio>(std::move(device));
         r.w().AudioRec->SetAudioDeviceID(0);
         r.w().AudioRec->SetOnRecord([&r](TRecorder &Sender, uint8_t *LP, uint8_t *RP, std::size_t Size) {
             r.w().AudioRecRecord(Sender.format(), LP, RP, Size);
         });
-        r.w().ApplyRecorderFormat();
-        QVERIFY(r.w().AudioRec->Recorder().StartRecording());
+        r.w().InitRecorder();
+        QVERIFY(!r.w().GetRecorderLocked());
+        r.button("btRecord")->click();
+        QVERIFY(r.w().GetQuickRecordingOn());
+        const QString name = r.w().GetQuickWaveName();
+        dev->go = true;
         QTRY_VERIFY(dev->gone);
-        QTRY_VERIFY(!r.w().AudioRec->Recorder().DeviceOpen());
+        QVERIFY(!r.w().AudioRec->Recorder().DeviceOpen());
         QCOMPARE(r.w().AudioRec->ErrorText(), QStringLiteral("Error adding input buffer No such device"));
+        // The window hears nothing of it: the recording is on until stopped.
+        QCoreApplication::processEvents();
         QVERIFY(r.w().GetQuickRecordingOn());
         r.button("btRecord")->click();
         QVERIFY(!r.w().GetQuickRecordingOn());
         QString failure;
-        QCOMPARE(r.check(name, failure), 5);
+        QList<QByteArray> five;
+        for (int i = 0; i < 5; ++i)
+            five << r.block;
+        QVERIFY2(checkWave(name, 16, 2, 44100, five, failure) == 5, qPrintable(failure));
+        QCOMPARE(fileSize(name), 44 + 5 * r.block.size());
     }
 };
 
