@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QMenu>  // before the meter field, whose inline members need it
 #include <QTemporaryDir>
 
 #include <alsa/asoundlib.h>
