@@ -283,8 +283,8 @@ TEST_F(RecorderOnFile, MissingCardFailsThenStartsOnceThere)
     EXPECT_FALSE(r.StartRecording());
     const QString text = audio.ErrorText();
     EXPECT_TRUE(text.startsWith(QLatin1String(AudioText::CannotOpenInput))) << text.toStdString();
-    // The system's text follows after a space.
-    EXPECT_EQ(text, QLatin1String(AudioText::CannotOpenInput) + QLatin1Char(' ') +
+    // The system's text follows the message's own ": ", one space.
+    EXPECT_EQ(text, QStringLiteral("Could not open the input device for recording: ") +
                         QString::fromUtf8(snd_strerror(-ENOENT)));
     EXPECT_FALSE(r.Opened());
     EXPECT_FALSE(r.DeviceOpen());
