@@ -2,10 +2,17 @@
 // 16-bit stereo, split into its channels as the program records it, from
 // ALSA's file device of a private configuration, as fast as the device
 // delivers, and reports the CPU time per second of sound and the blocks lost.
-// The level meter is not fed: this measures the capture path alone.
+// Without an argument the level meter is not fed: this measures the capture
+// path alone. With "--meter [type]" every block is also fed to a level meter
+// field (shown, offscreen) and the capture waits until the main thread has
+// computed and painted that block's picture, so the figure holds one paint
+// per block, as at real-time pace (the wait itself costs no CPU time).
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QMenu>  // before the meter field, whose inline members need it
 #include <QTemporaryDir>
 
 #include <alsa/asoundlib.h>
@@ -13,10 +20,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <atomic>
 #include <mutex>
 #include <sys/resource.h>
 #include <time.h>
 
+#include "controls/LevelMeterField.h"
 #include "sound/Audio.h"
 
 namespace {
@@ -34,10 +44,40 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Counts the meter's paints and lets the capture thread wait for the next.
+class PaintWatch : public QObject {
+public:
+    std::mutex lock;
+    std::condition_variable painted;
+    std::size_t paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            // After the paint itself: count it once the event is done.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    std::lock_guard<std::mutex> g(lock);
+                    ++paints;
+                    painted.notify_all();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const bool withMeter = argc > 1 && std::string(argv[1]) == "--meter";
+    const int meterType = withMeter && argc > 2 ? std::atoi(argv[2]) : mtBarsContinuous;
+    if (withMeter)
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
@@ -77,11 +117,37 @@ int main()
     r.SetSampleRate(kRate);
     r.SetNoSamples(kFrames);
 
+    // The meter as the main window shows it: 138 x 42, the recorder running.
+    TLevelMeter meter;
+    PaintWatch watch;
+    std::atomic<bool> ending{false};
+    if (withMeter) {
+        meter.resize(138, 42);
+        meter.setStateSource([meterType] {
+            tMeterState s;
+            s.RecorderRunning = true;
+            s.Type = meterType;
+            return s;
+        });
+        meter.installEventFilter(&watch);
+        meter.show();
+        QCoreApplication::processEvents();
+    }
+
     std::mutex lock;
     std::condition_variable done;
     std::size_t received = 0, lost = 0, outOfOrder = 0;
     std::size_t expected = 0;
-    audio.SetOnRecord([&](TRecorder &, uint8_t *LP, uint8_t *, std::size_t) {
+    std::atomic<bool> finished{false};
+    audio.SetOnRecord([&](TRecorder &Sender, uint8_t *LP, uint8_t *RP, std::size_t Size) {
+        if (withMeter && !ending) {
+            std::unique_lock<std::mutex> g(watch.lock);
+            const std::size_t before = watch.paints;
+            g.unlock();
+            meter.Feed(Sender.format(), LP, RP, Size);
+            g.lock();
+            watch.painted.wait_for(g, std::chrono::seconds(5), [&] { return watch.paints > before || ending; });
+        }
         std::lock_guard<std::mutex> g(lock);
         if (received >= kBlocks)
             return;
@@ -92,8 +158,10 @@ int main()
             ++outOfOrder;
         expected = n + 1;
         ++received;
-        if (received == kBlocks || expected >= kBlocks)
+        if (received == kBlocks || expected >= kBlocks) {
+            finished = true;
             done.notify_all();
+        }
     });
 
     const double cpu0 = cpuSeconds();
@@ -102,7 +170,14 @@ int main()
         std::fprintf(stderr, "start failed: %s\n", audio.ErrorText().toLocal8Bit().constData());
         return 1;
     }
-    {
+    if (withMeter) {
+        // The main thread paints while the capture runs.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!finished && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ending = true;
+        watch.painted.notify_all();
+    } else {
         std::unique_lock<std::mutex> g(lock);
         done.wait_for(g, std::chrono::seconds(120), [&] { return received >= kBlocks || expected >= kBlocks; });
     }
@@ -115,6 +190,8 @@ int main()
     std::printf("wall time    %.3f s\n", wall);
     std::printf("CPU time     %.3f s, %.3f ms per second of sound (%.3f %% of a core)\n", cpu,
                 cpu * 1000.0 / audioSeconds, cpu * 100.0 / audioSeconds);
+    if (withMeter)
+        std::printf("meter        type %d, %zu paints\n", meterType, watch.paints);
     std::printf("blocks lost  %zu (out of order %zu, overruns %llu)\n", lost + (kBlocks - std::min(received, kBlocks)),
                 outOfOrder, (unsigned long long)audio.Device().overruns());
     return 0;

@@ -653,7 +653,12 @@ void TAudio::ReportError(const char *Message, int Error)
 {
     const QString text = QString::fromStdString(device_->errorText(Error)).left(255);
     QString message = QString::fromLatin1(Message);
-    if (!text.isEmpty())
-        message += QLatin1Char(' ') + text;
+    if (!text.isEmpty()) {
+        // Messages that end in ": " already carry their separator; the
+        // others ("Error adding input buffer") get one space before the text.
+        if (!message.endsWith(QLatin1Char(' ')))
+            message += QLatin1Char(' ');
+        message += text;
+    }
     SetErrorText(message);
 }

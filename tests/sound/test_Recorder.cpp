@@ -283,8 +283,8 @@ TEST_F(RecorderOnFile, MissingCardFailsThenStartsOnceThere)
     EXPECT_FALSE(r.StartRecording());
     const QString text = audio.ErrorText();
     EXPECT_TRUE(text.startsWith(QLatin1String(AudioText::CannotOpenInput))) << text.toStdString();
-    // The system's text follows after a space.
-    EXPECT_EQ(text, QLatin1String(AudioText::CannotOpenInput) + QLatin1Char(' ') +
+    // The system's text follows the message's own ": ", one space.
+    EXPECT_EQ(text, QStringLiteral("Could not open the input device for recording: ") +
                         QString::fromUtf8(snd_strerror(-ENOENT)));
     EXPECT_FALSE(r.Opened());
     EXPECT_FALSE(r.DeviceOpen());
@@ -307,7 +307,7 @@ TEST_F(RecorderOnFile, RefusedRateFailsTheStart)
     r.SetNoSamples(128);
     r.SetSampleRate(1000);
     EXPECT_FALSE(r.StartRecording());
-    EXPECT_EQ(audio.ErrorText(), QLatin1String(AudioText::CannotOpenInput) + QLatin1Char(' ') +
+    EXPECT_EQ(audio.ErrorText(), QStringLiteral("Could not open the input device for recording: ") +
                                      QString::fromUtf8(snd_strerror(-EINVAL)));
     EXPECT_FALSE(r.Opened());
     r.SetSampleRate(8000);
@@ -402,10 +402,10 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, RecorderFailures,
     ::testing::Values(
         FailureCase{"Open", &FailingWaveIn::openError, false, true,
-                    "Could not open the input device for recording:  fault 5"},
+                    "Could not open the input device for recording: fault 5"},
         FailureCase{"Prepare", &FailingWaveIn::prepareError, false, true,
-                    "Error preparing header for recording:  fault 5"},
-        FailureCase{"Start", &FailingWaveIn::startError, false, true, "Error starting wave record:  fault 5"},
+                    "Error preparing header for recording: fault 5"},
+        FailureCase{"Start", &FailingWaveIn::startError, false, true, "Error starting wave record: fault 5"},
         FailureCase{"Reset", &FailingWaveIn::stopError, true, false, "Error in waveInReset"},
         FailureCase{"Close", &FailingWaveIn::closeError, true, false, "Error closing input device"}),
     [](const ::testing::TestParamInfo<FailureCase> &i) { return std::string(i.param.name); });
