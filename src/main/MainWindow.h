@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <QSize>
+#include <QDate>
 #include <QTime>
 
 #include "core/AlarmClock.h"
@@ -57,6 +58,7 @@ class QDateTime;
 class TonePlayer;
 class tdAlarm;
 class tdSnooze;
+class tdRPManager;
 class DdeServerConv;     // remote
 class tConvDdeItems;     // remote
 class tMainRemote;       // remote
@@ -627,7 +629,7 @@ public:
 protected:
     // The radio-program handler's timer (RpTimer) stopped; the handler's
     // family fills it in.
-    virtual void StopRpTimer() {}
+    virtual void StopRpTimer();
 
 private:
     void InitWaveRecording();
@@ -691,6 +693,36 @@ public:
     TrayPopup GetTrayPopupMenu() const { return TrayPopupMenu; }
     virtual void SetTrayHint(const QString &Hint) { TrayHint = Hint; }
     virtual void SetTrayPopup(TrayPopup Popup) { TrayPopupMenu = Popup; }
+
+    // ---- radio programs ----
+    // The radio-program manager and the handler that records the programs
+    // of the table at their times (MainWindowRadioPrograms.cpp; full and
+    // middle editions).
+public:
+    // "Radio progs manager": edits RadioProgramTable (nothing without a
+    // stored preset).
+    void Wave_RPManager();
+    // "Start RP handler" / "Stop RP handler" (nothing while the main menu's
+    // item is disabled).
+    void Wave_RPHandler();
+    // RpTimer's tick: starts the program of this minute or ends the one
+    // being recorded.
+    void RpTimerTimer();
+    bool RpTimerRunning() const;
+    // How the manager is shown: modally, or through this function (tests);
+    // true on OK.
+    void SetRPManagerDialog(std::function<bool(tdRPManager &Dialog)> Show) { RPManagerDialog = std::move(Show); }
+
+private:
+    void initRadioPrograms();
+    QTimer *RpTimer = nullptr;  // 1000 ms, runs while the handler is on
+    // The program being recorded as it was when its recording began: its
+    // stop and file name hold even when the table is edited meanwhile.
+    int recordedSlot_ = 0;
+    tRadioProg recordedProgram_;
+    QDate recordedOn_;
+    std::function<bool(tdRPManager &)> RPManagerDialog;
+    // ---- end radio programs ----
 
     // ---- alarm, sleep and programming mode ----
     // The one-second clock with the alarm, the sleep timer, programming mode
