@@ -38,6 +38,8 @@ constexpr int kClientWidth = 424;
 constexpr int kClientHeight = 389;
 constexpr int kDesignWidth = 432;
 constexpr int kColumnWidths[6] = {15, 134, 44, 36, 36, 56};
+// What a cell needs beside its text: the style's margins and the grid line.
+constexpr int kCellPadding = 12;
 
 // Runs a handler when its edit loses the focus.
 class tExitWatcher : public QObject {
@@ -120,6 +122,7 @@ tdRPManager::tdRPManager(const tRPManagerHost &Host, QWidget *Owner) : tToolDial
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setWordWrap(false);
+    grid_->setTextElideMode(Qt::ElideNone);
     grid_->setShowGrid(true);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -130,8 +133,8 @@ tdRPManager::tdRPManager(const tRPManagerHost &Host, QWidget *Owner) : tToolDial
         const QFontMetrics fm(grid_->font());
         static const char *const widest[6] = {"00", "WWWWWWWWWWWWWWWWWWWWWWWWW", "     00", " 00:00", " 00:00",
                                               " SMTWTFS"};
-        const int need = fm.horizontalAdvance(QLatin1String(widest[i])) + 6;
-        const int w = i == 1 ? widths[i] : std::max(widths[i], need);
+        const int need = fm.horizontalAdvance(QLatin1String(widest[i])) + kCellPadding;
+        const int w = std::max(widths[i], need);
         grid_->setColumnWidth(i, w);
         gridWidth += w;
     }
@@ -223,15 +226,16 @@ tdRPManager::tdRPManager(const tRPManagerHost &Host, QWidget *Owner) : tToolDial
     timeGrid->addWidget(bTime_, 0, 1);
     timeGrid->addWidget(new QLabel(QStringLiteral("End time"), times), 1, 0);
     timeGrid->addWidget(eTime_, 1, 1);
+    // The note's third text is long: it is broken into lines that fit the
+    // form's width.
     auto *note = new QLabel(QStringLiteral("The radio program will saved in a Wav file with a name of this kind:\n"
                                            "DES SS HHMM HHMM GG-MM-AAAA\n"
-                                           "where DES is the description of the event, SS is the preset number, the "
-                                           "first HHMM is the start recording time and the second HHMM is the ending "
-                                           "recording time, GG-MM-AAAA is the day of the event"),
+                                           "where DES is the description of the event, SS is the preset number,\n"
+                                           "the first HHMM is the start recording time and the second HHMM is\n"
+                                           "the ending recording time, GG-MM-AAAA is the day of the event"),
                             group_);
     note->setObjectName(QStringLiteral("lbNote"));
     note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
     auto *fields = new QGridLayout(group_);
     fields->addWidget(description_, 0, 0);
     fields->addWidget(stations_, 0, 1);

@@ -14,6 +14,7 @@
 #include "dialogs/RadioProgramManager.h"
 #include "main/DialogScope.h"
 #include "platform/AppPaths.h"
+#include "platform/Clock.h"
 #include "platform/Edition.h"
 #include "platform/LogCategories.h"
 

@@ -366,6 +366,20 @@ private slots:
     {
         ManagerRig r;
         tdRPManager &d = r.make();
+        // A name that is a folder cannot be written.
+        const QString taken = r.tmp.filePath(QStringLiteral("taken.rp"));
+        QVERIFY(QDir().mkpath(taken));
+        r.saveAnswers << taken;
+        d.btSaveClick();
+        QCOMPARE(r.lastBox(), QString::fromLatin1(kRadioProgramsWriteError));
+        QCOMPARE(r.boxes.shown().constLast().kind, RecordingMessageBoxes::Error);
+        QCOMPARE(r.beeps, 1);
+        QVERIFY(QFileInfo(taken).isDir());
+        QVERIFY(d.Untitled);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Kelvano radio program manager"));
+        r.beeps = 0;
+
+        // An old file in a folder that cannot be written to stays whole.
         const QString folder = r.tmp.filePath(QStringLiteral("ro"));
         QVERIFY(QDir().mkpath(folder));
         const QString file = folder + QStringLiteral("/old.rp");
@@ -394,6 +408,16 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QVERIFY(d.width() >= 424 && d.height() >= 389);
+        // Every cell's text fits its column, with the widest texts a slot takes.
+        d.RadioProgs[3] = program("WWWWWWWWWWWWWWWWWWWWWWWWW", 100, "23:58", "23:59", "SMTWTFS");
+        d.ShowGridRow(3);
+        const QFontMetrics fm(d.Grid()->font());
+        for (int row : {0, 2, 99})
+            for (int c = 0; c < 6; ++c) {
+                const QString text = d.Grid()->item(row, c)->text();
+                QVERIFY2(fm.horizontalAdvance(text) + 6 <= d.Grid()->columnWidth(c),
+                         qPrintable(QStringLiteral("row %1 column %2: \"%3\"").arg(row).arg(c).arg(text)));
+            }
         const QByteArray shots = qgetenv("KELVANO_SCREENSHOT_DIR");
         if (!shots.isEmpty())
             QVERIFY(d.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/rpmanager.png")));
