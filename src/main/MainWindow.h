@@ -109,8 +109,7 @@ enum class TrayPopup { Normal, Alt, None };
 // The member functions live in src/main, split by handler family over the
 // MainWindow*.cpp files (MainWindowDde*.cpp: the remote side).
 //
-// The shutdown steps are virtual call points; those of the radio-program
-// handler and the mixer do nothing here.
+// The shutdown steps are virtual call points (tests replace them).
 class tdMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -991,8 +990,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     // ---- end panel ----
 
-    // The steps of the shutdown, called in a fixed order. Those of the
-    // radio programs do nothing here (the recorder's: MainWindowRecorder.cpp).
+    // The steps of the shutdown, called in a fixed order (the recorder's and
+    // the radio-program handler's timers: MainWindowRecorder.cpp).
     virtual void StopRecordingTimers();         // radio-program and recorder retry timers
     virtual void DetachMixerChangeHandler();    // the card's mixer notifications (MainWindowVolume.cpp)
     virtual void StopRecorderWhenIdle();        // stops the recorder and joins its capture thread

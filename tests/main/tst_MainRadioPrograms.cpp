@@ -410,6 +410,18 @@ private slots:
         r.w().Wave_RPHandler();
         r.run(at(13, 7, 30), at(13, 7, 32));
         QVERIFY(validWave(r.folder() + "NEWS 05 07_30 07_31 13-12-2026.wav", 4096));
+        // The manager opens from the window as in the full edition.
+        int shown = 0;
+        r.w().SetRPManagerDialog([&](tdRPManager &d) {
+            ++shown;
+            d.show();
+            const QByteArray shots = qgetenv("KELVANO_SCREENSHOT_DIR");
+            if (!shots.isEmpty())
+                d.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/rpmanager-middle.png"));
+            return false;
+        });
+        r.act("msRPManager")->trigger();
+        QCOMPARE(shown, 1);
     }
 };
 
