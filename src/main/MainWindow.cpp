@@ -67,6 +67,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
     connectVolumeHandlers();
     initAlarmAndScripts();
     InitWaveRecording();
+    initRadioPrograms();
     resize(697, sizeHint().height());
     DesignWidth = width();
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <QSize>
+#include <QDate>
 #include <QTime>
 
 #include "core/AlarmClock.h"
@@ -59,6 +60,7 @@ class QDateTime;
 class TonePlayer;
 class tdAlarm;
 class tdSnooze;
+class tdRPManager;
 class DdeServerConv;     // remote
 class tConvDdeItems;     // remote
 class tMainRemote;       // remote
@@ -109,8 +111,7 @@ enum class TrayPopup { Normal, Alt, None };
 // The member functions live in src/main, split by handler family over the
 // MainWindow*.cpp files (MainWindowDde*.cpp: the remote side).
 //
-// The shutdown steps are virtual call points; those of the radio-program
-// handler and the mixer do nothing here.
+// The shutdown steps are virtual call points (tests replace them).
 class tdMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -654,7 +655,7 @@ public:
 protected:
     // The radio-program handler's timer (RpTimer) stopped; the handler's
     // family fills it in.
-    virtual void StopRpTimer() {}
+    virtual void StopRpTimer();
 
 private:
     void InitWaveRecording();
@@ -718,6 +719,36 @@ public:
     TrayPopup GetTrayPopupMenu() const { return TrayPopupMenu; }
     virtual void SetTrayHint(const QString &Hint) { TrayHint = Hint; }
     virtual void SetTrayPopup(TrayPopup Popup) { TrayPopupMenu = Popup; }
+
+    // ---- radio programs ----
+    // The radio-program manager and the handler that records the programs
+    // of the table at their times (MainWindowRadioPrograms.cpp; full and
+    // middle editions).
+public:
+    // "Radio progs manager": edits RadioProgramTable (nothing without a
+    // stored preset).
+    void Wave_RPManager();
+    // "Start RP handler" / "Stop RP handler" (nothing while the main menu's
+    // item is disabled).
+    void Wave_RPHandler();
+    // RpTimer's tick: starts the program of this minute or ends the one
+    // being recorded.
+    void RpTimerTimer();
+    bool RpTimerRunning() const;
+    // How the manager is shown: modally, or through this function (tests);
+    // true on OK.
+    void SetRPManagerDialog(std::function<bool(tdRPManager &Dialog)> Show) { RPManagerDialog = std::move(Show); }
+
+private:
+    void initRadioPrograms();
+    QTimer *RpTimer = nullptr;  // 1000 ms, runs while the handler is on
+    // The program being recorded as it was when its recording began: its
+    // stop and file name hold even when the table is edited meanwhile.
+    int recordedSlot_ = 0;
+    tRadioProg recordedProgram_;
+    QDate recordedOn_;
+    std::function<bool(tdRPManager &)> RPManagerDialog;
+    // ---- end radio programs ----
 
     // ---- alarm, sleep and programming mode ----
     // The one-second clock with the alarm, the sleep timer, programming mode
@@ -986,8 +1017,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     // ---- end panel ----
 
-    // The steps of the shutdown, called in a fixed order. Those of the
-    // radio programs do nothing here (the recorder's: MainWindowRecorder.cpp).
+    // The steps of the shutdown, called in a fixed order (the recorder's and
+    // the radio-program handler's timers: MainWindowRecorder.cpp).
     virtual void StopRecordingTimers();         // radio-program and recorder retry timers
     virtual void DetachMixerChangeHandler();    // the card's mixer notifications (MainWindowVolume.cpp)
     virtual void StopRecorderWhenIdle();        // stops the recorder and joins its capture thread

@@ -139,6 +139,7 @@ void tdMain::StopRecordingTimers()
 {
     if (MMTest)
         MMTest->stop();
+    StopRpTimer();
 }
 
 void tdMain::StopRecorderWhenIdle()
@@ -188,4 +189,8 @@ void tdMain::RecorderStartWaveControls()
 {
     EnableWaveArchive(false);
 }
-void tdMain::RecorderStartRPHandler() {}
+void tdMain::RecorderStartRPHandler()
+{
+    if (Settings.LaunchEventHandler)
+        Wave_RPHandler();
+}

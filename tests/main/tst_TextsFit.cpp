@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyleOptionGroupBox>
+#include <QTableWidget>
 
 #include "MainWindowTestKit.h"
 #include "model/LayoutTemplates.h"
@@ -23,6 +24,7 @@
 #include "dialogs/ExitDialog.h"
 #include "dialogs/GiveIODialog.h"
 #include "dialogs/AlarmDialog.h"
+#include "dialogs/RadioProgramManager.h"
 
 namespace {
 
@@ -275,6 +277,7 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts_data()
                              "AskName AM", "Property FM", "Property AM", "Exit", "Exit serial", "GiveIO", "Alarm",
                              "Sleep"})
         QTest::newRow(form) << QString::fromLatin1(form);
+    QTest::newRow("RPManager") << QStringLiteral("RPManager");
 }
 
 void TestTextsFit::smallDialogsWithTheirLongestTexts()
@@ -326,6 +329,23 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts()
         alarm->SetMinute(59);
         alarm->SetPreset(100);
         dialog = std::move(alarm);
+    } else if (form == QLatin1String("RPManager")) {
+        // Every preset stored under the widest name, a slot of the widest
+        // description selected.
+        static tPresetsP presets;
+        static tRadioProgs programs;
+        for (int n = 1; n <= kPresetCount; ++n)
+            StorePreset(presets[n], longestName, 107.975, bFM, true);
+        ClearRadioPrograms(programs);
+        programs[100].Description = QString(25, QLatin1Char('W'));
+        programs[100].Station = 100;
+        programs[100].Days = QStringLiteral("SMTWTFS");
+        tRPManagerHost host;
+        host.Programs = &programs;
+        host.Presets = &presets;
+        auto manager = std::make_unique<tdRPManager>(host);
+        manager->Grid()->setCurrentCell(99, 0);
+        dialog = std::move(manager);
     } else if (form == QLatin1String("Sleep")) {
         auto snooze = std::make_unique<tdSnooze>();
         snooze->SetMinutes(120);
