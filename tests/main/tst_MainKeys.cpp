@@ -1,7 +1,7 @@
 // The main window's keyboard: each one-key command reaching its handler in
 // every edition, the Alt keys, the direct frequency entry on the digit
 // cells, and the Ctrl shortcuts the commands give their menu items.
-#include "MainWindowTestKit.h"
+#include "CreateTestKit.h"
 
 #include <QSlider>
 
@@ -202,6 +202,37 @@ private slots:
         QVERIFY(near(rig->card->Frequency(), 94.9));
     }
 
+    void panelKeysWaitWhileAScanRuns()
+    {
+        // A scan stopped with "!" at its second step, once with only that
+        // key and once with tuning, step and scan keys pressed before it:
+        // the scan ends at the same place and nothing else moved.
+        double ends[2] = {0, 0};
+        for (int run = 0; run < 2; ++run) {
+            auto rig = keyRig();
+            tdMain &w = *rig->w;
+            const double step = w.Settings.FMStep;
+            int steps = 0;
+            int scans = 0;
+            w.SetScanPump([&] {
+                if (++steps != 2)
+                    return;
+                if (run == 1)
+                    for (char c : {'+', '-', ',', '<', '>'})
+                        QTest::keyClick(&w, c);
+                QTest::keyClick(&w, '!');
+                scans += w.Scanning ? 1 : 0;
+            });
+            QTest::keyClick(&w, '>');
+            QCOMPARE(scans, 1);
+            QVERIFY(!w.Scanning);
+            QVERIFY(near(w.Settings.FMStep, step));
+            ends[run] = rig->card->Frequency();
+        }
+        QVERIFY(near(ends[0], ends[1]));
+        QVERIFY(ends[0] > 95.0 && ends[0] < 98.0);
+    }
+
     void directEntry_data()
     {
         QTest::addColumn<tBand>("band");
@@ -328,6 +359,30 @@ private slots:
         QTest::keyClick(&w, Qt::Key_U, Qt::ControlModifier);
         QCOMPARE(ups, 0);
         QCOMPARE(downs, 1);
+    }
+
+    void creationAndTheSettingsDialogGiveTheShortcuts()
+    {
+        CreateRig rig;
+        QByteArray text = canonicalSettings();
+        const QByteArray defaults = "KeyboardCommands=" + DefaultKeyboardCommands(Edition::Full).toLatin1();
+        QVERIFY(text.contains(defaults));
+        // Mute on "Q", exit on "M".
+        text.replace(defaults, "KeyboardCommands=UD0XQ-+,.SA<>!EIOPMJTZCRLYKH6789BFGNVW:");
+        rig.write(text);
+        QVERIFY(rig.start({}, [](QWidget *, tSettings &Block) {
+            // Tune left takes "Q", mute "-".
+            Block.KeyboardCommands = QStringLiteral("UD0X-Q+,.SA<>!EIOPMJTZCRLYKH6789BFGNVW:");
+            return true;
+        }));
+        QAction *mute = rig.w->findChild<QAction *>(QStringLiteral("msMute"));
+        QAction *left = rig.w->findChild<QAction *>(QStringLiteral("msTuneLeft"));
+        QVERIFY(mute && left);
+        QCOMPARE(mute->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(left->shortcut().isEmpty());
+        rig.w->Options_Settings();
+        QVERIFY(mute->shortcut().isEmpty());
+        QCOMPARE(left->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     }
 
     void aCommandBoundToTheReservedDigitGetsItsShortcut()
