@@ -1,4 +1,5 @@
 #pragma once
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +11,6 @@
 
 #include "sound/LevelMeter.h"
 
-class QMenu;
 
 // What the field needs to know at paint time besides the block: the
 // recorder's state, the meter type and the volume factors.

@@ -64,6 +64,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
     buildMenus();
     buildRecorder();
     buildScanControls();
+    InitKeyboard();
     connectVolumeHandlers();
     initAlarmAndScripts();
     InitWaveRecording();

@@ -40,6 +40,7 @@ class PortIO;
 class QAction;
 class QDialog;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QFrame;
@@ -821,6 +822,32 @@ private:
     std::function<bool(QWidget *)> ScriptEditor;
     std::function<void(int, int)> ToneBeep;
     // ---- end alarm, sleep and programming mode ----
+
+public:
+    // ---- keys ----
+    // The one-key commands, the Alt keys, the direct frequency entry and the
+    // menu items' Ctrl shortcuts (MainWindowKeys.cpp).
+    // The key handler: true when the key was used (it then goes no further).
+    bool KeyManager(const QKeyEvent &Key);
+    // Runs command n (0-based, in the edition's order); nothing for the
+    // reserved position or an n outside the edition's commands.
+    void RunKeyboardCommand(int n);
+    // Ctrl + key on the menu item of each command bound to a letter or digit;
+    // the shortcuts given before are taken back first.
+    void ApplyMenuShortcuts();
+    // Told each command (its full-edition number) before it runs; a false
+    // answer keeps its handler from running (tests look at the dispatch).
+    void SetKeyboardCommandWatch(std::function<bool(int Command)> Watch) { KeyboardCommandWatch = std::move(Watch); }
+
+private:
+    std::function<bool(int Command)> KeyboardCommandWatch;
+    void InitKeyboard();
+    void startDirectEntry();
+    void directEntryDigit(QChar Digit);
+    void directEntryBackspace();
+    void completeDirectEntry();
+    QList<QPointer<QAction>> menuShortcuts_;
+    // ---- end keys ----
 
 public:
     // ---- Tuning path ----

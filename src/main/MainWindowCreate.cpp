@@ -152,6 +152,7 @@ bool tdMain::initialise(IniFile &Ini)
         InitRecorder();
 
     InitUserInterface();
+    ApplyMenuShortcuts();  // ---- keys ----
 
     // The tip, the command-line macros and the start texts come last, once
     // the window shows the tuned station.
@@ -533,6 +534,7 @@ void tdMain::Options_Settings()
         ApplyDisplayColours();
         ApplyButtonColours();
         EnablePresetMenuItems();
+        ApplyMenuShortcuts();  // ---- keys ----
         ApplySignalCapability();
         SetSignalThreshold(D.CheckIfTunedST);
         BuildHardwareInfo();

@@ -12,10 +12,8 @@
 // and the event loop can end.
 #include <QAction>
 #include <QCoreApplication>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -85,16 +83,6 @@ void tdMain::buildScanControls()
             break;
         }
     }
-
-    // Alt+Insert scans down, Alt+Delete up; the Clear key stops a scan.
-    auto shortcut = [this](const QKeySequence &Keys, void (tdMain::*Handler)()) {
-        auto *s = new QShortcut(Keys, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, Handler);
-    };
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Insert), &tdMain::Actions_ScanPrev);
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Delete), &tdMain::Actions_ScanNext);
-    shortcut(QKeySequence(Qt::Key_Clear), &tdMain::Actions_StopScan);
 }
 
 void tdMain::setScanActions(bool Left, bool Right, bool Stop)

@@ -1,4 +1,5 @@
 #include "model/Settings.h"
+#include "model/KeyboardCommands.h"
 
 #include <QDir>
 #include <QSet>
@@ -20,22 +21,6 @@ namespace {
 const QString kNative = QStringLiteral("NATIVE");
 const QString kWin95NT = QStringLiteral("WIN95NT");
 const QString kCustom = QStringLiteral("CUSTOM:");
-
-// Command keys in command order; the small edition lacks the four
-// recording and scheduler commands (positions 35..38 of the full string).
-const char kFullKeys[] = "UD0XM-+,.SA<>!EIOPQJTZCRLYKH6789BFGNVW:";
-const char kSmallKeys[] = "UD0XM-+,.SA<>!EIOPQJTZCRLYKH6789BF:";
-
-bool hasDuplicateKeys(const QString &Keys)
-{
-    QSet<QChar> seen;
-    for (QChar c : Keys) {
-        if (seen.contains(c))
-            return true;
-        seen.insert(c);
-    }
-    return false;
-}
 
 int layoutCount(Edition Ed)
 {
@@ -307,7 +292,7 @@ void readKeyboardCommands(const tReadContext &C, const QString &Sec, const QStri
     QString &keys = C.S.KeyboardCommands;
     keys = C.Ini.readString(Sec, Key, keys);
     const QString defaultKeys = DefaultKeyString(C.Ed);
-    if (keys.size() != defaultKeys.size() || hasDuplicateKeys(keys))
+    if (keys.size() != defaultKeys.size() || HasDuplicateKeys(keys))
         keys = defaultKeys;
 }
 void writeKeyboardCommands(const tWriteContext &C, const QString &Sec, const QString &Key)
@@ -696,7 +681,7 @@ void handBack(tSettings &To, const tSettings &From, const tSpecial &V)
 
 QString DefaultKeyString(Edition Ed)
 {
-    return QString::fromLatin1(Ed == Edition::Small ? kSmallKeys : kFullKeys);
+    return DefaultKeyboardCommands(Ed);
 }
 
 QString TempDirFor(const QString &TempFilesDrive)
