@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "main/MainWindowDde.h"
+#include "main/TrayIcon.h"
 #include "dialogs/MainDialogs.h"
 #include "dialogs/Beep.h"
 #include "platform/Clock.h"
@@ -67,6 +68,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
     connectVolumeHandlers();
     initAlarmAndScripts();
     InitWaveRecording();
+    arrangeMenus();  // ---- tray and window visibility ----
     resize(697, sizeHint().height());
     DesignWidth = width();
 
@@ -249,17 +251,3 @@ void tdMain::SaveAndQuit()
 
 void tdMain::TerminateApplication() { QCoreApplication::exit(0); }
 
-void tdMain::HideMenuIcons() { MenuIconsHidden = true; }
-void tdMain::ShowMenuIcons() { MenuIconsHidden = false; }
-
-void tdMain::HideMainWindow()
-{
-    hide();
-    FormHidden = true;
-}
-
-void tdMain::ShowMainWindow()
-{
-    show();
-    FormHidden = false;
-}
