@@ -722,6 +722,9 @@ public:
     void PGTrayIcon951Click();
     void PGTrayIcon951DblClick();
     void amExitClick();
+    // The session ends while the tip of the day is shown: the card is closed
+    // (muted, its port released); nothing else runs.
+    void TODShutdown();
     // Whether the event loop would show the window when it starts (cleared
     // while the window is in the tray).
     bool GetShowMainForm() const { return ShowMainForm; }

@@ -86,6 +86,8 @@ void tdMain::PGTrayIcon951DblClick()
 
 void tdMain::amExitClick() { close(); }
 
+void tdMain::TODShutdown() { CloseCard(); }
+
 // ---- Hiding and showing ----
 
 void tdMain::setShowCaption()

@@ -99,6 +99,7 @@ private slots:
     void menuIconsHiddenAndShown();
     void noMenuIconsWordAtStart();
     void menuPicturesAreDrawn();
+    void tipShutdownClosesTheCard();
 };
 
 // ---- Placement arithmetic ----
@@ -628,6 +629,16 @@ void TestMainTray::menuPicturesAreDrawn()
     QVERIFY(!PresetImage(1).isNull());
     QVERIFY(PresetImage(0).pixmap(16, 16).toImage() != PresetImage(1).pixmap(16, 16).toImage());
     QVERIFY(PresetImage(2).isNull());
+}
+
+void TestMainTray::tipShutdownClosesTheCard()
+{
+    TrayRig rig;
+    QVERIFY(rig.start(true));
+    QVERIFY(rig.card().Active());
+    rig.w->TODShutdown();
+    QVERIFY(!rig.card().Active());
+    QVERIFY(!rig.w->quitting());  // nothing is written from here
 }
 
 QTEST_MAIN(TestMainTray)
