@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "main/MainWindowDde.h"
+#include "main/TrayIcon.h"
 #include "dialogs/MainDialogs.h"
 #include "dialogs/Beep.h"
 #include "platform/Clock.h"
@@ -69,6 +70,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
     initAlarmAndScripts();
     InitWaveRecording();
     initRadioPrograms();
+    arrangeMenus();  // ---- tray and window visibility ----
     resize(697, sizeHint().height());
     DesignWidth = width();
 
@@ -251,17 +253,3 @@ void tdMain::SaveAndQuit()
 
 void tdMain::TerminateApplication() { QCoreApplication::exit(0); }
 
-void tdMain::HideMenuIcons() { MenuIconsHidden = true; }
-void tdMain::ShowMenuIcons() { MenuIconsHidden = false; }
-
-void tdMain::HideMainWindow()
-{
-    hide();
-    FormHidden = true;
-}
-
-void tdMain::ShowMainWindow()
-{
-    show();
-    FormHidden = false;
-}

@@ -60,6 +60,7 @@ class tSpinButton;
 class QDateTime;
 class TonePlayer;
 class tdAlarm;
+class ITrayIcon;   // main/TrayIcon.h
 class tdSnooze;
 class tdRPManager;
 class DdeServerConv;     // remote
@@ -294,7 +295,11 @@ private:
     QIcon TrayIcon;
 
 public:
-    virtual void SetTrayIcon(const QIcon &Icon) { TrayIcon = Icon; }
+    virtual void SetTrayIcon(const QIcon &Icon)
+    {
+        TrayIcon = Icon;
+        syncTray();
+    }
     const QIcon &GetTrayIcon() const { return TrayIcon; }
     const QIcon &GetImgMuteOn() const { return imgMuteOn; }
     const QIcon &GetImgMuteOff() const { return imgMuteOff; }
@@ -718,8 +723,64 @@ private:
 public:
     const QString &GetTrayHint() const { return TrayHint; }
     TrayPopup GetTrayPopupMenu() const { return TrayPopupMenu; }
-    virtual void SetTrayHint(const QString &Hint) { TrayHint = Hint; }
-    virtual void SetTrayPopup(TrayPopup Popup) { TrayPopupMenu = Popup; }
+    virtual void SetTrayHint(const QString &Hint)
+    {
+        TrayHint = Hint;
+        syncTray();
+    }
+    virtual void SetTrayPopup(TrayPopup Popup)
+    {
+        TrayPopupMenu = Popup;
+        syncTray();
+    }
+
+    // ---- tray and window visibility ----
+    // The menu bar hidden and shown, the menu icons, the window hidden to the
+    // tray and brought back, the tray icon's clicks, and the window's place
+    // (MainWindowTray.cpp, MainWindowMenus.cpp).
+    bool MenuHidden() const { return Settings.MenuHidden; }
+    void Do_HSM();
+    void ApplyMenuVisibility();
+    void Do_Hide();
+    void Do_Show();
+    void AppMinimize();
+    void AppRestore();
+    void CenterWindow();
+    void MoveWindowTo(int X, int Y);
+    void CorrectWindowPos();
+    void PGTrayIcon951Click();
+    void PGTrayIcon951DblClick();
+    void amExitClick();
+    // Whether the event loop would show the window when it starts (cleared
+    // while the window is in the tray).
+    bool GetShowMainForm() const { return ShowMainForm; }
+    // The tray icon; the desktop's own unless a test hands in another
+    // (before initialise()).
+    void SetTray(std::unique_ptr<ITrayIcon> Tray);
+    ITrayIcon *Tray() const { return tray_.get(); }
+    // The window's outer size and the screen's size the placement works with
+    // (the screen's: SetLayoutScreenSize, else the window's screen).
+    QSize OuterWindowSize() const;
+    QSize WholeScreenSize() const;
+
+protected:
+    // The window minimised or restored by the desktop.
+    void changeEvent(QEvent *e) override;
+
+private:
+    void arrangeMenus();
+    void startTray();
+    void syncTray();
+    void trayClickTimeout();
+    void setShowCaption();
+    void setHsmCaption();
+    std::unique_ptr<ITrayIcon> tray_;
+    QTimer *trayClickTimer_ = nullptr;
+    bool ShowMainForm = true;
+    bool inMinimize_ = false;
+    bool inStateChange_ = false;
+    // ---- end tray and window visibility ----
+public:
 
     // ---- radio programs ----
     // The radio-program manager and the handler that records the programs

@@ -108,7 +108,7 @@ bool tdMain::initialise(IniFile &Ini)
     Settings = tSettings();
     ReadGeneralSettings(Ini, Settings);
     // The window goes to its last place as soon as [WinPos] is read.
-    move(Settings.WindowX, Settings.WindowY);
+    MoveWindowTo(Settings.WindowX, Settings.WindowY);
     UpdateMeterMenu(Settings.MeterType);  // ---- meter ----: as soon as [Meter] is read
 
     // First run: no card set up yet, or the settings asked for. This comes
@@ -254,6 +254,7 @@ void tdMain::InitUserInterface()
 {
     // Exceptions that leave an event handler are caught by
     // KelvanoApplication, not here.
+    startTray();  // ---- tray and window visibility ----: active from the start
     if (Settings.StartMinimized)
         HideMainWindow();
     else
@@ -263,7 +264,7 @@ void tdMain::InitUserInterface()
     // button.
     RebuildPresetMenus();
     ApplyAlwaysOnTop();
-    menuBar()->setVisible(!Settings.MenuHidden);
+    ApplyMenuVisibility();
     ApplyLayout();
     RefreshMeter();  // ---- meter ----
     InitVolumeSlider();

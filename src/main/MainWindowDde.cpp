@@ -263,46 +263,12 @@ void tMainRemote::SelectLayout(int n) { w_.SelectLayout(n); }
 void tMainRemote::Display_AlwaysOnTop() { w_.Display_AlwaysOnTop(); }
 void tMainRemote::ApplyAlwaysOnTop() { w_.ApplyAlwaysOnTop(); }
 
-void tMainRemote::ApplyMenuVisibility()
-{
-    w_.menuBar()->setVisible(!w_.Settings.MenuHidden);
-}
-
-void tMainRemote::Do_HSM()
-{
-    w_.Settings.MenuHidden = !w_.Settings.MenuHidden;
-    w_.PublishHideMenu(w_.Settings.MenuHidden);
-    ApplyMenuVisibility();
-}
-
-void tMainRemote::Do_Hide()
-{
-    w_.HideMainWindow();
-    w_.PublishHideForm(true);
-}
-
-void tMainRemote::Do_Show()
-{
-    w_.ShowMainWindow();
-    w_.PublishHideForm(false);
-}
-
-void tMainRemote::CenterWindow()
-{
-    const QScreen *screen = w_.screen() ? w_.screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        const QSize size = w_.frameGeometry().size();
-        w_.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-    }
-    w_.PublishPosXY(w_.pos().x(), w_.pos().y());
-}
-
-void tMainRemote::MoveWindowTo(int X, int Y)
-{
-    w_.move(X, Y);
-    w_.PublishPosXY(X, Y);
-}
+void tMainRemote::ApplyMenuVisibility() { w_.ApplyMenuVisibility(); }
+void tMainRemote::Do_HSM() { w_.Do_HSM(); }
+void tMainRemote::Do_Hide() { w_.Do_Hide(); }
+void tMainRemote::Do_Show() { w_.Do_Show(); }
+void tMainRemote::CenterWindow() { w_.CenterWindow(); }
+void tMainRemote::MoveWindowTo(int X, int Y) { w_.MoveWindowTo(X, Y); }
 
 void tMainRemote::HideMenuIcons() { w_.HideMenuIcons(); }
 void tMainRemote::ApplyDisplayColours() { w_.ApplyDisplayColours(); }

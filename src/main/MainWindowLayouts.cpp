@@ -188,8 +188,8 @@ void tdMain::ApplyLayout()
     }
     // One check in each Display submenu.
     checkDisplayItems();
-    // The position is published wherever the window is.
-    PublishPosXY(pos().x(), pos().y());
+    // Kept on the screen when so set; the position is published in any case.
+    CorrectWindowPos();
     inApplyLayout_ = false;
     ResizeHandlerAttached = true;
 }

@@ -25,6 +25,7 @@
 #include "model/TuningText.h"
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
+#include "main/MenuImages.h"
 #include "radiocards/RadioCard.h"
 
 namespace {
@@ -510,6 +511,7 @@ void tdMain::insertPresetItems(int n, int Index)
         a->setCheckable(true);
         a->setChecked(false);
         a->setProperty("ImageIndex", p.Stereo ? 1 : 0);
+        a->setIcon(PresetImage(p.Stereo ? 1 : 0));
         connect(a, &QAction::triggered, this, [this, a] { FavMenu(a); });
         const QList<QAction *> items = m->actions();
         m->insertAction(Index >= 0 && Index < items.size() ? items[Index] : nullptr, a);
@@ -554,6 +556,7 @@ void tdMain::setPresetItemsCaption(int n, const QString &Caption)
         if (index < items.size()) {
             items[index]->setText(Caption);
             items[index]->setProperty("ImageIndex", PresetTable[n].Stereo ? 1 : 0);
+            items[index]->setIcon(PresetImage(PresetTable[n].Stereo ? 1 : 0));
         }
     }
 }

@@ -8,15 +8,15 @@ namespace {
 
 // One row per command, in the full edition's order.
 constexpr std::array<tKeyboardCommandInfo, cmCommandCount> kCommands{{
-    {cmVolumeUp, "cmVolumeUp", 'U', "msVolUp", true},
-    {cmVolumeDown, "cmVolumeDown", 'D', "msVolDown", true},
-    {cmVolumeTo0, "cmVolumeTo0", '0', "msReset", true},
+    {cmVolumeUp, "cmVolumeUp", 'U', "msVolumeUp", true},
+    {cmVolumeDown, "cmVolumeDown", 'D', "msVolumeDown", true},
+    {cmVolumeTo0, "cmVolumeTo0", '0', "msVolumeReset", true},
     {cmMixer, "cmMixer", 'X', "msMixer", true},
     {cmMuteOnOff, "cmMuteOnOff", 'M', "msMute", true},
     {cmDecFreq, "cmDecFreq", '-', "msTuneLeft", true},
     {cmIncFreq, "cmIncFreq", '+', "msTuneRight", true},
-    {cmDecStep, "cmDecStep", ',', "msStepDec", true},
-    {cmIncStep, "cmIncStep", '.', "msStepInc", true},
+    {cmDecStep, "cmDecStep", ',', "msStepMinus", true},
+    {cmIncStep, "cmIncStep", '.', "msStepPlus", true},
     {cmSleepOnOff, "cmSleepOnOff", 'S', "msSleep", true},
     {cmAlarmOnOff, "cmAlarmOnOff", 'A', "msAlarm", true},
     {cmScanLeft, "cmScanLeft", '<', "msScanLeft", true},
@@ -27,7 +27,7 @@ constexpr std::array<tKeyboardCommandInfo, cmCommandCount> kCommands{{
     {cmOrganize, "cmOrganize", 'O', "msOrganize", true},
     {cmProgr, "cmProgr", 'P', "msScripting", true},
     {cmExit, "cmExit", 'Q', "msExit", true},
-    {cmJump, "cmJump", 'J', "msQuickJump", true},
+    {cmJump, "cmJump", 'J', "msJump", true},
     {cmOnTop, "cmOnTop", 'T', "msAlwaysOnTop", true},
     {cmStereo, "cmStereo", 'Z', "msStereo", true},
     {cmChangeStyle, "cmChangeStyle", 'C', nullptr, true},
@@ -42,10 +42,10 @@ constexpr std::array<tKeyboardCommandInfo, cmCommandCount> kCommands{{
     {cmLoadPresets, "cmLoadPresets", '9', "msLoadPresets", true},
     {cmScanner, "cmScanner", 'B', "msScanner", true},
     {cmSignalStrenght, "cmSignalStrenght", 'F', "msSignalStrenght", true},
-    {cmStartStopRecord, "cmStartStopRecord", 'G', "msStartRecording", false},
+    {cmStartStopRecord, "cmStartStopRecord", 'G', "msRecording", false},
     {cmSaveWave, "cmSaveWave", 'N', "msSaveWave", false},
     {cmEventManager, "cmEventManager", 'V', "msRPManager", false},
-    {cmStartStopEvent, "cmStartStopEvent", 'W', "msStartRPHandler", false},
+    {cmStartStopEvent, "cmStartStopEvent", 'W', "msRPHandler", false},
     {cmPresetsList, "cmPresetsList", ':', "msPresetsList", true},
 }};
 

@@ -228,7 +228,8 @@ private slots:
         // Looks at the window while the question is open.
         MainServices probe;
         probe.askExit = [&](QWidget *owner, bool) {
-            hiddenWhileAsking = !owner->isVisible() && static_cast<tdMain *>(owner)->FormHidden
+            // (minimised rather than hidden where the desktop has no tray)
+            hiddenWhileAsking = (!owner->isVisible() || owner->isMinimized()) && static_cast<tdMain *>(owner)->FormHidden
                                 && static_cast<tdMain *>(owner)->Busy;
             return ExitAnswer::NotExit;
         };
@@ -249,7 +250,7 @@ private slots:
         w4.HideMainWindow();
         w4.close();
         QVERIFY(w4.FormHidden);
-        QVERIFY(!w4.isVisible());
+        QVERIFY(!w4.isVisible() || w4.isMinimized());
         QVERIFY(!w4.Busy);
         QVERIFY(!w4.quitting());
     }

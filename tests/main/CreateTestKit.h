@@ -164,6 +164,8 @@ struct CreateRig {
     TrayPopup trayDuringExit = TrayPopup::Normal;
     // The tip of the day (handed to the window before its creation runs).
     std::function<bool(QWidget *, const QString &)> tipDialog;
+    // Run on the window after it is made and before its creation runs.
+    std::function<void(tdMain &)> prepare;
     std::unique_ptr<PortIO> ownPorts;  // another port layer when set
     std::unique_ptr<IniFile> ini;      // outlives the window
     std::unique_ptr<CreatedMain> w;
@@ -245,6 +247,8 @@ struct CreateRig {
         dialogs.window = w.get();
         w->SetSettingsDialog(std::move(settingsDialog));
         w->SetTipDialog(tipDialog);
+        if (prepare)
+            prepare(*w);
         ini = std::make_unique<IniFile>(path());
         return w->initialise(*ini);
     }

@@ -151,7 +151,9 @@ private slots:
         QCOMPARE(rig->card->Volume(), 0);
         // A command without its own handler yet runs its menu item.
         int scanner = 0;
-        connect(menuItem(w, "msScanner"), &QAction::triggered, [&] { ++scanner; });
+        QAction *scannerItem = menuItem(w, "msScanner");
+        scannerItem->setEnabled(true);  // greyed until the scanner exists
+        connect(scannerItem, &QAction::triggered, [&] { ++scanner; });
         press(&w, QLatin1Char('B'));
         QCOMPARE(scanner, 1);
     }
@@ -324,10 +326,10 @@ private slots:
     {
         auto rig = keyRig();
         tdMain &w = *rig->w;
-        QAction *up = menuItem(w, "msVolUp");
-        QAction *down = menuItem(w, "msVolDown");
+        QAction *up = menuItem(w, "msVolumeUp");
+        QAction *down = menuItem(w, "msVolumeDown");
         QAction *left = menuItem(w, "msTuneLeft");
-        QAction *reset = menuItem(w, "msReset");
+        QAction *reset = menuItem(w, "msVolumeReset");
         QAction *about = menuItem(w, "msAbout");
         w.ApplyMenuShortcuts();
         QCOMPARE(up->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
@@ -349,7 +351,10 @@ private slots:
         QCOMPARE(down->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
         QCOMPARE(left->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
 
-        // Ctrl+U now fires the one item that has it.
+        // Ctrl+U now fires the one item that has it (the volume is set
+        // between its ends, so both volume items are enabled).
+        w.sVolumeChange(128);
+        QVERIFY(up->isEnabled() && down->isEnabled());
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));

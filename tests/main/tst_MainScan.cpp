@@ -180,7 +180,7 @@ void tst_MainScan::panelWhileScanning()
     QVERIFY(!slider->signalsBlocked());
     checkIdlePanel(*r);
     // The scan menu items sit after "Scan right" in both menus.
-    for (const char *menu : {"mmActions", "TrayMenu"}) {
+    for (const char *menu : {"mmActions", "tmActions"}) {
         QStringList names;
         for (QAction *a : r->w->findChild<QMenu *>(QLatin1String(menu))->actions())
             names << a->objectName();

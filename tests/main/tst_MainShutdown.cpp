@@ -90,7 +90,7 @@ private slots:
             "ScannerAxis=7\n"
             "\n"
             "[WinPos]\n"
-            "X=140\n"
+            "X=60\n"
             "Y=90\n"
             "\n"
             "[Audio]\n"
@@ -185,6 +185,8 @@ private slots:
             "MeterProportional=0\n");
         CreateRig rig;
         rig.write(text);
+        // CorrectWinPos is on: the stored place lies on this screen.
+        rig.prepare = [](tdMain &w) { w.SetLayoutScreenSize(QSize(1280, 1024)); };
         QVERIFY(rig.start());
         rig.w->File_Exit();
         QVERIFY(rig.w->quitting());
