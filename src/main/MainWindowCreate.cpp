@@ -355,17 +355,9 @@ void tdMain::TuneLastStation()
 
 void tdMain::InitVolumeSlider()
 {
-    const int max = card_->VolumeMax();
-    if (max <= 0 || !sVolume)
+    if (card_->VolumeMax() <= 0 || !sVolume)
         return;
-    {
-        const QSignalBlocker block(sVolume);
-        sVolume->setRange(0, max);
-        sVolume->setSingleStep(std::max(1, card_->VolumeStep()));
-        sVolume->setValue(card_->Volume());
-        sVolume->setToolTip(QStringLiteral("Volume ") + SliderPercentText(sVolume->value(), max) +
-                            QStringLiteral("%"));
-    }
+    UpdateVolumeSlider();
     UpdateRangeControls();
 }
 

@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sound/WaveBytesTestKit.h"
 #include "../controls/PaintCounter.h"
 #include "ScopedEnv.h"
 #include "app/KelvanoApplication.h"
@@ -47,19 +48,6 @@ QByteArray fileDeviceConfig(const QString &infile)
            "\" format \"raw\" }\n";
 }
 const QByteArray kMissingCardConfig = "pcm.!default { type hw card 7 device 0 }\n";
-
-uint32_t le32(const QByteArray &b, int at)
-{
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16
-           | uint32_t(uint8_t(b[at + 3])) << 24;
-}
-uint16_t le16(const QByteArray &b, int at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Block n as the device gives it: interleaved frames, left first, every
 // sample different from its neighbours, the two channels unlike and every

@@ -2,21 +2,11 @@
 // its file is called.
 #include <gtest/gtest.h>
 
+#include "model/RadioProgramTestKit.h"
 #include "core/RadioProgramSchedule.h"
 #include "platform/RegionalSettings.h"
 
 namespace {
-
-tRadioProg program(const char *Desc, int Station, const char *Start, const char *Stop, const char *Days)
-{
-    tRadioProg p;
-    p.Description = QLatin1String(Desc);
-    p.Station = uint8_t(Station);
-    p.Start = QLatin1String(Start);
-    p.Stop = QLatin1String(Stop);
-    p.Days = QLatin1String(Days);
-    return p;
-}
 
 class RadioProgramSchedule : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "model/RadioProgramTestKit.h"
 #include "RecordingMessageBoxes.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/Beep.h"
@@ -22,17 +23,6 @@
 #include "platform/RegionalSettings.h"
 
 namespace {
-
-tRadioProg program(const char *Desc, int Station, const char *Start, const char *Stop, const char *Days)
-{
-    tRadioProg p;
-    p.Description = QLatin1String(Desc);
-    p.Station = uint8_t(Station);
-    p.Start = QLatin1String(Start);
-    p.Stop = QLatin1String(Stop);
-    p.Days = QLatin1String(Days);
-    return p;
-}
 
 // A manager on a table and presets of its own, boxes recorded, file dialogs
 // answered from lists.

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/RadioProgramTestKit.h"
+#include "sound/WaveBytesTestKit.h"
 #include "DdeTestKit.h"
 #include "ScopedEnv.h"
 #include "dialogs/Beep.h"
@@ -23,37 +25,6 @@
 #include "platform/RegionalSettings.h"
 
 namespace {
-
-uint32_t le32(const QByteArray &b, int at)
-{
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16
-           | uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A finished wave file holding dataBytes of samples.
-bool validWave(const QString &path, int64_t dataBytes)
-{
-    const QByteArray b = readAll(path);
-    return b.size() == 44 + dataBytes && b.startsWith("RIFF") && le32(b, 4) == uint32_t(b.size() - 8)
-           && le32(b, 40) == uint32_t(dataBytes);
-}
-
-tRadioProg program(const char *Desc, int Station, const char *Start, const char *Stop, const char *Days)
-{
-    tRadioProg p;
-    p.Description = QLatin1String(Desc);
-    p.Station = uint8_t(Station);
-    p.Start = QLatin1String(Start);
-    p.Stop = QLatin1String(Stop);
-    p.Days = QLatin1String(Days);
-    return p;
-}
 
 // The main window with a running recorder, a clock of the test's own and the
 // recordings going to a temporary folder.

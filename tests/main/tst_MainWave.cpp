@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sound/WaveBytesTestKit.h"
 #include "DdeTestKit.h"
 #include "ScopedEnv.h"
 #include "dialogs/Beep.h"
@@ -22,26 +23,6 @@
 #include "sound/WaveFile.h"
 
 namespace {
-
-uint32_t le32(const QByteArray &b, int at)
-{
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16
-           | uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A finished wave file: its size fields agree with its size.
-bool validWave(const QString &path, int64_t dataBytes)
-{
-    const QByteArray b = readAll(path);
-    return b.size() == 44 + dataBytes && b.startsWith("RIFF") && le32(b, 4) == uint32_t(b.size() - 8)
-           && le32(b, 40) == uint32_t(dataBytes);
-}
 
 // The main window with a sound card, its temporary folder inside the test's
 // own folder, and the recording items enabled as a running recorder leaves

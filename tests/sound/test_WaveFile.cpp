@@ -13,25 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sound/WaveBytesTestKit.h"
 #include "sound/WaveFile.h"
 #include "sound/WaveRecording.h"
 
 namespace {
-
-uint32_t le32(const QByteArray &b, int at)
-{
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16
-           | uint32_t(uint8_t(b[at + 3])) << 24;
-}
-uint16_t le16(const QByteArray &b, int at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 tWaveFormat format(TChannels c, TBPS b, uint32_t rate)
 {
