@@ -31,6 +31,17 @@ struct WallClock {
     void set(int h, int m, int s = 0, int dayOffset = 0) { now = QDateTime(kDay.addDays(dayOffset), QTime(h, m, s)); }
 };
 
+// The window opened on the emulated bus, telling the time by the test's
+// own wall clock.
+struct ClockRig : MainRig {
+    WallClock wall;
+    ClockRig()
+    {
+        open();
+        wall.attach(*w);
+    }
+};
+
 // Ticks once a second from the current wall time for Seconds seconds
 // (the fake monotonic clock moves along).
 void run(MainRig &rig, WallClock &wall, int Seconds)
@@ -111,10 +122,8 @@ private:
 
 void TestMainAlarm::alarmRingsOnceAcrossMidnight()
 {
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     rig.storeFM(3, 100.0, QStringLiteral("Morning"));
     w.Settings.AlarmHour = 0;
@@ -140,10 +149,8 @@ void TestMainAlarm::alarmArmedInTheEveningStaysArmed()
 {
     // Armed at 22:45 for 06:30: it is still armed at 22:46 and through
     // the night, and rings in the morning.
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     rig.storeFM(7, 100.0);
     w.Settings.AlarmHour = 6;
@@ -177,10 +184,8 @@ void TestMainAlarm::alarmAfterClockJumps()
     QFETCH(QTime, before);
     QFETCH(QTime, after);
     QFETCH(bool, rings);
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     rig.storeFM(2, 100.0);
     w.Settings.AlarmHour = 2;
@@ -212,10 +217,8 @@ void TestMainAlarm::alarmAfterClockJumps()
 
 void TestMainAlarm::alarmPresetZeroNeverRings()
 {
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     rig.storeFM(1, 100.0);
     w.Settings.AlarmPreset = 0;
@@ -231,10 +234,8 @@ void TestMainAlarm::alarmWaitsOutProgrammingMode()
     // The alarm is not examined while a script runs, and does not ring late
     // when the script ends after its minute.
     QTemporaryDir dir;
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     rig.storeFM(4, 100.0);
     w.Settings.AlarmPreset = 4;
@@ -318,10 +319,7 @@ void TestMainAlarm::alarmDialogArmsAndSecondPressDisarms()
 void TestMainAlarm::alarmAndSleepRefusedWhileProgramming()
 {
     QTemporaryDir dir;
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
     tdMain &w = *rig.w;
     rig.storeFM(3, 100.0);
     w.SetScriptOpenDialog([&](QWidget *) { return writeFile(dir, QStringLiteral("s.kvs"), ";T\nMuteOn 2300\n"); });
@@ -343,10 +341,8 @@ void TestMainAlarm::alarmAndSleepRefusedWhileProgramming()
 
 void TestMainAlarm::clockLabelShowsTheTime()
 {
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     wall.set(7, 5, 9);
     rig.w->ClockTimer();
     QCOMPARE(rig.label("HHMMSS"), QStringLiteral("07:05:09"));
@@ -358,10 +354,8 @@ void TestMainAlarm::clockLabelShowsTheTime()
 
 void TestMainAlarm::sleepMutesOnceAndOnlyMutes()
 {
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     w.InitDdeServer(false);
     audible(rig, 128);
@@ -397,10 +391,8 @@ void TestMainAlarm::sleepMutesOnceAndOnlyMutes()
 
 void TestMainAlarm::sleepFromTheMacroUsesTheSameTimer()
 {
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     w.InitDdeServer(false);
     audible(rig, 128);
@@ -426,10 +418,8 @@ void TestMainAlarm::sleepFromTheMacroUsesTheSameTimer()
 void TestMainAlarm::sleepWaitsWhileProgrammingRuns()
 {
     QTemporaryDir dir;
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     w.InitDdeServer(false);
     audible(rig, 128);
@@ -477,10 +467,8 @@ void TestMainAlarm::sleepSecondPressStops()
 
 void TestMainAlarm::alarmRingsWhileTheSleepDialogIsOpen()
 {
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     rig.storeFM(3, 100.0);
     w.Settings.AlarmHour = 6;
@@ -503,10 +491,8 @@ void TestMainAlarm::alarmRingsWhileTheSleepDialogIsOpen()
 void TestMainAlarm::scriptRunsAcrossMidnightAndEnds()
 {
     QTemporaryDir dir;
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     audible(rig, 200);
     w.SetScriptOpenDialog([&](QWidget *) {
@@ -541,10 +527,8 @@ void TestMainAlarm::scriptSameMinuteRunsOne()
 {
     // The reader refuses two actions in one minute; a script made in memory
     // may have them: one of them runs, once.
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     audible(rig, 200);
     auto v1 = std::make_shared<zVolume>(QTime(7, 0));
@@ -569,10 +553,8 @@ void TestMainAlarm::scriptSameMinuteRunsOne()
 
 void TestMainAlarm::scriptSwitchedOnAgainRunsItsMinuteAgain()
 {
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     auto v = std::make_shared<zVolume>(QTime(7, 0));
     v->Volume = 20;
@@ -632,10 +614,8 @@ void TestMainAlarm::scriptStereoTrick()
 void TestMainAlarm::scriptPresetNotStoredDoesNothing()
 {
     QTemporaryDir dir;
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     rig.storeFM(5, 100.0);
     w.TuneTo(bFM, false, 98.25);
@@ -655,10 +635,8 @@ void TestMainAlarm::scriptPresetNotStoredDoesNothing()
 void TestMainAlarm::scriptBeepPlaysItsTones()
 {
     QTemporaryDir dir;
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     QList<QPair<int, int>> tones;
     w.SetToneBeep([&](int f, int d) { tones.append({f, d}); });
@@ -793,10 +771,8 @@ void TestMainAlarm::loadScriptLargest()
     // Every minute of a day holds an action: it loads and runs through the
     // day, one action a minute, and ends at midnight.
     QTemporaryDir dir;
-    MainRig rig;
-    rig.open();
-    WallClock wall;
-    wall.attach(*rig.w);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
     tdMain &w = *rig.w;
     QByteArray text(";full day\n");
     for (int m = 1; m < 1440; ++m)
