@@ -98,34 +98,27 @@ private:
 
 }  // namespace
 
-// The script list: a drag source and a drop target for its own rows (moved)
-// and the palette's (inserted, or appended below the last row).
-class tScriptList : public QListWidget {
+// A list whose rows are dragged as their row number under the list's own
+// type; a drag is taken while accepts() says so.
+class tRowDragList : public QListWidget {
 public:
-    tScriptList(tdProgr &Editor, QWidget *Parent) : QListWidget(Parent), editor_(Editor)
+    tRowDragList(tdProgr &Editor, const char *Mime, QWidget *Parent)
+        : QListWidget(Parent), editor_(Editor), mime_(QLatin1String(Mime))
     {
         setDragEnabled(true);
         setAcceptDrops(true);
-        setDropIndicatorShown(true);
         setDragDropMode(QAbstractItemView::DragDrop);
-        setDefaultDropAction(Qt::MoveAction);
     }
 
 protected:
-    QStringList mimeTypes() const override { return {QLatin1String(kScriptMime)}; }
+    QStringList mimeTypes() const override { return {mime_}; }
     QMimeData *mimeData(const QList<QListWidgetItem *> &) const override
     {
         auto *m = new QMimeData;
-        m->setData(QLatin1String(kScriptMime), QByteArray::number(currentRow()));
+        m->setData(mime_, QByteArray::number(currentRow()));
         return m;
     }
-    void dragEnterEvent(QDragEnterEvent *e) override
-    {
-        if (accepts(e->mimeData()))
-            e->acceptProposedAction();
-        else
-            e->ignore();
-    }
+    void dragEnterEvent(QDragEnterEvent *e) override { dragMoveEvent(e); }
     void dragMoveEvent(QDragMoveEvent *e) override
     {
         if (accepts(e->mimeData()))
@@ -133,6 +126,25 @@ protected:
         else
             e->ignore();
     }
+    virtual bool accepts(const QMimeData *m) const = 0;
+
+    tdProgr &editor_;
+
+private:
+    QString mime_;
+};
+
+// The script list: a drag source and a drop target for its own rows (moved)
+// and the palette's (inserted, or appended below the last row).
+class tScriptList : public tRowDragList {
+public:
+    tScriptList(tdProgr &Editor, QWidget *Parent) : tRowDragList(Editor, kScriptMime, Parent)
+    {
+        setDropIndicatorShown(true);
+        setDefaultDropAction(Qt::MoveAction);
+    }
+
+protected:
     void dropEvent(QDropEvent *e) override
     {
         const QModelIndex at = indexAt(e->position().toPoint());
@@ -151,42 +163,24 @@ protected:
         e->accept();
     }
 
-private:
-    bool accepts(const QMimeData *m) const
+    bool accepts(const QMimeData *m) const override
     {
         return m->hasFormat(QLatin1String(kPaletteMime)) || m->hasFormat(QLatin1String(kScriptMime));
     }
-    tdProgr &editor_;
 };
 
 namespace {
 
 // The palette: a drag source of actions and a drop target for script rows
 // (removed) while the script has entries.
-class tPaletteList : public QListWidget {
+class tPaletteList : public tRowDragList {
 public:
-    tPaletteList(tdProgr &Editor, QWidget *Parent) : QListWidget(Parent), editor_(Editor)
-    {
-        setDragEnabled(true);
-        setAcceptDrops(true);
-        setDragDropMode(QAbstractItemView::DragDrop);
-    }
+    tPaletteList(tdProgr &Editor, QWidget *Parent) : tRowDragList(Editor, kPaletteMime, Parent) {}
 
 protected:
-    QStringList mimeTypes() const override { return {QLatin1String(kPaletteMime)}; }
-    QMimeData *mimeData(const QList<QListWidgetItem *> &) const override
+    bool accepts(const QMimeData *m) const override
     {
-        auto *m = new QMimeData;
-        m->setData(QLatin1String(kPaletteMime), QByteArray::number(currentRow()));
-        return m;
-    }
-    void dragEnterEvent(QDragEnterEvent *e) override { dragMoveEvent(e); }
-    void dragMoveEvent(QDragMoveEvent *e) override
-    {
-        if (e->mimeData()->hasFormat(QLatin1String(kScriptMime)) && !editor_.Entries().empty())
-            e->acceptProposedAction();
-        else
-            e->ignore();
+        return m->hasFormat(QLatin1String(kScriptMime)) && !editor_.Entries().empty();
     }
     void dropEvent(QDropEvent *e) override
     {
@@ -197,9 +191,6 @@ protected:
         e->setDropAction(Qt::CopyAction);
         e->accept();
     }
-
-private:
-    tdProgr &editor_;
 };
 
 QLabel *label(QWidget *Parent, const char *Name, const QString &Text, int X, int Y)
