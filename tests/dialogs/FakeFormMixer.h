@@ -11,16 +11,12 @@
 #include <vector>
 
 #include "dialogs/FormMixer.h"
+#include "sound/FakeMixerLineKit.h"
 
 class FakeFormMixer;
 
 struct FakeSoundCard {
-    struct Line {
-        QString name;
-        int left = 0, right = 0;  // right -1: one channel; left -1: no volume
-        int mute = -1;            // -1: no mute control of its own
-        bool selected = false;    // recording sources: in the destination's source list
-    };
+    using Line = FakeMixerLine;
     struct Device {
         QString product;
         std::vector<std::vector<Line>> destinations;  // each: the destination line, then its sources
@@ -80,41 +76,15 @@ public:
     }
     bool getLineVolume(int dest, int line, int &left, int &right, int &mute, bool &vd, bool &md) override
     {
-        left = right = mute = -1;
-        vd = md = true;
-        FakeSoundCard::Line *x = card_.at(id_, dest, line);
-        if (!x)
-            return false;
-        left = x->left;
-        right = x->left == -1 ? -1 : x->right;
-        vd = left == -1;
-        if (x->mute != -1)
-            mute = x->mute;
-        else if (dest == 1 && line >= 0)
-            mute = x->selected ? 1 : 0;
-        md = mute == -1;
-        return true;
+        return ReadFakeLine(card_.at(id_, dest, line), dest, line, left, right, mute, vd, md);
     }
     bool setLineVolume(int dest, int line, int left, int right, int mute) override
     {
         card_.writes.push_back({id_, dest, line, left, right, mute});
         FakeSoundCard::Line *x = card_.at(id_, dest, line);
-        if (!x)
+        if (!WriteFakeLine(x, x && dest == 1 ? &card_.devices[id_].destinations[1] : nullptr, dest, line, left,
+                           right, mute))
             return false;
-        if (left != -1 && x->left != -1) {
-            x->left = left;
-            if (x->right != -1)
-                x->right = right == -1 ? left : right;
-        }
-        if (mute != -1) {
-            if (x->mute != -1)
-                x->mute = mute;
-            else if (dest == 1 && line >= 0) {
-                for (auto &o : card_.devices[id_].destinations[1])
-                    o.selected = false;
-                x->selected = mute != 0;
-            }
-        }
         card_.changed();
         return true;
     }

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "MainWindowTestKit.h"
+#include "sound/FakeMixerLineKit.h"
 #include "ScopedEnv.h"
 #include "dialogs/Beep.h"
 #include "dialogs/VolumeDialog.h"
@@ -26,12 +27,7 @@ namespace {
 // writing "not selected" clears the list.
 class TwoSidedMixer : public ::Mixer {
 public:
-    struct Line {
-        QString name;
-        int left = 0, right = 0;  // right -1: one channel; left -1: no volume
-        int mute = -1;            // -1: no mute control of its own
-        bool selected = false;    // recording sources: in the source list
-    };
+    using Line = FakeMixerLine;
     std::vector<Line> playback{{"Master", 40000, 40000, 0}, {"Radio", 1000, 1000, 0}};
     std::vector<Line> recording{{"Capture", 30000, 30000, -1},
                                 {"Mic", 5000, -1, -1, false},
@@ -57,41 +53,13 @@ public:
     }
     bool getLineVolume(int dest, int line, int &left, int &right, int &mute, bool &vd, bool &md) override
     {
-        left = right = mute = -1;
-        vd = md = true;
-        Line *x = at(dest, line);
-        if (!x)
-            return false;
-        left = x->left;
-        right = x->left == -1 ? -1 : x->right;
-        vd = left == -1;
-        if (x->mute != -1)
-            mute = x->mute;
-        else if (dest == 1 && line >= 0)
-            mute = x->selected ? 1 : 0;
-        md = mute == -1;
-        return true;
+        return ReadFakeLine(at(dest, line), dest, line, left, right, mute, vd, md);
     }
     bool setLineVolume(int dest, int line, int left, int right, int mute) override
     {
         writes.push_back({dest, line, left, right, mute});
-        Line *x = at(dest, line);
-        if (!x)
+        if (!WriteFakeLine(at(dest, line), &recording, dest, line, left, right, mute))
             return false;
-        if (left != -1 && x->left != -1) {
-            x->left = left;
-            if (x->right != -1)
-                x->right = right == -1 ? left : right;
-        }
-        if (mute != -1) {
-            if (x->mute != -1) {
-                x->mute = mute;
-            } else if (dest == 1 && line >= 0) {
-                for (Line &o : recording)
-                    o.selected = false;
-                x->selected = mute != 0;
-            }
-        }
         notifyControlChange(id, line);
         return true;
     }
