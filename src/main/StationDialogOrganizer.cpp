@@ -1,0 +1,4 @@
+#include "main/StationDialogs.h"
+
+// Placeholder until the dialog is built.
+void QtStationDialogs::Organizer(tdMain &) {}
