@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -57,6 +59,9 @@ struct SetupEnv {
     std::function<void(QWidget *Owner, const QString &Topic)> OpenHelp;
 
     // ---- pages ----
+    // The folder chooser: shows Folder, true when the user chose one (then
+    // in Folder).
+    std::function<bool(QWidget *Owner, QString &Folder)> ChooseFolder;
     std::function<int(int Bound)> Random;  // 0..Bound-1; the scanner preview's stations
 
     // ---- sound ----
