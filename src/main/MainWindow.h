@@ -1023,6 +1023,16 @@ public:
     void PlayTone(int Frequency, int Duration);
     // ---- end script editor ----
 
+    // ---- presets editor ----
+    // The presets file last loaded or saved; empty for the program's own set
+    // (the presets editor shows and saves it, and sets it on OK).
+    QString PresetsFileName;
+    // The range of the panel's step slider (the presets editor's step
+    // slider starts with it). StationDialogEditor.cpp.
+    int StepSliderMinimum() const;
+    int StepSliderMaximum() const;
+    // ---- end presets editor ----
+
     // ---- DDE publishers ----
     void PublishFrequency(double Frequency, tBand Band);
     void PublishFrequency(double Frequency);  // in the card's band
