@@ -198,6 +198,8 @@ void tdEditPresets::build()
     QToolButton *btMoveDown = speedButton(controls, "btMoveDown", QString());
     btMoveUp->setArrowType(Qt::UpArrow);
     btMoveDown->setArrowType(Qt::DownArrow);
+    btMoveUp->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    btMoveDown->setToolButtonStyle(Qt::ToolButtonIconOnly);
     btMoveUp->setToolTip(QStringLiteral("Move up"));
     btMoveDown->setToolTip(QStringLiteral("Move down"));
     // The widest caption the Listen button takes.
@@ -225,7 +227,8 @@ void tdEditPresets::build()
     black.setColor(QPalette::Window, Qt::black);
     black.setColor(QPalette::WindowText, kLit);
     panel->setPalette(black);
-    const QSize Cell(16, 26);
+    // Two-pixel dots one pixel apart.
+    const QSize Cell(18, 26);
     int x = 6;
     for (int i = 0; i < 6; ++i) {
         auto *d = new TDisplay(panel);
@@ -234,11 +237,11 @@ void tdEditPresets::build()
         d->setBackColor(Qt::black);
         d->setOffColor(kUnlit);
         d->setOnColor(kLit);
-        d->setPenOnColor(Qt::black);
-        d->setPenOffColor(Qt::black);
+        d->setPenOnColor(kLit);
+        d->setPenOffColor(kUnlit);
         d->setMargin(2);
         d->setGeometry(x, 5, Cell.width(), Cell.height());
-        d->setSegWidth(TDisplay::FittingSegWidth(ds5x7Dot, 3, Cell, 2));
+        d->setSegWidth(TDisplay::FittingSegWidth(ds5x7Dot, 2, Cell, 2));
         d->setDigit(' ');
         d->setShowHint(false);
         dig_[i] = d;
@@ -332,6 +335,7 @@ void tdEditPresets::build()
     fine->addWidget(l5);
     fine->addSpacing(12);
     fine->addWidget(step_);
+    fine->addSpacing(2);
     fine->addWidget(lStep);
     fine->addWidget(stepSlider_);
     fine->addWidget(btSpinStep_);
@@ -479,8 +483,10 @@ void tdEditPresets::SetEntryFrequency(tBand Band, double F)
     F = model_->SetFrequency(n, Band, F, range_);
     const bool Red = !range_.Has(Band) || !range_.InBand(Band, F);
     const QColor Colour = Red ? kOutOfRange : kLit;
-    for (TDisplay *d : dig_)
+    for (TDisplay *d : dig_) {
         d->setOnColor(Colour);
+        d->setPenOnColor(Colour);
+    }
     QPalette p = point_->palette();
     p.setColor(QPalette::Window, Colour);
     point_->setPalette(p);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -221,8 +222,10 @@ void TestPresetsDialogs::listTexts()
 {
     tPresetsP T;
     ClearPresets(T);
-    for (int n = 1; n <= kPresetCount; ++n)
-        StorePreset(T[n], QStringLiteral("  Station %1 ").arg(n), 76.0 + n * 0.1, bFM, n % 2 == 0);
+    for (int n = 1; n <= kPresetCount; ++n) {
+        StorePreset(T[n], QString(), 76.0 + n * 0.1, bFM, n % 2 == 0);
+        T[n].Name = QStringLiteral("  Station %1 ").arg(n);
+    }
     tdPresetsList D(T, 100);
     QCOMPARE(D.windowTitle(), QStringLiteral("Kelvano presets list"));
     QCOMPARE(D.StoredEntries()->text(), QStringLiteral("Stored entries: 100"));
@@ -390,8 +393,8 @@ void TestPresetsDialogs::editorTexts()
         QCOMPARE(D.Preview()->interval(), 5000);
         QVERIFY(D.Preview()->isSingleShot());
         QVERIFY(!D.Preview()->isActive());
+        disconnect(&D, &tToolDialog::helpRequested, nullptr, nullptr);  // no help window
         QSignalSpy Help(&D, &tToolDialog::helpRequested);
-        disconnect(&D, &tToolDialog::helpRequested, nullptr, nullptr);
         QTest::mouseClick(D.btHelp(), Qt::LeftButton);
         QCOMPARE(Help.count(), 1);
         QCOMPARE(Help.at(0).at(0).toString(), QStringLiteral("Edit_presets"));

@@ -25,6 +25,10 @@
 #include "dialogs/GiveIODialog.h"
 #include "dialogs/AlarmDialog.h"
 #include "dialogs/RadioProgramManager.h"
+#include "dialogs/EditPresets.h"
+#include "dialogs/PresetsList.h"
+#include "controls/PresetRowDelegate.h"
+#include <QListWidget>
 
 namespace {
 
@@ -156,6 +160,8 @@ private slots:
     void warningDialogWithItsLongestTexts();
     void smallDialogsWithTheirLongestTexts_data();
     void smallDialogsWithTheirLongestTexts();
+    void presetsDialogsWithTheirLongestTexts_data();
+    void presetsDialogsWithTheirLongestTexts();
 };
 
 void TestTextsFit::initTestCase()
@@ -359,6 +365,56 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QStringList found = misfits(dialog.get(), dialog.get());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::presetsDialogsWithTheirLongestTexts_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("form");
+    for (int ed : {0, 1, 2})
+        for (const char *form : {"PresetsList", "EditPresets FM", "EditPresets AM"})
+            QTest::addRow("ed%d %s", ed, form) << ed << QString::fromLatin1(form);
+}
+
+void TestTextsFit::presetsDialogsWithTheirLongestTexts()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, form);
+    setEdition(static_cast<Edition>(edition));
+    MainRig rig;
+    // Every preset stored; the widest frequency texts of both bands.
+    tPresetsP presets;
+    const bool am = form.endsWith(QLatin1String("AM"));
+    for (int n = 1; n <= kPresetCount; ++n)
+        StorePreset(presets[n], QString(kPresetNameMax, QLatin1Char('W')), am ? 1.729 : 107.975, am ? bAM : bFM,
+                    true);
+    std::unique_ptr<QDialog> dialog;
+    QListWidget *list = nullptr;
+    if (form == QLatin1String("PresetsList")) {
+        auto d = std::make_unique<tdPresetsList>(presets, 100);
+        list = d->Presets();
+        dialog = std::move(d);
+    } else {
+        tEditPresetsSetup setup;
+        setup.CurrentPreset = 100;
+        auto d = std::make_unique<tdEditPresets>(presets, *rig.card, setup);
+        d->StepSlider()->setValue(d->StepSlider()->maximum());  // the widest step text
+        list = d->Presets();
+        dialog = std::move(d);
+    }
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QStringList found = misfits(dialog.get(), dialog.get());
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    // The frequency and band columns of a line hold their widest texts.
+    auto *painter = qobject_cast<TPresetRowDelegate *>(list->itemDelegate());
+    QVERIFY(painter);
+    const QFontMetrics fm(list->font());
+    for (const char *text : {"107.975", "001.729", "1729"})
+        QVERIFY2(fm.horizontalAdvance(QLatin1String(text)) < painter->S(85) - painter->S(40), text);
+    QVERIFY(fm.horizontalAdvance(QStringLiteral("FM")) < painter->S(108) - painter->S(85));
+    QVERIFY(fm.horizontalAdvance(QStringLiteral("00")) < painter->S(33) - painter->S(15));
+    QVERIFY(fm.height() + painter->S(2) <= list->visualItemRect(list->item(0)).height());
 }
 
 QTEST_MAIN(TestTextsFit)
