@@ -663,6 +663,16 @@ void TestPresetsDialogs::editorListen()
     D.Presets()->setCurrentRow(0);
     QCOMPARE(Rig.emulator->frequencyHz(), 98250000);
     QVERIFY(!D.Preview()->isActive());
+    // A click on the row already selected ends it too.
+    D.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&D));
+    Listen->click();
+    QCOMPARE(Rig.emulator->frequencyHz(), 100000000);
+    QListWidget *L = D.Presets();
+    QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, L->visualItemRect(L->item(0)).center());
+    QCOMPARE(L->currentRow(), 0);
+    QCOMPARE(Rig.emulator->frequencyHz(), 98250000);
+    QVERIFY(!Listen->isChecked());
     // Released by the user.
     Listen->click();
     QCOMPARE(Rig.emulator->frequencyHz(), 100000000);
