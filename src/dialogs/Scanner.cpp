@@ -53,7 +53,8 @@ tFoundList::tFoundList(QWidget *parent) : QTreeWidget(parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
-    setAcceptDrops(false);
+    // A drag over the list itself is taken (and dropping there does nothing).
+    setAcceptDrops(true);
 }
 
 void tFoundList::startDrag(Qt::DropActions)

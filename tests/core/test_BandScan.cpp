@@ -350,7 +350,11 @@ TEST_P(ScanCpu, StaysFarBelowTheCardsDelays)
     const double share = 100.0 * best / double(virtualMs);
     std::printf("[ scan cpu ] %s: %zu steps, %.1f us CPU per step, %.2f ms card delays per step, %.3f %%\n",
                 c.name, steps, 1000.0 * best / double(steps), double(virtualMs) / double(steps), share);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers multiply the processor time; the figure is only printed.
+#else
     EXPECT_LT(share, 5.0);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, ScanCpu,
