@@ -65,6 +65,7 @@ struct Rig {
         card->Open();
         card->Tune(false, bFM, 90.0);
     }
+    bool muteOn = false;
     tdScanner &open(int threshold = 1)
     {
         tScannerEnv env;
@@ -77,6 +78,7 @@ struct Rig {
         env.StepMin = 1;
         env.StepMax = 20;
         env.CheckIfTunedST = threshold;
+        env.MuteOn = muteOn;
         env.ColorFavAssButtonFM = kFmLed;
         env.ColorFavAssButtonAM = kAmLed;
         env.ColorFavNotAssButton = kEmptyLed;
@@ -127,6 +129,8 @@ private slots:
     void clearAll_data();
     void clearAll();
     void fineTuning();
+    void listTunesItsRow_data();
+    void listTunesItsRow();
     void stepSliderAndSpin();
     void threshold_data();
     void threshold();
@@ -485,6 +489,38 @@ void TestScanner::fineTuning()
     r.select(2);
     d.FoundClick();
     QVERIFY(next->isEnabled());
+}
+
+void TestScanner::listTunesItsRow_data()
+{
+    QTest::addColumn<bool>("muteOn");
+    QTest::newRow("a click unmutes") << false;
+    QTest::newRow("not while the window is muted") << true;
+}
+
+void TestScanner::listTunesItsRow()
+{
+    QFETCH(bool, muteOn);
+    Rig r(mGemtekRC, "88.0,95.5,101.3");
+    r.muteOn = muteOn;
+    tdScanner &d = r.open();
+    d.show();
+    d.btScanClick();
+    r.card->Mute();
+    // Keys move and tune the selected row, and leave the card muted.
+    r.select(0);
+    QTest::keyClick(d.Found(), Qt::Key_Down);
+    QCOMPARE(d.Found()->currentItem()->text(0), QStringLiteral("095.500"));
+    QCOMPARE(r.emulator->frequencyHz(), 95500000);
+    QVERIFY(r.card->Muted());
+    QTest::keyClick(d.Found(), Qt::Key_End);
+    QCOMPARE(r.emulator->frequencyHz(), 101300000);
+    QVERIFY(r.card->Muted());
+    // A click tunes the row and unmutes unless the window is muted.
+    QTreeWidgetItem *first = d.Found()->topLevelItem(0);
+    QTest::mouseClick(d.Found()->viewport(), Qt::LeftButton, {}, d.Found()->visualItemRect(first).center());
+    QCOMPARE(r.emulator->frequencyHz(), 88000000);
+    QCOMPARE(r.card->Muted(), muteOn);
 }
 
 void TestScanner::stepSliderAndSpin()
