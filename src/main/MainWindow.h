@@ -17,6 +17,7 @@
 #include <QTime>
 
 #include "core/AlarmClock.h"
+#include "core/HardwareSeek.h"
 #include "dialogs/ExitDialog.h"
 #include "model/ColorSettings.h"
 #include "model/Presets.h"
@@ -994,7 +995,7 @@ public:
     void SetScanPump(std::function<void()> Pump) { ScanPump = std::move(Pump); }
     // The longest wait for the RadioTrack II's own seek, on the clock; a seek
     // that has not ended by then ends as one that found nothing.
-    static constexpr int kHardwareSeekTimeoutMs = 3000;
+    static constexpr int kHardwareSeekTimeoutMs = kRT2SeekTimeoutMs;
 
 private:
     void buildScanControls();
@@ -1010,6 +1011,13 @@ private:
 
 public:
     // ---- end scan ----
+
+    // ---- scanner ----
+    // The range of the step slider, which the band scanner's own step slider
+    // takes over (StationDialogScanner.cpp).
+    int GetStepSliderMin() const;
+    int GetStepSliderMax() const;
+    // ---- end scanner ----
 
     // ---- script editor ----
     // Opens the script editor on Script (the active script, replaced on OK)

@@ -20,6 +20,7 @@
 
 #include <optional>
 
+#include "core/HardwareSeek.h"
 #include "main/MainWindow.h"
 #include "main/MainWindowDde.h"
 #include "main/PanelColours.h"
@@ -231,13 +232,7 @@ void tdMain::hardwareSeek(bool Up)
         card_->RT2SendWord(RT2SeekWord(Up ? f0 + unit : f0 - unit, Up, Settings.CheckIfTunedST, !StereoOn));
         // The card raises its ready bit when its seek has ended. A card that
         // never does (none there, or port 0) ends as a seek that found nothing.
-        const int64_t deadline = clock().nowMs() + kHardwareSeekTimeoutMs;
-        bool ready = card_->RT2StereoBit();
-        while (!ready && clock().nowMs() < deadline) {
-            clock().sleepMs(1);
-            ready = card_->RT2StereoBit();
-        }
-        if (!ready) {
+        if (!WaitForRT2Seek(*card_, clock(), kHardwareSeekTimeoutMs)) {
             TuneTo(bFM, false, f0);
             setTunedLabel(0);
             return;

@@ -127,6 +127,32 @@ TEST(Stations, SkipsInvalidEntries)
     EXPECT_TRUE(parseStations("").empty());
 }
 
+TEST(Stations, StrengthsAndTheSeekThreshold)
+{
+    // ":n" gives a station's strength (3 when absent); a bad one drops the entry.
+    StationTable t = parseStations("88.1:0,95.5s:2,101.3,104.6:4,105.0:x");
+    EXPECT_EQ(t.size(), 3u);
+    EXPECT_EQ(t.strengthAt(88100000), 0);
+    EXPECT_EQ(t.strengthAt(95500000), 2);
+    EXPECT_EQ(t.at(95500000), StationKind::Stereo);
+    EXPECT_EQ(t.strengthAt(101300000), 3);
+    EXPECT_EQ(t.strengthAt(90000000), -1);
+    const int64_t lo = 76000000, hi = 108000000;
+    const struct {
+        int64_t from;
+        int threshold;
+        int64_t up, down;
+    } cases[] = {
+        {87000000, 0, 88100000, -1},         {87000000, 1, 95500000, -1},
+        {96000000, 2, 101300000, 95500000}, {96000000, 3, 101300000, -1},
+        {102000000, 0, -1, 101300000},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(t.firstAtOrAbove(c.from, lo, hi, c.threshold), c.up) << c.from << " " << c.threshold;
+        EXPECT_EQ(t.firstAtOrBelow(c.from, lo, hi, c.threshold), c.down) << c.from << " " << c.threshold;
+    }
+}
+
 TEST(Stations, ComeFromTheEnvironmentOrTheBuiltInList)
 {
     {

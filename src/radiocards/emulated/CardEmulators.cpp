@@ -17,23 +17,31 @@ StationKind StationTable::at(int64_t hz) const
     return it->second ? StationKind::Stereo : StationKind::Mono;
 }
 
-int64_t StationTable::firstAtOrAbove(int64_t hz, int64_t lo, int64_t hi) const
+int StationTable::strengthAt(int64_t hz) const
 {
-    auto it = stations_.lower_bound(std::max(hz, lo));
-    if (it == stations_.end() || it->first > hi)
-        return -1;
-    return it->first;
+    auto it = strength_.find(hz);
+    return it == strength_.end() ? -1 : it->second;
 }
 
-int64_t StationTable::firstAtOrBelow(int64_t hz, int64_t lo, int64_t hi) const
+int64_t StationTable::firstAtOrAbove(int64_t hz, int64_t lo, int64_t hi, int minStrength) const
 {
-    auto it = stations_.upper_bound(std::min(hz, hi));
-    if (it == stations_.begin())
-        return -1;
-    --it;
-    if (it->first < lo)
-        return -1;
-    return it->first;
+    for (auto it = strength_.lower_bound(std::max(hz, lo)); it != strength_.end() && it->first <= hi; ++it)
+        if (it->second >= minStrength)
+            return it->first;
+    return -1;
+}
+
+int64_t StationTable::firstAtOrBelow(int64_t hz, int64_t lo, int64_t hi, int minStrength) const
+{
+    auto it = strength_.upper_bound(std::min(hz, hi));
+    while (it != strength_.begin()) {
+        --it;
+        if (it->first < lo)
+            return -1;
+        if (it->second >= minStrength)
+            return it->first;
+    }
+    return -1;
 }
 
 StationTable parseStations(const std::string &text)
@@ -42,6 +50,14 @@ StationTable parseStations(const std::string &text)
     const QList<QByteArray> entries = QByteArray::fromStdString(text).split(',');
     for (QByteArray entry : entries) {
         entry = entry.trimmed();
+        int strength = 3;
+        if (const int colon = entry.indexOf(':'); colon >= 0) {
+            bool ok = false;
+            strength = entry.mid(colon + 1).trimmed().toInt(&ok);
+            if (!ok || strength < 0 || strength > 3)
+                continue;
+            entry = entry.left(colon).trimmed();
+        }
         bool stereo = false;
         if (entry.endsWith('s') || entry.endsWith('S')) {
             stereo = true;
@@ -54,7 +70,7 @@ StationTable parseStations(const std::string &text)
         double mhz = entry.toDouble(&ok);  // always a point, whatever the locale
         if (!ok || !std::isfinite(mhz) || mhz <= 0 || mhz >= 1000)
             continue;
-        table.add(std::llrint(mhz * 1000000.0), stereo);
+        table.add(std::llrint(mhz * 1000000.0), stereo, strength);
     }
     return table;
 }
@@ -393,9 +409,12 @@ void RadioTrackIIEmulator::endFrame()
         const bool up = w & (1u << 23);
         const int64_t lo = 76000000, hi = 108000000;
         const int64_t start = codeToHz(code);
-        int64_t found = up ? stations_.firstAtOrAbove(start, lo, hi) : stations_.firstAtOrBelow(start, lo, hi);
+        const int threshold = int((w >> 16) & 3);
+        int64_t found = up ? stations_.firstAtOrAbove(start, lo, hi, threshold)
+                           : stations_.firstAtOrBelow(start, lo, hi, threshold);
         if (found < 0)  // the card wraps around the band
-            found = up ? stations_.firstAtOrAbove(lo, lo, hi) : stations_.firstAtOrBelow(hi, lo, hi);
+            found = up ? stations_.firstAtOrAbove(lo, lo, hi, threshold)
+                       : stations_.firstAtOrBelow(hi, lo, hi, threshold);
         // No station anywhere: the seek runs off the band's end and stops one
         // code beyond it.
         uint32_t foundCode = found >= 0 ? uint32_t((found + 10700000) / 12500)

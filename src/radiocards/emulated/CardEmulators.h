@@ -16,22 +16,33 @@ enum class StationKind { None, Mono, Stereo };
 // Emulated stations by exact frequency in Hz.
 class StationTable {
 public:
-    void add(int64_t hz, bool stereo) { stations_[hz] = stereo; }
+    // strength: the signal strength 0..3 the card's threshold compares with
+    // (3, the strongest, unless given).
+    void add(int64_t hz, bool stereo, int strength = 3)
+    {
+        stations_[hz] = stereo;
+        strength_[hz] = strength;
+    }
     StationKind at(int64_t hz) const;
+    // The strength of the station at hz; -1 when there is none.
+    int strengthAt(int64_t hz) const;
     bool empty() const { return stations_.empty(); }
     size_t size() const { return stations_.size(); }
     const std::map<int64_t, bool> &entries() const { return stations_; }
     // The nearest station at or above / at or below hz within [lo, hi];
     // -1 when there is none.
-    int64_t firstAtOrAbove(int64_t hz, int64_t lo, int64_t hi) const;
-    int64_t firstAtOrBelow(int64_t hz, int64_t lo, int64_t hi) const;
+    // Stations weaker than minStrength are passed over.
+    int64_t firstAtOrAbove(int64_t hz, int64_t lo, int64_t hi, int minStrength = 0) const;
+    int64_t firstAtOrBelow(int64_t hz, int64_t lo, int64_t hi, int minStrength = 0) const;
 
 private:
     std::map<int64_t, bool> stations_;
+    std::map<int64_t, int> strength_;
 };
 
-// "88.1s,95.5,101.3s,1.026": MHz, optional s for stereo; entries that are not
-// a positive frequency below 1000 MHz are skipped.
+// "88.1s,95.5,101.3s:1,1.026": MHz, optional s for stereo, optional ":n" for
+// the strength 0..3; entries that are not a positive frequency below 1000 MHz
+// (or whose strength is not 0..3) are skipped.
 StationTable parseStations(const std::string &text);
 // A few stations across FM, Japanese FM and AM.
 StationTable builtinStations();
@@ -172,8 +183,9 @@ private:
 // RadioTrack II. Idle bytes 00/01: bit 0 = mute. C8 C9 C9 opens a frame of
 // 25 triples (05 07 05 = 1, 01 03 01 = 0) MSB first, closed by C8. A word
 // with bit 24 seeks (bit 23 up, bits 16-17 threshold) to the next station
-// from its code on, wrapping around 76..108 MHz (with no station at all it
-// stops one code beyond the band's end); else bits 0-14 tune and bit 22
+// from its code on whose strength is at least the threshold, wrapping around
+// 76..108 MHz (with no such station at all it stops one code beyond the
+// band's end); else bits 0-14 tune and bit 22
 // forces mono. After 01 00 each 00->02 edge
 // puts the next status bit (bit 23 first) on bit 2 of the reads. Other reads:
 // 0xFC for a few reads after a word, then 0xF8 on a station or when a seek
