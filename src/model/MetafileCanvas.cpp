@@ -55,7 +55,7 @@ namespace {
 constexpr int kFontHeight = -tSpectrumFonts::kPixelSize;
 constexpr int kWeightRegular = 400, kWeightBold = 700;
 constexpr uint8_t kAnsiCharset = 0, kVariablePitchSwiss = 0x22;
-constexpr uint32_t kTransparent = 1;
+constexpr uint16_t kTransparent = 1, kOpaque = 2;
 constexpr uint32_t kSolid = 0, kPsNull = 5;
 constexpr int kFaceBytes = 32;
 
@@ -298,8 +298,15 @@ QByteArray EmfSpectrumCanvas::Finish()
 WmfSpectrumCanvas::WmfSpectrumCanvas(int Width, int Height, const tSpectrumFonts &Fonts)
     : width_(std::clamp(Width, 1, 32767)), height_(std::clamp(Height, 1, 32767)), fonts_(Fonts)
 {
+}
+
+void WmfSpectrumCanvas::setBkMode(uint16_t Mode)
+{
+    if (bkMode_ == Mode)
+        return;
     begin(META_SETBKMODE, 4);
-    rec_.U16(kTransparent);
+    rec_.U16(Mode);
+    bkMode_ = Mode;
 }
 
 void WmfSpectrumCanvas::begin(uint16_t Function, int SizeWords)
@@ -380,6 +387,9 @@ void WmfSpectrumCanvas::FillRect(int Left, int Top, int Right, int Bottom, const
         brushes_.insert(key, brush);
     }
     select(brush, brush_);
+    // A solid fill looks the same in either background mode, but some
+    // players draw it half transparent unless the mode is opaque.
+    setBkMode(kOpaque);
     // As in the enhanced metafile: no outline makes the rectangle one pixel
     // smaller, so the corners given are one further out. Parameters come in
     // reverse order.
@@ -408,6 +418,7 @@ void WmfSpectrumCanvas::Text(int X, int Y, const QString &Text, const QColor &Co
     if (finished_ || Text.isEmpty())
         return;
     selectFont(Bold);
+    setBkMode(kTransparent);
     const uint32_t ref = ColorRef(Colour);
     if (ref != textColour_) {
         begin(META_SETTEXTCOLOR, 5);

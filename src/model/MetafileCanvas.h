@@ -120,10 +120,12 @@ private:
     void select(int Object, int &Current);
     int penFor(const QColor &Colour, bool Null);
     void selectFont(bool Bold);
+    void setBkMode(uint16_t Mode);
 
     int width_, height_;
     const tSpectrumFonts &fonts_;
     MetafileBytes rec_;
+    uint16_t bkMode_ = 0;  // none set yet
     int objects_ = 0;
     int maxRecordWords_ = 0;
     QMap<QRgb, int> pens_, brushes_;

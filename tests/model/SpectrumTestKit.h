@@ -288,6 +288,7 @@ inline Decoded decodeWmf(const QByteArray &B)
     QHash<int, bool> nullPen, bold;
     int pen = -1, brush = -1, font = -1;
     QRgb textColour = 0;
+    int bkMode = 2;  // the player's default: opaque
     int curX = 0, curY = 0, maxUsed = 0;
     uint32_t maxRecord = 0;
     int at = h + 18;
@@ -372,8 +373,7 @@ inline Decoded decodeWmf(const QByteArray &B)
             textColour = fromColorRef(u32(B, p));
             break;
         case 0x0102:
-            if (u16(B, p) != 1)
-                fault(QStringLiteral("background mode not transparent"));
+            bkMode = u16(B, p);
             break;
         case 0x0521: {
             const int n = u16(B, p);
@@ -381,6 +381,8 @@ inline Decoded decodeWmf(const QByteArray &B)
             if (3 + 1 + padded / 2 + 2 != static_cast<int>(words))
                 fault(QStringLiteral("text record size"));
             const QString s = QString::fromLatin1(B.mid(p + 2, n));
+            if (bkMode != 1)
+                fault(QStringLiteral("text drawn with a background"));
             d.ops.push_back({Op::Text, i16(B, p + 2 + padded + 2), i16(B, p + 2 + padded), 0, 0, textColour, s,
                              bold.value(font)});
             break;
