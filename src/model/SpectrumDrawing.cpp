@@ -5,6 +5,7 @@
 
 #include "platform/RegionalSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,7 +17,7 @@ QColor tSpectrumColours::AxisColour() const { return ColorFromIndex(Axis); }
 
 int tSpectrumLayout::X(int DesignUnits) const
 {
-    return RoundToInt(static_cast<double>(DesignUnits) * W / kDesignWidth);
+    return RoundToInt(static_cast<double>(DesignUnits) * W / std::max(DesignW, 1));
 }
 
 int tSpectrumLayout::Y(int DesignUnits) const
@@ -36,7 +37,7 @@ int tSpectrumLayout::BarX(double Frequency) const
     // Placed as the scale's marks are, so a bar stands over its frequency
     // at any size (the bar's offset is in pixels already and is not scaled
     // a second time).
-    const double k = (X(kDesignWidth) - 1 - X(20)) / (ScanEnd - ScanStart);
+    const double k = (X(DesignW) - 1 - X(20)) / (ScanEnd - ScanStart);
     return X(10) + RoundToInt(k * (Frequency - ScanStart));
 }
 
@@ -56,7 +57,7 @@ double tSpectrumLayout::PointerFrequency(int PointX) const
 void PaintSpectrumFrame(SpectrumCanvas &Canvas, const tSpectrumLayout &L, const tSpectrumColours &C,
                         bool ReportsStereo)
 {
-    const int w = L.X(tSpectrumLayout::kDesignWidth), h = L.Y(tSpectrumLayout::kDesignHeight);
+    const int w = L.X(L.DesignW), h = L.Y(tSpectrumLayout::kDesignHeight);
     const int bottom = h - 1;
 
     // Right and bottom edges left out, as the picture always was.

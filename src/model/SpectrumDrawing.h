@@ -17,7 +17,8 @@
 // steps of a centre frequency as wide bars.
 //
 // Geometry is laid out in design units (the spectrum 455 x 90, the zoom box
-// 55 x 90) and scaled to the spectrum's size in pixels; at the designed
+// 55 x 90) and scaled to the spectrum's size in pixels (X(a) = Round(a * W /
+// DesignW), Y(a) = Round(a * H / 90)); at the designed
 // size the scaling changes nothing. Every rounding goes to the nearest whole
 // number and a half to the even one.
 
@@ -40,6 +41,9 @@ struct tSpectrumLayout {
 
     int W = kDesignWidth;  // the spectrum's size in pixels
     int H = kDesignHeight;
+    // The width the picture was designed at. The settings dialog's preview
+    // of the same picture is designed 448 units wide.
+    int DesignW = kDesignWidth;
     double ScanStart = 87.0;  // MHz, the band shown
     double ScanEnd = 108.0;
 
@@ -53,7 +57,7 @@ struct tSpectrumLayout {
     bool HasBand() const;
 
     // The column of a station's bar: X(10) + Round(k' * (f - ScanStart)),
-    // k' = (X(455) - 1 - X(20)) / (ScanEnd - ScanStart), the column of the
+    // k' = (X(DesignW) - 1 - X(20)) / (ScanEnd - ScanStart), the column of the
     // scale at that frequency.
     int BarX(double Frequency) const;
     // Whether a point of the spectrum lies on the plot, where the pointer
@@ -66,7 +70,7 @@ struct tSpectrumLayout {
 };
 
 // The empty picture: background, "FM", legend, top line, axis and scale,
-// X(455) x Y(90) pixels (the spectrum's own size). The legend names
+// X(DesignW) x Y(90) pixels (the spectrum's own size). The legend names
 // "Stereo" and "Mono" when the card tells them apart, else only "Tuned".
 // The metafiles get the same marks and numbers as the screen.
 void PaintSpectrumFrame(SpectrumCanvas &Canvas, const tSpectrumLayout &Layout,

@@ -467,7 +467,8 @@ private slots:
     }
 
     // What a person sees: the dialog's boxes show the pictures. With
-    // KELVANO_SPECTRUM_GRAB set, the grab is also saved there as a PNG.
+    // KELVANO_SPECTRUM_GRAB set to a file name, the grab is saved there as a
+    // PNG, and the two metafiles beside it (name.wmf, name.emf), to look at.
     void boxesShowThePictures()
     {
         Host h({{87.6, 1, 3}, {89.3, 0, 3}, {94.9, 1, 3}, {95.0, 0, 3}, {95.2, 1, 3}, {98.4, 1, 3},
@@ -490,8 +491,11 @@ private slots:
                 if (!z.contains(x, y))
                     QCOMPARE(zoom.pixel(x, y), h.picture->ZoomImage().pixel(x, y));
         const QString out = qEnvironmentVariable("KELVANO_SPECTRUM_GRAB");
-        if (!out.isEmpty())
-            h.dialog.grab().save(out, "PNG");
+        if (!out.isEmpty()) {
+            QVERIFY(h.dialog.grab().save(out, "PNG"));
+            QVERIFY(h.picture->SaveWmfFile(out + QStringLiteral(".wmf")));
+            QVERIFY(h.picture->SaveEmfFile(out + QStringLiteral(".emf")));
+        }
         // The label writes in the (white) text colour over the black ground.
         int light = 0;
         for (int y = l.top(); y <= l.bottom(); ++y)

@@ -151,9 +151,11 @@ private slots:
         QTest::addColumn<double>("start");
         QTest::addColumn<double>("end");
         QTest::addColumn<int>("marks");
-        QTest::newRow("FM 87-108: 22 marks") << 455 << 90 << 87.0 << 108.0 << 22;
-        QTest::newRow("Japanese 76-91: 16 marks") << 455 << 90 << 76.0 << 91.0 << 16;
-        QTest::newRow("twice the size") << 910 << 180 << 87.0 << 108.0 << 22;
+        QTest::addColumn<int>("designW");
+        QTest::newRow("FM 87-108: 22 marks") << 455 << 90 << 87.0 << 108.0 << 22 << 455;
+        QTest::newRow("Japanese 76-91: 16 marks") << 455 << 90 << 76.0 << 91.0 << 16 << 455;
+        QTest::newRow("twice the size") << 910 << 180 << 87.0 << 108.0 << 22 << 455;
+        QTest::newRow("the settings preview, 448 wide") << 448 << 90 << 87.0 << 108.0 << 22 << 448;
     }
 
     void frameHasLinesAndOneTickPerMHz()
@@ -163,7 +165,10 @@ private slots:
         QFETCH(double, start);
         QFETCH(double, end);
         QFETCH(int, marks);
-        const tSpectrumLayout l = layoutOf(W, H, start, end);
+        QFETCH(int, designW);
+        tSpectrumLayout l = layoutOf(W, H, start, end);
+        l.DesignW = designW;
+        QCOMPARE(l.X(10), 10 * W / designW);
         QImage img = blank(W, H);
         {
             QPainter p(&img);
