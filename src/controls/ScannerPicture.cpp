@@ -273,6 +273,19 @@ void TScannerPicture::ZoomPaint()
     zoom_->update();
 }
 
+void TScannerPicture::DrawZoomBar(int Index, int Slot)
+{
+    const auto &list = stations();
+    if (Index < 1 || Index > static_cast<int>(list.size()) || zoomImage_.isNull())
+        return;
+    QPainter p(&zoomImage_);
+    const tSpectrumFonts fonts = Fonts();
+    PainterSpectrumCanvas canvas(p, fonts);
+    PaintZoomBar(canvas, Layout(), Colours(), list[static_cast<std::size_t>(Index - 1)], Slot);
+    p.end();
+    zoom_->update();
+}
+
 void TScannerPicture::StartBlinker() { blinker_->start(); }
 void TScannerPicture::StopBlinker() { blinker_->stop(); }
 

@@ -93,6 +93,8 @@ public:
     void SpectrumPaint();
     // The zoom box drawn afresh around ZoomCentre.
     void ZoomPaint();
+    // Record Index's bar (1-based) in slot 0..10 of the zoom box.
+    void DrawZoomBar(int Index, int Slot);
     // The spectrum's mouse, in the spectrum's pixels. Nothing while a scan
     // runs. A move over the plot shows its frequency in LFreq and centres
     // the zoom box there; elsewhere it hides LFreq. A press on the plot

@@ -139,10 +139,18 @@ void PaintZoomBox(SpectrumCanvas &Canvas, const tSpectrumLayout &L, const tSpect
     for (const tFoundStation &s : Stations) {
         if (s.Level == 255 || !(lo <= s.Frequency && s.Frequency <= hi))
             continue;
-        const int slot = RoundToInt((s.Frequency - lo) / Step);
-        Canvas.FillRect(L.X(5 * slot + 2), h - L.Y(16 * (s.Level + 1) + 23) + 1, L.X(5 * slot + 6),
-                        h - L.Y(23) + 1, s.Stereo != 0 ? C.StereoColour() : C.MonoColour());
+        PaintZoomBar(Canvas, L, C, s, RoundToInt((s.Frequency - lo) / Step));
     }
+}
+
+void PaintZoomBar(SpectrumCanvas &Canvas, const tSpectrumLayout &L, const tSpectrumColours &C,
+                  const tFoundStation &Station, int Slot)
+{
+    if (Station.Level == 255)
+        return;
+    const int h = L.Y(tSpectrumLayout::kDesignHeight);
+    Canvas.FillRect(L.X(5 * Slot + 2), h - L.Y(16 * (Station.Level + 1) + 23) + 1, L.X(5 * Slot + 6),
+                    h - L.Y(23) + 1, Station.Stereo != 0 ? C.StereoColour() : C.MonoColour());
 }
 
 int StationOfFrequencyText(const std::vector<tFoundStation> &Stations, const QString &FreqText)

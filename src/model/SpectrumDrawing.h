@@ -97,6 +97,12 @@ void PaintZoomBox(SpectrumCanvas &Canvas, const tSpectrumLayout &Layout,
                   const tSpectrumColours &Colours, double Centre, double Step,
                   const std::vector<tFoundStation> &Stations);
 
+// One station's bar in the zoom box, in slot 0..10: X(5 * Slot + 2) to
+// X(5 * Slot + 6) across (the right edge left out), 16 design units per
+// level above the axis; nothing for level 255.
+void PaintZoomBar(SpectrumCanvas &Canvas, const tSpectrumLayout &Layout, const tSpectrumColours &Colours,
+                  const tFoundStation &Station, int Slot);
+
 // The 1-based index of the first station whose frequency, as "000.000",
 // is FreqText; 0 when none is.
 int StationOfFrequencyText(const std::vector<tFoundStation> &Stations, const QString &FreqText);

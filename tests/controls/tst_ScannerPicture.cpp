@@ -191,6 +191,17 @@ private slots:
         QCOMPARE(h.picture->ZoomCentre(), 0.0);
     }
 
+    void zoomBarGoesIntoItsSlot()
+    {
+        Host h({{95.0, 1, 3}, {95.05, 0, 255}});
+        h.picture->DrawZoomBar(1, 0);
+        h.picture->DrawZoomBar(2, 4);  // no signal: no bar
+        h.picture->DrawZoomBar(3, 8);  // no such record
+        const QImage z = h.picture->ZoomImage();
+        QCOMPARE(columnsWith(z, 60, 60, rgb(ciFuchsia)), (QSet<int>{2, 3, 4, 5}));
+        QCOMPARE(columnsWith(z, 60, 60, rgb(ciYellow)), QSet<int>{});
+    }
+
     void pointerOverThePlotShowsItsFrequencyAndZooms()
     {
         // Around 95.0: two within five steps, two just beyond.
