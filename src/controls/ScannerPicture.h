@@ -1,4 +1,6 @@
 #pragma once
+#include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -8,6 +10,12 @@
 #include <vector>
 
 #include "model/FoundStation.h"
+#include "model/SpectrumDrawing.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
 
 // The band scanner's picture: the spectrum ("Spectrum", 455 x 90) with its
 // frequency label ("LFreq") and popup of exports ("SaveMenu"), the zoom box
@@ -57,4 +65,93 @@ public:
 
     QWidget *Spectrum() const;
     QWidget *Zoom() const;
+
+    // ---- the rest of the picture ----
+
+    // What an export needs from outside. Empty members keep the defaults:
+    // a save dialog (asking before overwriting), QApplication::beep and a
+    // QMessageBox error box.
+    struct ExportServices {
+        // The file to write, empty when the user cancels. Filter is in Qt's
+        // form ("Bitmap (*.bmp);;All files (*.*)"), Suffix the extension
+        // added to a name typed without one ("bmp").
+        std::function<QString(QWidget *Owner, const QString &Filter, const QString &Suffix)> ChooseFile;
+        std::function<void()> Beep;
+        std::function<void(QWidget *Owner, const QString &Text)> ErrorBox;
+    };
+    void SetExportServices(ExportServices S);
+
+    static constexpr char kSaveError[] = "Can't save this image";
+    static constexpr char kBmpFilter[] = "Bitmap (*.bmp);;All files (*.*)";
+    static constexpr char kWmfFilter[] = "Windows Metafile (*.wmf);;All files (*.*)";
+    static constexpr char kEmfFilter[] = "Enhanced Metafile (*.emf);;All files (*.*)";
+    // The metafiles' creator and title.
+    static constexpr char kMetafileCreator[] = "Kelvano";
+    static constexpr char kMetafileTitle[] = "Radio spectrum scanning";
+
+    // The spectrum's paint: the empty picture and every bar, unblinked.
+    void SpectrumPaint();
+    // The zoom box drawn afresh around ZoomCentre.
+    void ZoomPaint();
+    // Record Index's bar (1-based) in slot 0..10 of the zoom box.
+    void DrawZoomBar(int Index, int Slot);
+    // The spectrum's mouse, in the spectrum's pixels. Nothing while a scan
+    // runs. A move over the plot shows its frequency in LFreq and centres
+    // the zoom box there; elsewhere it hides LFreq. A press on the plot
+    // selects the list's row nearest to the pointer's frequency.
+    void SpectrumMouseMove(const QPoint &P);
+    void SpectrumMouseDown(const QPoint &P);
+    // One tick of the blinker: the bar of the selected row's station in
+    // the background colour and back, the bar blinked before restored.
+    void BlinkerTimer();
+
+    // The items of SaveMenu: ask for a file and write the picture there.
+    // A failure beeps and shows kSaveError; no partial file is left.
+    void SaveAsBMP();
+    void SaveAsWMF();
+    void SaveAsEMF();
+    // The writing alone (no dialog, no box); false on any failure, and the
+    // file as it was before.
+    bool SaveBmpFile(const QString &Path);
+    bool SaveWmfFile(const QString &Path) const;
+    bool SaveEmfFile(const QString &Path) const;
+    QByteArray WmfBytes() const;
+    QByteArray EmfBytes() const;
+
+    // The whole picture (background, legend, lines, scale and every bar
+    // unblinked) on a canvas of X(455) x Y(90) pixels.
+    void DrawSpectrumToCanvas(SpectrumCanvas &Canvas) const;
+
+    // What the two boxes show now.
+    QImage SpectrumImage() const { return spectrumImage_; }
+    QImage ZoomImage() const { return zoomImage_; }
+    tSpectrumLayout Layout() const;
+    tSpectrumColours Colours() const;
+    tSpectrumFonts Fonts() const;
+    double ZoomCentre() const { return zoomCentre_; }
+    int BlinkingBar() const { return blinkingBar_; }
+    bool BarBlinkPhase() const { return barBlinkPhase_; }
+    bool ScanRunning() const { return scanRunning_; }
+
+private:
+    const std::vector<tFoundStation> &stations() const;
+    void clearImage(QImage &Image, const QWidget *Box) const;
+    void placeLabels();
+    void exportTo(const char *Filter, const char *Suffix, const std::function<bool(const QString &)> &Write);
+
+    Source source_;
+    ExportServices services_;
+    QPointer<QWidget> spectrum_, zoom_;
+    QLabel *lFreq_ = nullptr;
+    QLabel *zFreq_ = nullptr;
+    QMenu *saveMenu_ = nullptr;
+    QAction *saveBmp_ = nullptr, *saveWmf_ = nullptr, *saveEmf_ = nullptr;
+    QTimer *blinker_ = nullptr;
+    QImage spectrumImage_, zoomImage_;
+    int w_ = tSpectrumLayout::kDesignWidth;  // the spectrum's size when placed
+    int h_ = tSpectrumLayout::kDesignHeight;
+    double zoomCentre_ = 0;
+    int blinkingBar_ = 0;
+    bool barBlinkPhase_ = false;
+    bool scanRunning_ = false;
 };
