@@ -88,6 +88,14 @@ void uncheck(QRadioButton *A, QRadioButton *B)
     B->setAutoExclusive(true);
 }
 
+// Checks a destination button without running its handler; the caller
+// runs it.
+void check(QRadioButton *Button)
+{
+    const QSignalBlocker block(Button);
+    Button->setChecked(true);
+}
+
 QLabel *label(const QString &Name, const QString &Text, QWidget *Parent)
 {
     auto *l = new QLabel(Text, Parent);
@@ -220,6 +228,7 @@ void tSetupSound::buildPage()
         grid->addWidget(Channel, 2, 1);
         grid->addWidget(rate, 3, 0, 1, 2);
         grid->setColumnStretch(1, 1);
+        grid->setRowStretch(4, 1);
         NoSc2 = MakeNoSoundCardPicture(gbRecorder, QStringLiteral("NoSc2"));
         auto *recorderBox = new QVBoxLayout(gbRecorder);
         recorderBox->addWidget(body, 1);
@@ -270,9 +279,20 @@ void tSetupSound::buildPage()
     // User actions only: values set by code run no handler.
     connect(Mixers, &QComboBox::activated, this, &tSetupSound::MixersChange);
     connect(ScList, &QComboBox::activated, this, &tSetupSound::ScListChange);
-    connect(Player, &QRadioButton::clicked, this, &tSetupSound::PlayerClick);
-    connect(Recorder, &QRadioButton::clicked, this, &tSetupSound::RecorderClick);
-    connect(Other, &QRadioButton::clicked, this, &tSetupSound::OtherClick);
+    // A destination button runs its handler when it becomes checked (a
+    // click on the checked one changes nothing).
+    connect(Player, &QRadioButton::toggled, this, [this](bool On) {
+        if (On)
+            PlayerClick();
+    });
+    connect(Recorder, &QRadioButton::toggled, this, [this](bool On) {
+        if (On)
+            RecorderClick();
+    });
+    connect(Other, &QRadioButton::toggled, this, [this](bool On) {
+        if (On)
+            OtherClick();
+    });
     connect(DestSel, &QComboBox::activated, this, &tSetupSound::DestSelChange);
     connect(SourceSel, &QListWidget::itemChanged, this, &tSetupSound::SourceSelClickCheck);
     connect(mNative, &QRadioButton::clicked, this, &tSetupSound::mNativeClick);
@@ -372,10 +392,6 @@ void tSetupSound::Fill()
         B.MixerGroup = group;
         B.MixerLines = lines;
         openDevice(B.MixerDevice);
-        {
-            const QSignalBlocker block(Mixers);
-            Mixers->setCurrentIndex(B.MixerDevice < Mixers->count() ? B.MixerDevice : -1);
-        }
         SetMixerOptions(B.MixerDevice, B.MixerGroup, B.MixerLines);
         gMixer->setEnabled(true);
         showMixerProgram();
@@ -447,6 +463,8 @@ void tSetupSound::openDevice(int Device)
         AudioMixer->setMixerID(0);
     B.MixerDevice = std::max(0, AudioMixer->mixerID());
     followDevice();
+    const QSignalBlocker block(Mixers);
+    Mixers->setCurrentIndex(B.MixerDevice < Mixers->count() ? B.MixerDevice : -1);
 }
 
 // One sound card serves every card model: each entry's device is the
@@ -540,7 +558,7 @@ bool tSetupSound::LineHasVolume(int Item)
 void tSetupSound::RebuildMixerLists()
 {
     if (!Player->isChecked()) {
-        Player->setChecked(true);
+        check(Player);
         PlayerClick();  // on the old masks
     }
     B.LineMasks.clear();
@@ -592,10 +610,6 @@ void tSetupSound::SetMixerOptions(int Device, int Group, const QString &Mask)
     openDevice(Device);
     if (!masksExist_ || listsDevice_ != openID())
         RebuildMixerLists();
-    {
-        const QSignalBlocker block(Mixers);
-        Mixers->setCurrentIndex(B.MixerDevice < Mixers->count() ? B.MixerDevice : -1);
-    }
     // A destination the device does not have: the player's.
     if (Group < 0 || Group >= destinationCount())
         Group = 0;
@@ -603,17 +617,17 @@ void tSetupSound::SetMixerOptions(int Device, int Group, const QString &Mask)
     // Checking a button runs its click, as a click would.
     if (Group == 0) {
         if (!Player->isChecked()) {
-            Player->setChecked(true);
+            check(Player);
             PlayerClick();
         }
     } else if (Group == 1) {
         if (!Recorder->isChecked()) {
-            Recorder->setChecked(true);
+            check(Recorder);
             RecorderClick();
         }
     } else {
         if (!Other->isChecked()) {
-            Other->setChecked(true);
+            check(Other);
             OtherClick();
         }
         {

@@ -751,6 +751,7 @@ void TestSetupSound::okRuleMoments_data()
     QTest::addColumn<int>("calls");
     QTest::newRow("recorder") << "recorder" << 1;
     QTest::newRow("player again") << "player" << 1;
+    QTest::newRow("the checked button again") << "player checked" << 0;
     QTest::newRow("other") << "other" << 1;
     QTest::newRow("an entry of other") << "destsel" << 1;
     QTest::newRow("a tick") << "tick" << 1;
@@ -773,14 +774,14 @@ void TestSetupSound::okRuleMoments()
     Rig r(card);
     r.B.MixerLines = QStringLiteral("Y");
     r.open();
-    if (action == "device from recorder")
+    if (action == "device from recorder" || action == "player")
         r.w<QRadioButton>("Recorder")->click();
     const int before = r.okCalls;
     if (action == "recorder")
         r.w<QRadioButton>("Recorder")->click();
-    else if (action == "player") {
+    else if (action == "player" || action == "player checked")
         r.w<QRadioButton>("Player")->click();
-    } else if (action == "other")
+    else if (action == "other")
         r.w<QRadioButton>("Other")->click();
     else if (action == "destsel")
         r.choose("DestSel", 1);
