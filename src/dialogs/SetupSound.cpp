@@ -438,7 +438,9 @@ void tSetupSound::FillVolumeLineList(tModel Model)
             RebuildMixerLists();
     }
     fillScList();
-    if (B.VolumeLine + 1 >= ScList->count())
+    // A line the list does not hold: the card's own. (-2, none, stays; a
+    // value below it from a damaged settings file is no line either.)
+    if (B.VolumeLine < -2 || B.VolumeLine + 1 >= ScList->count())
         B.VolumeLine = -1;
     SelectVolumeLine();
 }

@@ -699,6 +699,7 @@ void TestSetupSound::volumeLine_data()
     QTest::newRow("the last source") << 4 << 4 << 5;
     QTest::newRow("one beyond") << 5 << -1 << 0;
     QTest::newRow("far beyond") << 40 << -1 << 0;
+    QTest::newRow("below none") << -7 << -1 << 0;
 }
 
 void TestSetupSound::volumeLine()
