@@ -1,5 +1,7 @@
 #include "dialogs/MixerOptions.h"
 
+#include "dialogs/LineMask.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,7 +100,7 @@ void tdMixerOptions::fillDestinations()
     QStringList destinationNames;
     for (int d = 0; d < destinations; ++d) {
         const QStringList names = audioMixer_->lineNames(d);
-        masks_[d] = QString(names.size(), QLatin1Char('N'));
+        masks_[d] = LineMask::None(int(names.size()));
         destinationNames << (names.isEmpty() ? QString() : names.first());
     }
     {
@@ -132,10 +134,7 @@ void tdMixerOptions::showDestination(int d)
 
 void tdMixerOptions::enableOk()
 {
-    bool any = false;
-    for (int i = 0; i < SourceSel->count(); ++i)
-        any = any || SourceSel->item(i)->checkState() == Qt::Checked;
-    btOk->setEnabled(any);
+    btOk->setEnabled(LineMask::AnyShown(Mask(destination_)));
 }
 
 void tdMixerOptions::SetMixerOptions(int Device, int Destination, const QString &Mask)
@@ -160,15 +159,9 @@ void tdMixerOptions::SetMixerOptions(int Device, int Destination, const QString 
         }
         DestSel->setEnabled(d >= 2 && DestSel->count() > 0);
     }
-    if (d < int(masks_.size())) {
-        QString mask = Mask.toUpper().left(masks_[d].size());
-        while (mask.size() < masks_[d].size())
-            mask += QLatin1Char('N');
-        for (int i = 0; i < mask.size(); ++i)
-            if (!audioMixer_->lineHasVolume(d, i - 1))
-                mask[i] = QLatin1Char('N');
-        masks_[d] = mask;
-    }
+    if (d < int(masks_.size()))
+        masks_[d] = LineMask::DropSilent(LineMask::Fit(Mask, masks_[d]),
+                                         [&](int i) { return audioMixer_->lineHasVolume(d, i - 1); });
     showDestination(d);
 }
 
@@ -205,19 +198,15 @@ void tdMixerOptions::SourceSelClickCheck(QListWidgetItem *)
     if (filling_ || destination_ >= int(masks_.size()))
         return;
     filling_ = true;
-    QString mask;
-    for (int i = 0; i < SourceSel->count(); ++i) {
-        QListWidgetItem *item = SourceSel->item(i);
-        if (item->checkState() != Qt::Checked) {
-            mask += QLatin1Char('N');
-        } else if (audioMixer_->lineHasVolume(destination_, i - 1)) {
-            mask += QLatin1Char('Y');
-        } else {
-            // A line without a volume cannot be shown.
-            item->setCheckState(Qt::Unchecked);
-            mask += QLatin1Char('N');
-        }
-    }
+    std::vector<bool> ticked;
+    for (int i = 0; i < SourceSel->count(); ++i)
+        ticked.push_back(SourceSel->item(i)->checkState() == Qt::Checked);
+    const QString mask =
+        LineMask::FromTicks(ticked, [&](int i) { return audioMixer_->lineHasVolume(destination_, i - 1); });
+    // A line without a volume cannot be shown: its tick goes again.
+    for (int i = 0; i < mask.size(); ++i)
+        if (mask[i] != QLatin1Char('Y'))
+            SourceSel->item(i)->setCheckState(Qt::Unchecked);
     masks_[destination_] = mask;
     filling_ = false;
     enableOk();

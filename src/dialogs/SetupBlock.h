@@ -7,8 +7,10 @@ class QWidget;
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "dialogs/FormMixer.h"
 #include "model/FoundStation.h"
 #include "model/Settings.h"
 #include "platform/Edition.h"
@@ -65,4 +67,12 @@ struct SetupEnv {
     std::function<int(int Bound)> Random;  // 0..Bound-1; the scanner preview's stations
 
     // ---- sound ----
+    // The sound page's own mixer component; empty: the sound card's (ALSA).
+    std::function<std::unique_ptr<tFormMixer>()> MakeMixer;
+    // The desktop's mixer program behind "WIN95NT" (empty text: none);
+    // empty: the lookup on PATH (SystemMixerProgram).
+    std::function<QString()> SystemMixer;
+    // Asks for the custom mixer program: its full name, or an empty text;
+    // empty: the open-file dialog.
+    std::function<QString(QWidget *Owner)> GetExe;
 };
