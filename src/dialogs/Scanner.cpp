@@ -206,6 +206,12 @@ tdScanner::tdScanner(const tScannerEnv &Env, QWidget *owner)
     picture_ = new TScannerPicture(this);
     picture_->PlaceSpectrum(QRect(4, 279, 455, 90));
     picture_->PlaceZoom(QRect(465, 279, 55, 90));
+    // An export that fails beeps and says so in the program's own boxes;
+    // the file is chosen in the standard save dialog.
+    picture_->SetExportServices({{}, [] { systemBeep(); }, [this](QWidget *Owner, const QString &Text) {
+                                     MessageBoxes &boxes = env_.Boxes ? *env_.Boxes : messageBoxes();
+                                     boxes.error(Owner, windowTitle(), Text);
+                                 }});
 
     // ---- State ----
     savedSignalStrenght_ = card_.SignalStrenght();
