@@ -125,6 +125,8 @@ struct MainRig {
     MemoryDdeItems dde{&items};
     ScriptedDialogs dialogs;
     RecordingMessageBoxes boxes;
+    // The station tools the window opens; nullptr: the window's own.
+    IStationDialogs *stationDialogs = nullptr;
     std::unique_ptr<tdMain> w;
     CardEmulator *emulator = nullptr;
 
@@ -158,6 +160,7 @@ struct MainRig {
         s.boxes = &boxes;
         s.card = card.get();
         s.dialogs = &dialogs;
+        s.stationDialogs = stationDialogs;
         s.items = &items;
         s.dde = &dde;
         w = std::make_unique<tdMain>(s);
