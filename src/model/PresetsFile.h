@@ -21,7 +21,8 @@ QString PresetLine(int N, const tPreset &Preset);
 // slots) is replaced only on 0. A frequency column the writer could not have
 // written (a sign, an exponent, 1000 MHz or more, more than three decimals)
 // makes the file not a presets file; a line with frequency 0 is skipped.
-// Whatever this reads, SavePresets writes back to the same table.
+// Whatever table this reads, SavePresets writes a file that reads back the
+// same (unless it holds no stored preset: see there).
 int LoadPresets(const QString &FileName, tPresetsP &Table);
 
 // One line per stored preset 1..100. The file is replaced in one step: on failure

@@ -127,6 +127,8 @@ struct MainRig {
     RecordingMessageBoxes boxes;
     // The station tools the window opens; nullptr: the window's own.
     IStationDialogs *stationDialogs = nullptr;
+    // Makes the window (a test's subclass); empty: a tdMain.
+    std::function<std::unique_ptr<tdMain>(const MainServices &)> makeWindow;
     std::unique_ptr<tdMain> w;
     CardEmulator *emulator = nullptr;
 
@@ -163,7 +165,7 @@ struct MainRig {
         s.stationDialogs = stationDialogs;
         s.items = &items;
         s.dde = &dde;
-        w = std::make_unique<tdMain>(s);
+        w = makeWindow ? makeWindow(s) : std::make_unique<tdMain>(s);
         dialogs.window = w.get();
         w->Settings.JapaneseFM = card->JapaneseFM();
         w->Settings.FMStep = card->FMStep();

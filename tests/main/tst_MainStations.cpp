@@ -1,7 +1,10 @@
 // The station tools opened from the main window (organizer, presets editor,
 // scanner, presets list) with stand-ins for their dialogs, and presets files
 // loaded from the File menu, on the emulated card.
+#include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "MainWindowTestKit.h"
@@ -27,6 +30,16 @@ struct BeepCounter {
     ~BeepCounter() { resetBeeper(); }
 };
 
+// A window whose program end only counts (the test's event loops go on).
+class QuitCountingMain : public tdMain {
+public:
+    using tdMain::tdMain;
+    int terminations = 0;
+
+protected:
+    void TerminateApplication() override { ++terminations; }
+};
+
 // A window on a RadioTrack whose station tools are the test's, with presets
 // 5 (98.25 MHz) and 12 (100.0 MHz) stored, tuned to 95.0 MHz (no preset).
 struct StationRig : MainRig {
@@ -38,6 +51,7 @@ struct StationRig : MainRig {
     explicit StationRig(tModel model = mRadioTrack, int comPort = 0) : MainRig(model, false, comPort)
     {
         stationDialogs = &tools;
+        makeWindow = [](const MainServices &s) { return std::make_unique<QuitCountingMain>(s); };
         open();
         // Audible on the card's own volume, so that it takes a mute.
         card->SetVolumeLine(-1);
@@ -468,6 +482,7 @@ private slots:
         };
         w.Stations_Organize();
         QVERIFY(w.quitting());
+        QCOMPARE(static_cast<QuitCountingMain &>(w).terminations, 1);
         QVERIFY(rig.card->Muted());
         QVERIFY(near(rig.card->Frequency(), 95.0));
         QVERIFY(!w.Busy);
@@ -628,6 +643,40 @@ private slots:
         QVERIFY(near(rig.card->Frequency(), 100.0));
         QVERIFY(rig.dde.Log().isEmpty());
         // Not left busy: the remote commands work again.
+        QVERIFY(!w.Busy);
+    }
+
+    // The program's own open dialog: its title, filter and the existing
+    // file it insists on; the file chosen in it is loaded.
+    void realOpenDialog()
+    {
+        StationRig rig;
+        tdMain &w = *rig.w;
+        rig.clearTable();
+        w.SetKvpOpenDialog({});
+        const QString file = rig.writeFile(QStringLiteral("chosen.kvp"), line(3, 88.0, bFM, QStringLiteral("Three")));
+        QString title;
+        QStringList filters;
+        bool existingOnly = false;
+        QString suffix;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QStringLiteral("KvpOpen"));
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            existingOnly = dialog->fileMode() == QFileDialog::ExistingFile;
+            suffix = dialog->defaultSuffix();
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        w.File_LoadPresets();
+        QCOMPARE(title, QStringLiteral("Open presets list"));
+        QCOMPARE(filters, QString::fromLatin1(kPresetsFilter).split(QStringLiteral(";;")));
+        QVERIFY(existingOnly);
+        QCOMPARE(suffix, QStringLiteral("kvp"));
+        QCOMPARE(w.PresetsFileName, file);
+        QCOMPARE(w.PresetTable[3].Name, QStringLiteral("Three"));
         QVERIFY(!w.Busy);
     }
 
