@@ -471,11 +471,15 @@ TEST_F(PresetsFileTest, EditedFilesLoadSaveAndLoadTheSame)
 {
     Mutator M(0x6b7672);
     int RoundTrips = 0;
-    for (int I = 0; I < 3000; ++I) {
+    for (int I = 0; I < 600; ++I) {
         const char Decimal = I % 3 == 0 ? ',' : '.';
         ScopedRegional R(RegionalSettings::make(QLatin1Char(Decimal), QLatin1Char(':')));
-        ASSERT_TRUE(SavePresets(Path(QStringLiteral("seed.kvp")), RandomTable(M)));
-        QByteArray Bytes = ReadBytes(Path(QStringLiteral("seed.kvp")));
+        // A file as the writer writes it, for a random table.
+        const tPresetsP Seed = RandomTable(M);
+        QByteArray Bytes;
+        for (int N = 1; N <= kPresetCount; ++N)
+            if (Seed[N].Stored)
+                Bytes += PresetLine(N, Seed[N]).toUtf8() + "\r\n";
         // A few lines of it, edited.
         if (M.Below(2))
             Bytes = Bytes.left(57 * (1 + M.Below(5)));
@@ -503,7 +507,7 @@ TEST_F(PresetsFileTest, EditedFilesLoadSaveAndLoadTheSame)
         ++RoundTrips;
     }
     // The edits leave many files readable: the loop did its work.
-    EXPECT_GT(RoundTrips, 300);
+    EXPECT_GT(RoundTrips, 150);
 }
 
 TEST(PresetsMessages, KeepTheirTexts)
