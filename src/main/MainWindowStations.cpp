@@ -122,10 +122,11 @@ void tdMain::Stations_Scanner()
     const tBand savedBand = card_->Band();
     const double savedFrequency = card_->Frequency();
     // On OK the scanner has copied its presets into the table.
-    if (stationTools().Scanner(*this) && !quitting())
-        RebuildPresetMenus();
+    const bool ok = stationTools().Scanner(*this);
     if (quitting())
         return;
+    if (ok)
+        RebuildPresetMenus();
     scope.restore();
     TuneTo(savedBand, false, savedFrequency);
     ReturnToCurrentPreset();
