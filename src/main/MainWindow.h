@@ -19,6 +19,7 @@
 #include "core/AlarmClock.h"
 #include "core/HardwareSeek.h"
 #include "dialogs/ExitDialog.h"
+#include "main/StationDialogs.h"
 #include "model/ColorSettings.h"
 #include "model/Presets.h"
 #include "model/Script.h"
@@ -90,6 +91,9 @@ struct MainServices {
     TRadioCard *card = nullptr;
     // The jump-to, station-name and property dialogs. nullptr: the real ones.
     IMainDialogs *dialogs = nullptr;
+    // The station tools (organizer, presets editor, scanner, presets list).
+    // nullptr: the real ones (QtStationDialogs), owned by the window.
+    IStationDialogs *stationDialogs = nullptr;
     // The conversation's items, made by the start-up: the window publishes
     // into them and its remote side serves them. nullptr: the window makes
     // its own.
@@ -1012,12 +1016,31 @@ private:
 public:
     // ---- end scan ----
 
-    // ---- scanner ----
-    // The range of the step slider, which the band scanner's own step slider
-    // takes over (StationDialogScanner.cpp).
-    int GetStepSliderMin() const;
-    int GetStepSliderMax() const;
-    // ---- end scanner ----
+    // ---- stations ----
+    // The station tools opened from the menus, the tray and the keys, and
+    // presets files loaded from the File menu (MainWindowStations.cpp).
+    QString PresetsFileName;  // the presets file last loaded or saved
+    void Stations_Organize();
+    void Stations_EditPresets();
+    void Stations_Scanner();
+    void Stations_PresetsList();
+    void File_LoadPresets();
+    // After a station tool or a loaded file: the current preset tuned again
+    // (with none, the lower end of the band), the card unmuted unless
+    // MuteOn, the PresetsList item rebuilt.
+    void ReturnToCurrentPreset();
+    // The open dialog of File_LoadPresets: the chosen file, empty when
+    // cancelled. Empty: a QFileDialog ("KvpOpen").
+    void SetKvpOpenDialog(std::function<QString(QWidget *Owner)> Ask) { KvpOpenDialog = std::move(Ask); }
+
+private:
+    IStationDialogs &stationTools();
+    bool anyPresetStored() const;
+    std::unique_ptr<IStationDialogs> ownStationDialogs_;
+    std::function<QString(QWidget *)> KvpOpenDialog;
+
+public:
+    // ---- end stations ----
 
     // ---- script editor ----
     // Opens the script editor on Script (the active script, replaced on OK)
@@ -1032,11 +1055,8 @@ public:
     // ---- end script editor ----
 
     // ---- presets editor ----
-    // The presets file last loaded or saved; empty for the program's own set
-    // (the presets editor shows and saves it, and sets it on OK).
-    QString PresetsFileName;
-    // The range of the panel's step slider (the presets editor's step
-    // slider starts with it). StationDialogEditor.cpp.
+    // The range of the panel's step slider (the presets editor's and the
+    // band scanner's step sliders start with it).
     int StepSliderMinimum() const;
     int StepSliderMaximum() const;
     // ---- end presets editor ----

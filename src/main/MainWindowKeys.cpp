@@ -45,9 +45,9 @@ constexpr std::array<tCommandHandler, cmCommandCount> kHandlers{{
     {cmScanLeft, &tdMain::Actions_ScanPrev},
     {cmScanRight, &tdMain::Actions_ScanNext},
     {cmStopScan, &tdMain::Actions_StopScan},
-    {cmEditFavs, nullptr},        // Stations_EditPresets
+    {cmEditFavs, &tdMain::Stations_EditPresets},
     {cmSetup, &tdMain::Options_Settings},
-    {cmOrganize, nullptr},        // Stations_Organize
+    {cmOrganize, &tdMain::Stations_Organize},
     {cmProgr, &tdMain::Actions_Prog},
     {cmExit, &tdMain::File_Exit},
     {cmJump, &tdMain::Actions_Jump},
@@ -62,14 +62,14 @@ constexpr std::array<tCommandHandler, cmCommandCount> kHandlers{{
     {cmAbout, &tdMain::Help_About},
     {cmReserved, nullptr},        // bound to nothing
     {cmLoadScript, &tdMain::File_LoadScript},
-    {cmLoadPresets, nullptr},     // File_LoadPresets
-    {cmScanner, nullptr},         // Stations_Scanner
+    {cmLoadPresets, &tdMain::File_LoadPresets},
+    {cmScanner, &tdMain::Stations_Scanner},
     {cmSignalStrenght, &tdMain::Options_SetSignalStrenght},
     {cmStartStopRecord, &tdMain::Wave_Recording},
     {cmSaveWave, &tdMain::Wave_Archive},
     {cmEventManager, &tdMain::Wave_RPManager},
     {cmStartStopEvent, &tdMain::Wave_RPHandler},
-    {cmPresetsList, nullptr},     // Stations_PresetsList
+    {cmPresetsList, &tdMain::Stations_PresetsList},
 }};
 
 static_assert([] {

@@ -482,3 +482,6 @@ void tdMain::UpdateClrDisplay()
 {
     setLed(btClr, ClrArmed ? LedLitColor(Settings.ColorGenericButton) : LedUnlitColor(Settings.ColorGenericButton));
 }
+
+int tdMain::StepSliderMinimum() const { return sStep ? sStep->minimum() : 1; }
+int tdMain::StepSliderMaximum() const { return sStep ? sStep->maximum() : 1; }

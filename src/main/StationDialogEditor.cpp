@@ -6,9 +6,6 @@
 #include "dialogs/PresetsList.h"
 #include "main/MainWindow.h"
 
-int tdMain::StepSliderMinimum() const { return sStep ? sStep->minimum() : 1; }
-int tdMain::StepSliderMaximum() const { return sStep ? sStep->maximum() : 1; }
-
 bool QtStationDialogs::EditPresets(tdMain &w)
 {
     tEditPresetsSetup Setup;

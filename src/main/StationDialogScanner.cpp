@@ -9,9 +9,6 @@
 #include "main/MainWindow.h"
 #include "main/StationDialogs.h"
 
-int tdMain::GetStepSliderMin() const { return sStep ? sStep->minimum() : 1; }
-int tdMain::GetStepSliderMax() const { return sStep ? sStep->maximum() : 1; }
-
 bool QtStationDialogs::Scanner(tdMain &w)
 {
     tScannerEnv env;
@@ -23,8 +20,8 @@ bool QtStationDialogs::Scanner(tdMain &w)
     env.StereoOn = w.StereoOn;
     env.MuteOn = w.MuteOn;
     env.FMStep = w.Settings.FMStep;
-    env.StepMin = w.GetStepSliderMin();
-    env.StepMax = w.GetStepSliderMax();
+    env.StepMin = w.StepSliderMinimum();
+    env.StepMax = w.StepSliderMaximum();
     env.CheckIfTunedST = w.Settings.CheckIfTunedST;
     env.ColorFavAssButtonFM = w.Settings.ColorFavAssButtonFM;
     env.ColorFavAssButtonAM = w.Settings.ColorFavAssButtonAM;

@@ -43,6 +43,42 @@ QString CutName(const QString &Name, int *Chars = nullptr)
     return Name.left(I);
 }
 
+// Removes trailing characters up to and including the blank, as the reader
+// trims a line.
+QString TrimRight(const QString &Text)
+{
+    qsizetype End = Text.size();
+    while (End > 0 && Text.at(End - 1).unicode() <= 0x20)
+        --End;
+    return Text.left(End);
+}
+
+// The frequency column fits its text: seven characters, no sign.
+bool FitsColumn(double Frequency)
+{
+    return Frequency >= 0 && FrequencyText(Frequency).size() == 7;
+}
+
+// The frequency column as the writer could have filled it: digits with at
+// most one decimal separator (no sign, no exponent, no blank), a value that
+// fits the column, and nothing past the three decimals the column keeps.
+// Anything else would read back differently from what a save writes.
+bool ColumnFrequency(const QString &Text, double *Frequency)
+{
+    const QChar Separator = regional().decimalSeparator;
+    for (const QChar C : Text)
+        if (!(C >= QLatin1Char('0') && C <= QLatin1Char('9')) && C != Separator)
+            return false;
+    double Value = 0;
+    double Written = 0;
+    if (!TextToFloat(Text, &Value) || !FitsColumn(Value))
+        return false;
+    if (!TextToFloat(FrequencyText(Value), &Written) || Written != Value)
+        return false;
+    *Frequency = Value;
+    return true;
+}
+
 }  // namespace
 
 QString PresetLine(int N, const tPreset &Preset)
@@ -76,7 +112,7 @@ int LoadPresets(const QString &FileName, tPresetsP &Table)
         double Frequency = 0;
         if (!IsIntInRange(Line.left(3), 1, kPresetCount) || !TextToInteger(Line.left(3), &N))
             return 1;
-        if (!TextToFloat(Line.mid(4, 7), &Frequency))
+        if (!ColumnFrequency(Line.mid(4, 7), &Frequency))
             return 1;
         const QString BandText = Line.mid(12, 2);
         tBand Band;
@@ -91,9 +127,16 @@ int LoadPresets(const QString &FileName, tPresetsP &Table)
         } else {
             return 1;
         }
-        const QString Name = CutName(TextFile::Trim(Line).mid(15));
+        // A carriage return inside a name is a blank, as the writer writes
+        // it; blanks the cut leaves at the end go, as on every other name.
+        const QString Name =
+            TrimRight(CutName(TextFile::Trim(Line).mid(15)).replace(QLatin1Char('\r'), QLatin1Char(' ')));
         const QString Text = FrequencyText(Frequency);
-        if (!Local[N].Stored && !IsDuplicateFrequency(Texts, N, Text)) {
+        // Frequency 0 is no station: its line is skipped. (A duplicate test
+        // against the empty slots, which hold 0, would skip it too, except
+        // when it came last of a hundred; then its slot could not be
+        // written and read back.)
+        if (Frequency != 0 && !Local[N].Stored && !IsDuplicateFrequency(Texts, N, Text)) {
             Texts[N] = Text;
             tPreset &P = Local[N];
             P.Current = false;
@@ -114,8 +157,17 @@ int LoadPresets(const QString &FileName, tPresetsP &Table)
 bool SavePresets(const QString &FileName, const tPresetsP &Table)
 {
     QStringList Lines;
-    for (int I = 1; I <= kPresetCount; ++I)
-        if (Table[I].Stored)
-            Lines.append(PresetLine(I, Table[I]));
+    for (int I = 1; I <= kPresetCount; ++I) {
+        if (!Table[I].Stored)
+            continue;
+        // A frequency the column cannot hold would make the whole file
+        // unreadable.
+        if (!FitsColumn(Table[I].Frequency))
+            return false;
+        Lines.append(PresetLine(I, Table[I]));
+    }
+    // An empty file is no presets file: the reader would refuse it.
+    if (Lines.isEmpty())
+        return false;
     return TextFile::WriteLines(FileName, Lines);
 }

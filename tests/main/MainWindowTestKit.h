@@ -125,6 +125,10 @@ struct MainRig {
     MemoryDdeItems dde{&items};
     ScriptedDialogs dialogs;
     RecordingMessageBoxes boxes;
+    // The station tools the window opens; nullptr: the window's own.
+    IStationDialogs *stationDialogs = nullptr;
+    // Makes the window (a test's subclass); empty: a tdMain.
+    std::function<std::unique_ptr<tdMain>(const MainServices &)> makeWindow;
     std::unique_ptr<tdMain> w;
     CardEmulator *emulator = nullptr;
 
@@ -158,9 +162,10 @@ struct MainRig {
         s.boxes = &boxes;
         s.card = card.get();
         s.dialogs = &dialogs;
+        s.stationDialogs = stationDialogs;
         s.items = &items;
         s.dde = &dde;
-        w = std::make_unique<tdMain>(s);
+        w = makeWindow ? makeWindow(s) : std::make_unique<tdMain>(s);
         dialogs.window = w.get();
         w->Settings.JapaneseFM = card->JapaneseFM();
         w->Settings.FMStep = card->FMStep();

@@ -2,6 +2,7 @@
 // every edition, the Alt keys, the direct frequency entry on the digit
 // cells, and the Ctrl shortcuts the commands give their menu items.
 #include "CreateTestKit.h"
+#include "StationTestKit.h"
 
 #include <QSlider>
 
@@ -19,10 +20,11 @@ namespace {
 bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
 
 // A window on the emulated RadioTrack tuned to 95.0 MHz, its command keys
-// the edition's defaults.
-std::unique_ptr<MainRig> keyRig()
+// the edition's defaults (its station tools the test's when given).
+std::unique_ptr<MainRig> keyRig(IStationDialogs *StationTools = nullptr)
 {
     auto rig = std::make_unique<MainRig>();
+    rig->stationDialogs = StationTools;
     // The volume goes through a sound card's mixer, so the volume keys act.
     rig->card = std::make_unique<TRadioCard>(rig->bus, std::make_unique<TermiosSerialPort>(), rig->clock,
                                              std::make_unique<FakeMixer>());
@@ -122,7 +124,8 @@ private slots:
 
     void keysRunTheRealHandlers()
     {
-        auto rig = keyRig();
+        FakeStationDialogs tools;
+        auto rig = keyRig(&tools);
         tdMain &w = *rig->w;
         press(&w, QLatin1Char('+'));
         QVERIFY(near(rig->card->Frequency(), 95.1));
@@ -149,13 +152,10 @@ private slots:
         QCOMPARE(w.MuteOn, !mute);
         press(&w, QLatin1Char('0'));
         QCOMPARE(rig->card->Volume(), 0);
-        // A command without its own handler yet runs its menu item.
-        int scanner = 0;
-        QAction *scannerItem = menuItem(w, "msScanner");
-        scannerItem->setEnabled(true);  // greyed until the scanner exists
-        connect(scannerItem, &QAction::triggered, [&] { ++scanner; });
+        // The scanner's key opens the scanner (through the window's station
+        // tools).
         press(&w, QLatin1Char('B'));
-        QCOMPARE(scanner, 1);
+        QCOMPARE(tools.calls(StationTool::Scanner), 1);
     }
 
     void aFocusedControlDoesNotTakeTheKeysFirst()

@@ -44,7 +44,7 @@ void tst_StationDialogScanner::opensOverTheWindow()
         QCOMPARE(d->ScanStep(), 0.1);
         auto *slider = d->findChild<QSlider *>(QStringLiteral("StepSlider"));
         QCOMPARE(slider->value(), 2);
-        QCOMPARE(slider->maximum(), r.w->GetStepSliderMax());
+        QCOMPARE(slider->maximum(), r.w->StepSliderMaximum());
         QVERIFY(d->Presets() == before);
         d->btScanClick();
         QCOMPARE(d->Found()->topLevelItemCount(), 2);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,12 @@ const ValidCase kValid[] = {
     {"long_name_cut", '.', "005.090.000.FM.1234567890123456789012345678901234567890XYZ", 5, 90.0, bFM,
      false, "1234567890123456789012345678901234567890"},
     {"inner_blanks_kept", '.', "010.091.200.FM.Two  Words   ", 10, 91.2, bFM, false, "Two  Words"},
+    {"short_frequency_padded", '.', "011.0098.50.FM.A", 11, 98.5, bFM, false, "A"},
+    {"fourth_decimal_zero", ',', "012.98,5000.FS.A", 12, 98.5, bFM, true, "A"},
+    {"blank_at_the_cut_dropped", '.', "013.090.000.FM.123456789012345678901234567890123456789 XYZ", 13, 90.0, bFM,
+     false, "123456789012345678901234567890123456789"},
+    {"carriage_return_in_name_is_a_blank", '.', "014.090.000.FM.Jazz\rBlues", 14, 90.0, bFM, false, "Jazz Blues"},
+    {"leading_blanks_of_name_kept", '.', "015.090.000.FM.  Indented", 15, 90.0, bFM, false, "  Indented"},
 };
 
 class PresetsValidLine : public PresetsFileTest, public ::testing::WithParamInterface<ValidCase> {};
@@ -111,6 +118,16 @@ const InvalidCase kInvalid[] = {
     {"frequency_inf", '.', "007.inf    .FM.A\r\n"},
     {"frequency_blank", '.', "007.       .FM.A\r\n"},
     {"frequency_huge_exponent", '.', "007.1e99999.FM.A\r\n"},
+    // Frequencies the writer's seven-character column cannot hold.
+    {"frequency_negative", '.', "007.-98.500.FM.A\r\n"},
+    {"frequency_negative_comma", ',', "007.-98,500.FM.A\r\n"},
+    {"frequency_plus_sign", '.', "007.+98.500.FM.A\r\n"},
+    {"frequency_1000", '.', "007.1000.00.FM.A\r\n"},
+    {"frequency_9999", '.', "007.9999000.FM.A\r\n"},
+    {"frequency_exponent", '.', "007.9.85e01.FM.A\r\n"},
+    {"frequency_exponent_comma", ',', "007.985E-01.FM.A\r\n"},
+    {"frequency_four_decimals", '.', "007.98.5004.FM.A\r\n"},
+    {"frequency_bad_after_good_lines", '.', "001.087.500.FM.A\r\n002.-88.500.FM.B\r\n"},
     {"band_lower_case", '.', "007.098.500.fm.A\r\n"},
     {"band_unknown", '.', "007.098.500.XX.A\r\n"},
     {"band_missing", '.', "007.098.500\r\n"},
@@ -328,6 +345,169 @@ TEST_F(PresetsFileTest, FailedWriteKeepsThePreviousFile)
     EXPECT_EQ(Old, ReadBytes(Path()));
     EXPECT_EQ(QStringList{QStringLiteral("list.kvp")}, QDir(Dir.path()).entryList(QDir::Files));
     EXPECT_FALSE(SavePresets(Dir.filePath(QStringLiteral("no/such/folder/x.kvp")), Table));
+}
+
+// A table the reader could not take back is not written: the previous file
+// stays, and no new file appears.
+TEST_F(PresetsFileTest, WriterRefusesATableTheReaderWouldNotTakeBack)
+{
+    const struct {
+        const char *Label;
+        double Frequency;  // of preset 9; 0 leaves the table empty
+    } Cases[] = {
+        {"empty_table", 0},
+        {"negative", -98.5},
+        {"1000_MHz", 1000.0},
+        {"rounds_to_1000", 999.9996},
+    };
+    const QByteArray Old = "001.087.500.FM.Old" + QByteArray(37, ' ') + "\r\n";
+    for (const auto &C : Cases) {
+        tPresetsP Table;
+        ClearPresets(Table);
+        if (C.Frequency != 0) {
+            StorePreset(Table[1], QStringLiteral("Fine"), 98.0, bFM, false);
+            StorePreset(Table[9], QStringLiteral("Odd"), C.Frequency, bFM, false);
+        }
+        ASSERT_TRUE(WriteBytes(Path(), Old));
+        EXPECT_FALSE(SavePresets(Path(), Table)) << C.Label;
+        EXPECT_EQ(Old, ReadBytes(Path())) << C.Label;
+        const QString New = Path(QStringLiteral("new.kvp"));
+        EXPECT_FALSE(SavePresets(New, Table)) << C.Label;
+        EXPECT_FALSE(QFile::exists(New)) << C.Label;
+    }
+    // The largest frequency the column holds is written and read back.
+    tPresetsP Table;
+    ClearPresets(Table);
+    StorePreset(Table[9], QStringLiteral("Top"), 999.999, bFM, false);
+    ASSERT_TRUE(SavePresets(Path(), Table));
+    tPresetsP Again;
+    ASSERT_EQ(0, LoadPresets(Path(), Again));
+    EXPECT_TRUE(Again == Table);
+}
+
+// A line of frequency 0 is skipped wherever it stands, also as the last of
+// a hundred (when no slot is left empty to make it a duplicate), so that
+// what was read can be written and read back.
+TEST_F(PresetsFileTest, ZeroFrequencyIsNeverTaken)
+{
+    QByteArray Bytes;
+    for (int N = 2; N <= 100; ++N)
+        Bytes += QStringLiteral("%1.%2.FM.S").arg(N, 3, 10, QLatin1Char('0')).arg(80.0 + N * 0.1, 7, 'f', 3, QLatin1Char('0')).toUtf8() + "\r\n";
+    tPresetsP Table;
+    ASSERT_EQ(0, Load(Bytes + "001.000.000.FM.Zero\r\n", Table));
+    EXPECT_FALSE(Table[1].Stored);
+    EXPECT_TRUE(Table[100].Stored);
+    // A file of nothing but such lines reads as an empty table, which is
+    // not written again.
+    ASSERT_EQ(0, Load("001.000.000.FM.Zero\r\n", Table));
+    for (int N = 1; N <= kPresetCount; ++N)
+        EXPECT_FALSE(Table[N].Stored) << N;
+    EXPECT_FALSE(SavePresets(Path(QStringLiteral("zero.kvp")), Table));
+}
+
+// The characters random names are made of: blanks and control characters
+// inside, letters of several scripts, a character outside the basic plane.
+const QString &NameCharacter(Mutator &M)
+{
+    static const QString Pool[] = {
+        QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral("7"), QStringLiteral(" "), QStringLiteral("\t"),
+        QStringLiteral("."), QStringLiteral("-"), QString(QChar(0x01)), QStringLiteral("\u00e9"),
+        QStringLiteral("\u20ac"), QStringLiteral("\u0416"), QString::fromUcs4(U"\U0001F4FB"),
+    };
+    return Pool[M.Below(static_cast<int>(sizeof(Pool) / sizeof(Pool[0])))];
+}
+
+// A table as the reader gives it: one to a hundred stored presets on
+// frequencies of three decimals below 1000 MHz (none 0, no two alike), names
+// of at most 40 characters without blanks at the end (blanks at the start
+// are kept by the reader), AM never stereo.
+tPresetsP RandomTable(Mutator &M)
+{
+    tPresetsP Table;
+    ClearPresets(Table);
+    std::set<int> Used;
+    const int Count = 1 + M.Below(100);
+    for (int I = 0; I < Count; ++I) {
+        const int N = 1 + M.Below(kPresetCount);
+        const int Thousandths = 1 + M.Below(999999);
+        if (Table[N].Stored || !Used.insert(Thousandths).second)
+            continue;
+        tPreset &P = Table[N];
+        P.Stored = true;
+        P.Frequency = Thousandths / 1000.0;
+        P.Band = M.Below(2) ? bFM : bAM;
+        P.Stereo = P.Band == bFM && M.Below(2);
+        const int Length = M.Below(46);
+        QString Name;
+        for (int C = 0; C < Length && C < kPresetNameMax; ++C)
+            Name += NameCharacter(M);
+        while (!Name.isEmpty() && Name.back().unicode() <= 0x20)
+            Name.chop(1);
+        P.Name = Name;
+    }
+    return Table;
+}
+
+// What the writer writes, the reader reads back the same, for tables of
+// every shape the reader gives, with either decimal separator.
+TEST_F(PresetsFileTest, RandomTablesSaveAndLoadBackTheSame)
+{
+    Mutator M(0x6b7671);
+    for (int I = 0; I < 400; ++I) {
+        ScopedRegional R(RegionalSettings::make(QLatin1Char(I % 2 ? ',' : '.'), QLatin1Char(':')));
+        const tPresetsP Table = RandomTable(M);
+        ASSERT_TRUE(SavePresets(Path(), Table)) << I;
+        tPresetsP Again = Sentinel();
+        ASSERT_EQ(0, LoadPresets(Path(), Again)) << I;
+        for (int N = 0; N <= kPresetCount; ++N)
+            ASSERT_TRUE(Again[N] == Table[N]) << I << " preset " << N << ": " << Again[N].Name.toStdString()
+                                              << " / " << Table[N].Name.toStdString();
+    }
+}
+
+// Any file the reader takes, hand-edited or damaged, loads, saves and loads
+// again to the same table, and a second save writes the same bytes.
+TEST_F(PresetsFileTest, EditedFilesLoadSaveAndLoadTheSame)
+{
+    Mutator M(0x6b7672);
+    int RoundTrips = 0;
+    for (int I = 0; I < 600; ++I) {
+        const char Decimal = I % 3 == 0 ? ',' : '.';
+        ScopedRegional R(RegionalSettings::make(QLatin1Char(Decimal), QLatin1Char(':')));
+        // A file as the writer writes it, for a random table.
+        const tPresetsP Seed = RandomTable(M);
+        QByteArray Bytes;
+        for (int N = 1; N <= kPresetCount; ++N)
+            if (Seed[N].Stored)
+                Bytes += PresetLine(N, Seed[N]).toUtf8() + "\r\n";
+        // A few lines of it, edited.
+        if (M.Below(2))
+            Bytes = Bytes.left(57 * (1 + M.Below(5)));
+        Bytes = M.Mutate(Bytes);
+        tPresetsP First;
+        if (Load(Bytes, First) != 0)
+            continue;
+        bool Any = false;
+        for (int N = 1; N <= kPresetCount; ++N)
+            Any = Any || First[N].Stored;
+        const QString Copy = Path(QStringLiteral("copy.kvp"));
+        QFile::remove(Copy);
+        if (!Any) {
+            EXPECT_FALSE(SavePresets(Copy, First)) << I;
+            continue;
+        }
+        ASSERT_TRUE(SavePresets(Copy, First)) << I << " " << Bytes.toStdString();
+        const QByteArray Saved = ReadBytes(Copy);
+        tPresetsP Second = Sentinel();
+        ASSERT_EQ(0, LoadPresets(Copy, Second)) << I << " " << Bytes.toStdString();
+        for (int N = 0; N <= kPresetCount; ++N)
+            ASSERT_TRUE(Second[N] == First[N]) << I << " preset " << N << " of " << Bytes.toStdString();
+        ASSERT_TRUE(SavePresets(Copy, Second));
+        ASSERT_EQ(Saved, ReadBytes(Copy)) << I;
+        ++RoundTrips;
+    }
+    // The edits leave many files readable: the loop did its work.
+    EXPECT_GT(RoundTrips, 150);
 }
 
 TEST(PresetsMessages, KeepTheirTexts)
