@@ -1023,6 +1023,16 @@ public:
     void PlayTone(int Frequency, int Duration);
     // ---- end script editor ----
 
+    // ---- organizer ----
+    // What the station organizer starts its tuner from, and where its
+    // archive lies: the folder of the settings file (MainWindowOrganizer.cpp).
+    int FrequencySliderMaximum() const;
+    int FrequencySliderIncrement() const;
+    int StepSliderMinimum() const;
+    int StepSliderMaximum() const;
+    QString SettingsFolder() const;
+    // ---- end organizer ----
+
     // ---- DDE publishers ----
     void PublishFrequency(double Frequency, tBand Band);
     void PublishFrequency(double Frequency);  // in the card's band

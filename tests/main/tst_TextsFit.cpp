@@ -25,6 +25,10 @@
 #include "dialogs/GiveIODialog.h"
 #include "dialogs/AlarmDialog.h"
 #include "dialogs/RadioProgramManager.h"
+#include "dialogs/Organizer.h"
+#include "model/StationArchive.h"
+#include "TextFileTestKit.h"
+#include <QTemporaryDir>
 
 namespace {
 
@@ -156,6 +160,8 @@ private slots:
     void warningDialogWithItsLongestTexts();
     void smallDialogsWithTheirLongestTexts_data();
     void smallDialogsWithTheirLongestTexts();
+    void organizerInEveryEdition_data();
+    void organizerInEveryEdition();
 };
 
 void TestTextsFit::initTestCase()
@@ -358,6 +364,85 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts()
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QStringList found = misfits(dialog.get(), dialog.get());
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::organizerInEveryEdition_data()
+{
+    QTest::addColumn<int>("edition");
+    for (int ed : {0, 1, 2})
+        QTest::addRow("ed%d", ed) << ed;
+}
+
+void TestTextsFit::organizerInEveryEdition()
+{
+    QFETCH(int, edition);
+    setEdition(static_cast<Edition>(edition));
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    // Every preset stored, stations of both bands with the widest digits.
+    for (int n = 1; n <= kPresetCount; ++n)
+        rig.storeFM(n, 100.0 + n * 0.025, QString(kPresetNameMax, QLatin1Char('W')));
+    QTemporaryDir dir;
+    QVERIFY(textfiletest::WriteBytes(StationArchivePath(dir.path()),
+                                     "[Archive]\r\nRows=3\r\nRow1=2 1 0 M 107.975 " + QByteArray(60, 'W') +
+                                         "\r\nRow2=2 2 0 K 001.729 AM\r\nRow3=1 3 0 X 000.000 Folder\r\n"));
+    tOrganizerContext c;
+    c.Card = &w.RadioCard();
+    c.PresetTable = &w.PresetTable;
+    c.CurrentPreset = &w.Settings.CurrentPreset;
+    c.FMStep = 1.0;  // the widest steps
+    c.AMStep = 0.05;
+    c.StepSliderMaximum = 40;
+    c.ArchivePath = StationArchivePath(dir.path());
+    c.Boxes = &rig.boxes;
+    tdOrganizer d(c);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.RootNode()->setExpanded(true);
+    QStringList found;
+    auto check = [&](const QString &state) {
+        for (const QString &m : misfits(&d, &d))
+            found << state + QStringLiteral(": ") + m;
+        // Every control lies inside the dialog and inside its group.
+        for (QWidget *child : d.findChildren<QWidget *>()) {
+            if (!child->isVisibleTo(&d) || child->isWindow() || !child->parentWidget() ||
+                child->parentWidget()->inherits("QAbstractScrollArea") ||
+                child->parentWidget()->parentWidget() &&
+                    child->parentWidget()->parentWidget()->inherits("QAbstractScrollArea"))
+                continue;
+            if (!child->parentWidget()->rect().contains(child->geometry()))
+                found << state + QStringLiteral(": %1 sticks out of %2")
+                                     .arg(child->objectName(), child->parentWidget()->objectName());
+        }
+        if (const QByteArray grabs = qgetenv("KELVANO_GRAB_DIR"); !grabs.isEmpty())
+            d.grab().save(QStringLiteral("%1/organizer-ed%2-%3.png")
+                              .arg(QString::fromLocal8Bit(grabs))
+                              .arg(edition)
+                              .arg(state));
+    };
+    check(QStringLiteral("root"));
+    for (const char *name : {"AM", "Folder"}) {
+        d.RadioTree()->setCurrentItem(d.RadioTree()->findItems(QLatin1String(name), Qt::MatchExactly | Qt::MatchRecursive).first());
+        d.UpdateForSelection();
+        check(QLatin1String(name));
+    }
+    d.RadioTree()->setCurrentItem(d.RootNode()->child(0));
+    d.UpdateForSelection();
+    for (int signal = 0; signal <= 3; ++signal) {
+        d.Tuned()->setText(QString::fromLatin1("?TSM").mid(signal, 1));
+        check(QStringLiteral("FM%1").arg(signal));
+    }
+    d.LOut()->show();
+    d.Scanning()->setText(QStringLiteral(">"));
+    d.Scanning()->show();
+    d.btStopScan()->move(d.btScanPrev()->pos());
+    d.btStopScan()->show();
+    d.btScanPrev()->hide();
+    d.btScanNext()->hide();
+    check(QStringLiteral("scanning"));
+    found.removeDuplicates();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
