@@ -565,19 +565,19 @@ void tdOrganizer::buildTuner()
 
     btSpinStep_ = new tSpinButton(g);
     btSpinStep_->setObjectName(QStringLiteral("btSpinStep"));
-    btSpinStep_->setGeometry(176, 50, 14, 22);
+    btSpinStep_->setGeometry(156, 50, 16, 22);
     connect(btSpinStep_, &tSpinButton::topClicked, this, &tdOrganizer::btSpinStepTopClick);
     connect(btSpinStep_, &tSpinButton::bottomClicked, this, &tdOrganizer::btSpinStepBottomClick);
     StepSlider_ = new QSlider(Qt::Horizontal, g);
     StepSlider_->setObjectName(QStringLiteral("StepSlider"));
-    StepSlider_->setGeometry(192, 52, 48, 18);
+    StepSlider_->setGeometry(174, 52, 40, 18);
     StepSlider_->setFocusPolicy(Qt::NoFocus);
     connect(StepSlider_, &QSlider::valueChanged, this, &tdOrganizer::StepSliderChange);
     Step_ = namedLabel(g, "Step", QString());
-    Step_->setGeometry(240, 53, 26, 16);
+    Step_->setGeometry(216, 53, 36, 16);
     Step_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LStep_ = namedLabel(g, "LStep", QStringLiteral("kHz"));
-    LStep_->setGeometry(268, 53, 22, 16);
+    LStep_->setGeometry(255, 53, 24, 16);
 
     // The display: six digit cells with their point on a black panel.
     Panel_ = new QFrame(g);
@@ -632,12 +632,12 @@ void tdOrganizer::buildTuner()
     connect(btAM_, &QToolButton::clicked, this, &tdOrganizer::btAMClick);
     IsStereo_ = new QCheckBox(QStringLiteral("Stereo"), g);
     IsStereo_->setObjectName(QStringLiteral("IsStereo"));
-    IsStereo_->setGeometry(360, 54, 60, 18);
+    IsStereo_->setGeometry(358, 54, 60, 18);
     connect(IsStereo_, &QCheckBox::clicked, this, &tdOrganizer::IsStereoClick);
     LOut_ = namedLabel(g, "LOut", QStringLiteral("OUT OF RANGE"));
     LOut_->setFont(smallFont(LOut_, 10, true));
     LOut_->setAlignment(Qt::AlignCenter);
-    LOut_->setGeometry(422, 55, 76, 16);
+    LOut_->setGeometry(420, 55, 80, 16);
     setFill(LOut_, kRed);
     setTextColour(LOut_, kWhite);
     LOut_->hide();

@@ -407,10 +407,12 @@ void TestTextsFit::organizerInEveryEdition()
             found << state + QStringLiteral(": ") + m;
         // Every control lies inside the dialog and inside its group.
         for (QWidget *child : d.findChildren<QWidget *>()) {
-            if (!child->isVisibleTo(&d) || child->isWindow() || !child->parentWidget() ||
-                child->parentWidget()->inherits("QAbstractScrollArea") ||
-                child->parentWidget()->parentWidget() &&
-                    child->parentWidget()->parentWidget()->inherits("QAbstractScrollArea"))
+            // The tree's own parts (its viewport, header, bars and editor)
+            // are the view's business.
+            bool inTree = false;
+            for (QWidget *p = child->parentWidget(); p; p = p->parentWidget())
+                inTree = inTree || p == d.RadioTree();
+            if (!child->isVisibleTo(&d) || child->isWindow() || inTree)
                 continue;
             if (!child->parentWidget()->rect().contains(child->geometry()))
                 found << state + QStringLiteral(": %1 sticks out of %2")
@@ -428,7 +430,7 @@ void TestTextsFit::organizerInEveryEdition()
         d.UpdateForSelection();
         check(QLatin1String(name));
     }
-    d.RadioTree()->setCurrentItem(d.RootNode()->child(0));
+    d.RadioTree()->setCurrentItem(d.RootNode()->child(1));  // the long name, after "AM"
     d.UpdateForSelection();
     for (int signal = 0; signal <= 3; ++signal) {
         d.Tuned()->setText(QString::fromLatin1("?TSM").mid(signal, 1));
