@@ -789,6 +789,7 @@ void tdOrganizer::UpdateForSelection()
     const bool isStation = data && data->IsStation();
 
     if (root && root->childCount() == 0) {
+        iAdd_->setEnabled(true);
         iDelete_->setEnabled(false);
         iRename_->setEnabled(false);
         StationData_->hide();

@@ -650,6 +650,20 @@ void TestOrganizer::deleteThenTunerActionsWriteNothing()
     QVERIFY(!d->iDelete()->isEnabled());
     d->iDeleteClick();
     QVERIFY(d->RootNode());
+
+    // The last station deleted: the root alone, ready for new nodes.
+    OrganizerRig one;
+    one.putArchive({"2 1 0 M 098.250 Only"});
+    auto o = one.open();
+    select(*o, "Only");
+    QVERIFY(!o->iAdd()->isEnabled());
+    o->iDeleteClick();
+    QCOMPARE(o->RadioTree()->currentItem(), o->RootNode());
+    QVERIFY(o->iAdd()->isEnabled());
+    QVERIFY(!o->iDelete()->isEnabled());
+    QVERIFY(!o->iRename()->isEnabled());
+    QVERIFY(o->StationData()->isHidden());
+    QVERIFY(one.emulator->muted());
 }
 
 void TestOrganizer::outOfRangeStationKeepsItsFrequency()
