@@ -426,7 +426,10 @@ void tdOrganizer::buildForm()
     RadioTree_->setContextMenuPolicy(Qt::CustomContextMenu);
     RadioTree_->AcceptsSource = [this](QObject *Source) { return sourceCheck_ && sourceCheck_(Source); };
     RadioTree_->DropOnNode = [this](QTreeWidgetItem *Target) { RadioTreeDragDrop(Target); };
-    RadioTree_->DragFinished = [this] { showPendingRefusal(); };
+    RadioTree_->DragFinished = [this] {
+        if (!pendingRefusal_.isEmpty())
+            QTimer::singleShot(0, this, [this] { showPendingRefusal(); });
+    };
     delegate_ = new tOrganizerNameDelegate(RadioTree_);
     delegate_->Tree = RadioTree_;
     delegate_->EditStarted = [this] { RadioTreeEditing(); };
