@@ -1061,6 +1061,14 @@ public:
     int StepSliderMaximum() const;
     // ---- end presets editor ----
 
+    // ---- organizer ----
+    // What the station organizer starts its tuner from, and where its
+    // archive lies: the folder of the settings file (MainWindowOrganizer.cpp).
+    int FrequencySliderMaximum() const;
+    int FrequencySliderIncrement() const;
+    QString SettingsFolder() const;
+    // ---- end organizer ----
+
     // ---- DDE publishers ----
     void PublishFrequency(double Frequency, tBand Band);
     void PublishFrequency(double Frequency);  // in the card's band

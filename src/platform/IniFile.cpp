@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include <QSet>
+
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 
@@ -295,14 +297,16 @@ QStringList IniFile::readSection(const QString &section) const
     const int s = findSection(section);
     if (s < 0)
         return keys;
+    // The names met so far in a hash: a section of many thousand keys (the
+    // station archive) must not be compared key against key.
+    QSet<IniName> seen;
     for (const Line &l : sections_[s].lines) {
         if (l.key.isEmpty())
             continue;
-        bool seen = false;
-        for (const QString &k : keys)
-            seen = seen || sameName(k, l.key);
-        if (!seen)
+        if (!seen.contains(IniName{l.key})) {
+            seen.insert(IniName{l.key});
             keys << l.key;
+        }
     }
     return keys;
 }

@@ -29,6 +29,10 @@
 #include "dialogs/PresetsList.h"
 #include "controls/PresetRowDelegate.h"
 #include <QListWidget>
+#include "dialogs/Organizer.h"
+#include "model/StationArchive.h"
+#include "TextFileTestKit.h"
+#include <QTemporaryDir>
 
 namespace {
 
@@ -162,6 +166,8 @@ private slots:
     void smallDialogsWithTheirLongestTexts();
     void presetsDialogsWithTheirLongestTexts_data();
     void presetsDialogsWithTheirLongestTexts();
+    void organizerInEveryEdition_data();
+    void organizerInEveryEdition();
 };
 
 void TestTextsFit::initTestCase()
@@ -415,6 +421,87 @@ void TestTextsFit::presetsDialogsWithTheirLongestTexts()
     QVERIFY(fm.horizontalAdvance(QStringLiteral("FM")) < painter->S(108) - painter->S(85));
     QVERIFY(fm.horizontalAdvance(QStringLiteral("00")) < painter->S(33) - painter->S(15));
     QVERIFY(fm.height() + painter->S(2) <= list->visualItemRect(list->item(0)).height());
+}
+
+void TestTextsFit::organizerInEveryEdition_data()
+{
+    QTest::addColumn<int>("edition");
+    for (int ed : {0, 1, 2})
+        QTest::addRow("ed%d", ed) << ed;
+}
+
+void TestTextsFit::organizerInEveryEdition()
+{
+    QFETCH(int, edition);
+    setEdition(static_cast<Edition>(edition));
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    // Every preset stored, stations of both bands with the widest digits.
+    for (int n = 1; n <= kPresetCount; ++n)
+        rig.storeFM(n, 100.0 + n * 0.025, QString(kPresetNameMax, QLatin1Char('W')));
+    QTemporaryDir dir;
+    QVERIFY(textfiletest::WriteBytes(StationArchivePath(dir.path()),
+                                     "[Archive]\r\nRows=3\r\nRow1=2 1 0 M 107.975 " + QByteArray(60, 'W') +
+                                         "\r\nRow2=2 2 0 K 001.729 AM\r\nRow3=1 3 0 X 000.000 Folder\r\n"));
+    tOrganizerContext c;
+    c.Card = &w.RadioCard();
+    c.PresetTable = &w.PresetTable;
+    c.CurrentPreset = &w.Settings.CurrentPreset;
+    c.FMStep = 1.0;  // the widest steps
+    c.AMStep = 0.05;
+    c.StepSliderMaximum = 40;
+    c.ArchivePath = StationArchivePath(dir.path());
+    c.Boxes = &rig.boxes;
+    tdOrganizer d(c);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.RootNode()->setExpanded(true);
+    QStringList found;
+    auto check = [&](const QString &state) {
+        for (const QString &m : misfits(&d, &d))
+            found << state + QStringLiteral(": ") + m;
+        // Every control lies inside the dialog and inside its group.
+        for (QWidget *child : d.findChildren<QWidget *>()) {
+            // The tree's own parts (its viewport, header, bars and editor)
+            // are the view's business.
+            bool inTree = false;
+            for (QWidget *p = child->parentWidget(); p; p = p->parentWidget())
+                inTree = inTree || p == d.RadioTree();
+            if (!child->isVisibleTo(&d) || child->isWindow() || inTree)
+                continue;
+            if (!child->parentWidget()->rect().contains(child->geometry()))
+                found << state + QStringLiteral(": %1 sticks out of %2")
+                                     .arg(child->objectName(), child->parentWidget()->objectName());
+        }
+        if (const QByteArray grabs = qgetenv("KELVANO_GRAB_DIR"); !grabs.isEmpty())
+            d.grab().save(QStringLiteral("%1/organizer-ed%2-%3.png")
+                              .arg(QString::fromLocal8Bit(grabs))
+                              .arg(edition)
+                              .arg(state));
+    };
+    check(QStringLiteral("root"));
+    for (const char *name : {"AM", "Folder"}) {
+        d.RadioTree()->setCurrentItem(d.RadioTree()->findItems(QLatin1String(name), Qt::MatchExactly | Qt::MatchRecursive).first());
+        d.UpdateForSelection();
+        check(QLatin1String(name));
+    }
+    d.RadioTree()->setCurrentItem(d.RootNode()->child(1));  // the long name, after "AM"
+    d.UpdateForSelection();
+    for (int signal = 0; signal <= 3; ++signal) {
+        d.Tuned()->setText(QString::fromLatin1("?TSM").mid(signal, 1));
+        check(QStringLiteral("FM%1").arg(signal));
+    }
+    d.LOut()->show();
+    d.Scanning()->setText(QStringLiteral(">"));
+    d.Scanning()->show();
+    d.btStopScan()->move(d.btScanPrev()->pos());
+    d.btStopScan()->show();
+    d.btScanPrev()->hide();
+    d.btScanNext()->hide();
+    check(QStringLiteral("scanning"));
+    found.removeDuplicates();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestTextsFit)
