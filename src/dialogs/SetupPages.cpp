@@ -746,6 +746,9 @@ void tSetupPages::FillLast()
         fillFile();
     if (Meter)
         fillMeter();
+    // The sound page's loader does this too; twice changes nothing.
+    if (!Env.HasWaveDevice)
+        ShowNoSoundCard();
 }
 
 void tSetupPages::fillGeneral()

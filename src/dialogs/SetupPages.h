@@ -51,7 +51,9 @@ public:
     // Fills "General", "Colors" (with the scanner colour grids), "Buttons"
     // and "Keyboard" from the block.
     void FillFirst();
-    // Fills "File" and "Meter" from the block (after the sound page).
+    // Fills "File" and "Meter" from the block (after the sound page);
+    // without a sound card (Env.HasWaveDevice off) their controls give way
+    // to the no-sound-card pictures (ShowNoSoundCard).
     void FillLast();
     // Draws the scanner preview's random stations.
     void DrawPreviewStations();
@@ -59,8 +61,8 @@ public:
     // Without a sound card: the "File" groups are disabled, every control
     // of "File" and "Meter" is hidden, and the no-sound-card pictures NoSc4,
     // NoSc5 (on "File") and NoSc6 (on "Meter") are shown in their place.
-    // The sound page's loader calls it (pages the edition lacks are
-    // skipped).
+    // The sound page's loader and FillLast call it (pages the edition lacks
+    // are skipped; calling it again changes nothing).
     void ShowNoSoundCard();
 
     // The dialog's recording estimates (rate on the sound page, time on

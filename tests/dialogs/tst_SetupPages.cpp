@@ -1346,8 +1346,8 @@ void TestSetupPages::noSoundCard()
 {
     QFETCH(int, edition);
     const auto ed = static_cast<Edition>(edition);
-    tPagesRig rig(ed);
-    rig.Pages->ShowNoSoundCard();
+    tPagesRig rig(ed, [](tPagesRig &r) { r.Env.HasWaveDevice = false; });
+    rig.Pages->ShowNoSoundCard();  // as the sound page's loader does, after FillLast
     rig.Dialog.show();
     if (QWidget *file = rig.Pages->File) {
         for (const char *name : {"RecPathArchive", "btRecPathArchive", "RecMaxSize", "RecTempDrive", "RecTime",
@@ -1364,6 +1364,12 @@ void TestSetupPages::noSoundCard()
         QVERIFY(rig.find<QLabel>("NoSc6")->isVisibleTo(meter));
     }
     QCOMPARE(rig.Dialog.findChild<QLabel *>(QStringLiteral("NoSc6")) != nullptr, ed == Edition::Full);
+    // With a sound card the pictures stay hidden.
+    tPagesRig withCard(ed);
+    for (QLabel *picture : withCard.Dialog.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^NoSc"))))
+        QVERIFY(picture->isHidden());
+    if (withCard.Pages->File)
+        QVERIFY(!withCard.find<QLineEdit>("RecPathArchive")->isHidden());
     QCOMPARE(rig.Dialog.findChild<QLabel *>(QStringLiteral("NoSc4")) != nullptr, ed != Edition::Small);
 }
 
@@ -1442,13 +1448,12 @@ void TestSetupPages::pagesFitWithoutClippingOrOverlap()
 {
     QFETCH(int, edition);
     QFETCH(bool, soundCard);
-    tPagesRig rig(static_cast<Edition>(edition), [](tPagesRig &r) {
+    tPagesRig rig(static_cast<Edition>(edition), [&](tPagesRig &r) {
+        r.Env.HasWaveDevice = soundCard;
         r.B.ArchiveRecordingPath = QStringLiteral("/home/someone/Recordings/Quick recordings/");
         r.B.MaxSizeRecording = 999;
         r.B.RecResolution = 8; r.B.RecChannels = 1; r.B.RecSampleRate = 8000;  // the longest estimate
     });
-    if (!soundCard)
-        rig.Pages->ShowNoSoundCard();
     rig.Dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.Dialog));
     for (int i = 0; i < rig.Notebook->count(); ++i) {
