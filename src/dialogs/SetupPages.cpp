@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -587,7 +588,11 @@ void tSetupPages::buildScanner(QWidget *Dialog)
     Scanner = new QWidget(Dialog);
     Scanner->setObjectName(QStringLiteral("Scanner"));
 
-    Spectrum = new tSpectrumBox(Scanner, [this](QPainter &p) { SpectrumPaint(p); });
+    // The box may outlive the pages by a moment while the dialog goes.
+    Spectrum = new tSpectrumBox(Scanner, [self = QPointer<tSetupPages>(this)](QPainter &p) {
+        if (self)
+            self->SpectrumPaint(p);
+    });
     Spectrum->setObjectName(QStringLiteral("Spectrum"));
     Spectrum->setFixedSize(kSpectrumWidth, kSpectrumHeight);
     B.PreviewWidth = kSpectrumWidth;
@@ -666,7 +671,11 @@ void tSetupPages::buildFile(QWidget *Dialog)
 
     gQuick = group("Quick recording", File);
     gQuick->setObjectName(QStringLiteral("gQuick"));
-    auto *quick = new QGridLayout(gQuick);
+    // The controls in a grid; the no-sound-card picture below them, shown
+    // alone when they are hidden.
+    auto *quickBox = new QVBoxLayout(gQuick);
+    auto *quick = new QGridLayout;
+    quickBox->addLayout(quick);
     RecPathArchive = folderRow(gQuick, quick, 0, "RecPathArchive", "btRecPathArchive",
                                &tSetupPages::RecPathArchiveChange, &tSetupPages::btRecPathArchiveClick);
 
@@ -699,17 +708,25 @@ void tSetupPages::buildFile(QWidget *Dialog)
     connect(DoLoop, &QCheckBox::toggled, this, &tSetupPages::DoLoopClick);
     quick->addWidget(DoLoop, 4, 0, 1, 4);
     quick->setColumnStretch(3, 1);
+    quick->setHorizontalSpacing(8);
     NoSc4 = NoSoundCardPicture(gQuick, "NoSc4");
-    quick->addWidget(NoSc4, 0, 0, 5, 4, Qt::AlignCenter);
+    quickBox->addWidget(NoSc4, 0, Qt::AlignCenter);
 
     gPrograms = group("Recorded radio programs", File);
     gPrograms->setObjectName(QStringLiteral("gPrograms"));
-    auto *programs = new QGridLayout(gPrograms);
+    auto *programsBox = new QVBoxLayout(gPrograms);
+    auto *programs = new QGridLayout;
+    programsBox->addLayout(programs);
     RPPathArchive = folderRow(gPrograms, programs, 0, "RPPathArchive", "btRPPathArchive",
                               &tSetupPages::RPPathArchiveChange, &tSetupPages::btRPPathArchiveClick);
     programs->setColumnStretch(3, 1);
+    programs->setHorizontalSpacing(8);
+    // The folders of both groups start at one place.
+    const int captions = quick->itemAtPosition(3, 0)->widget()->sizeHint().width();
+    quick->setColumnMinimumWidth(0, captions);
+    programs->setColumnMinimumWidth(0, captions);
     NoSc5 = NoSoundCardPicture(gPrograms, "NoSc5");
-    programs->addWidget(NoSc5, 0, 0, 1, 4, Qt::AlignCenter);
+    programsBox->addWidget(NoSc5, 0, Qt::AlignCenter);
 
     auto *page = new QVBoxLayout(File);
     page->addWidget(gQuick);
