@@ -296,7 +296,6 @@ private slots:
     void pagesFitWithoutClippingOrOverlap_data();
     void pagesFitWithoutClippingOrOverlap();
 
-    void shots();
 };
 
 void TestSetupPages::initTestCase()
@@ -1462,30 +1461,6 @@ void TestSetupPages::pagesFitWithoutClippingOrOverlap()
         QCoreApplication::processEvents();
         const QStringList found = misfits(page);
         QVERIFY2(found.isEmpty(), qPrintable(rig.Notebook->tabText(i) + QStringLiteral(": ") + found.join(", ")));
-    }
-}
-
-void TestSetupPages::shots()
-{
-    const QString dir = qEnvironmentVariable("KELVANO_PAGE_SHOTS");
-    if (dir.isEmpty())
-        QSKIP("no folder for the pictures");
-    for (Edition ed : {Edition::Full, Edition::Middle, Edition::Small}) {
-        for (bool sound : {true, false}) {
-        tPagesRig rig(ed, [](tPagesRig &r) {
-            r.RandomScript = {};
-            for (int i = 0; i < 300; ++i)
-                r.RandomScript.push_back((i * 37) % 841);
-        });
-        if (!sound) rig.Pages->ShowNoSoundCard();
-        rig.Dialog.show();
-        for (int i = 0; i < rig.Notebook->count(); ++i) {
-            rig.Notebook->setCurrentIndex(i);
-            rig.Pages->ColorTimerTimer();
-            QCoreApplication::processEvents();
-            rig.Dialog.grab().save(QStringLiteral("%1/ed%2%4_%3.png").arg(dir).arg(int(ed)).arg(rig.Notebook->tabText(i)).arg(sound ? "" : "n"));
-        }
-        }
     }
 }
 
