@@ -44,6 +44,13 @@ struct tSetupBlock : tSettings {
     bool AnyLineTicked = true;                   // a line of the program's own mixer is ticked
 };
 
+// One entry of the temporary recording's drive list: a drive letter and the
+// folder it stands for on this system.
+struct tTempDrive {
+    QChar Letter;
+    QString Folder;
+};
+
 // What the settings dialog knows of the program around it: facts taken
 // from the window and its card when the dialog is created, and services
 // the tests replace.
@@ -65,6 +72,14 @@ struct SetupEnv {
     // in Folder).
     std::function<bool(QWidget *Owner, QString &Folder)> ChooseFolder;
     std::function<int(int Bound)> Random;  // 0..Bound-1; the scanner preview's stations
+    // The drive map of the temporary recording: the drive letters "Tmp
+    // files on" offers, each with the folder it stands for here (the
+    // settings keep one letter, TempFilesDrive). Empty: the map of
+    // tSetupPages::DefaultTempDrives.
+    std::function<std::vector<tTempDrive>(const QString &TempFilesDrive)> TempDrives;
+    // Free bytes of the volume holding Folder, -1 when that cannot be told
+    // (missing, not ready). Empty: tSetupPages::FolderFreeBytes.
+    std::function<qint64(const QString &Folder)> FreeBytes;
 
     // ---- sound ----
     // The sound page's own mixer component; empty: the sound card's (ALSA).
