@@ -455,6 +455,10 @@ void tdSetup::fillCardList()
         }
         HwList->setCurrentRow(B.CardModel);
     }
+    // Every line shows whole, without scrolling.
+    const int frame = 2 * HwList->frameWidth();
+    HwList->setMinimumWidth(HwList->sizeHintForColumn(0) + frame + 8);
+    HwList->setMinimumHeight(HwList->sizeHintForRow(0) * kModelCount + frame + 2);
 
     // The free COM ports, probed once. The port the program itself holds
     // open for the serial radio in use counts as free.

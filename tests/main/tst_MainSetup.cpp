@@ -15,6 +15,7 @@
 #include "dialogs/SetupDialog.h"
 #include "main/CreateTestKit.h"
 #include "platform/AppPaths.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ struct PortAccess {
     bool was_;
 };
 
+// The machine's own serial ports are never probed: every COM number that
+// the test did not map elsewhere names a device that does not exist.
+struct NoMachinePorts {
+    NoMachinePorts()
+    {
+        for (int n = 1; n <= 8; ++n) {
+            const QByteArray name = "KELVANO_COM" + QByteArray::number(n);
+            if (qEnvironmentVariableIsEmpty(name.constData()))
+                guards.push_back(std::make_unique<ScopedEnv>(name.constData(), "/nonexistent/kelvano-tty"));
+        }
+    }
+    std::vector<std::unique_ptr<ScopedEnv>> guards;
+};
+
 }  // namespace
 
 class TestMainSetup : public QObject {
@@ -90,6 +105,7 @@ void TestMainSetup::firstRunCancelEndsWithoutWriting()
     QFETCH(QByteArray, settings);
     QFETCH(QStringList, params);
     PortAccess access(true);
+    NoMachinePorts noPorts;
     CreateRig rig;
     rig.write(settings);
     const QByteArray before = rig.fileText();
@@ -111,6 +127,7 @@ void TestMainSetup::firstRunCancelEndsWithoutWriting()
 void TestMainSetup::firstRunOkSetsUpTheChosenCard()
 {
     PortAccess access(true);
+    NoMachinePorts noPorts;
     CreateRig rig;
     rig.bus.plug(mZoltrix, 0x340);
     rig.write(withKey(canonicalSettings(), "Hardware", "0"));
@@ -129,6 +146,7 @@ void TestMainSetup::firstRunOkSetsUpTheChosenCard()
 void TestMainSetup::optionsSettingsShowsTheRealDialogAndApplies()
 {
     PortAccess access(true);
+    NoMachinePorts noPorts;
     CreateRig rig;
     rig.write(canonicalSettings());
     QVERIFY(startWithTheRealDialog(rig));
@@ -161,6 +179,7 @@ void TestMainSetup::theSerialPortTheCardHoldsIsListed()
 {
     // The card holds COM5 open (its lock makes the probe fail for us too).
     MainRig rig(mRadioMan, false, 5);
+    NoMachinePorts noPorts;
     QVERIFY(rig.pty->ok());
     rig.open();
     QVERIFY(!ComPortAvailable(5));
@@ -184,6 +203,7 @@ void TestMainSetup::theSerialPortTheCardHoldsIsListed()
 void TestMainSetup::refusedPortAccessAtFirstRunAllowsOnlySerialRadios()
 {
     PortAccess access(false);
+    NoMachinePorts noPorts;
     CreateRig rig;
     rig.write(withKey(canonicalSettings(), "Hardware", "0"));
     bool okAtFirst = true;

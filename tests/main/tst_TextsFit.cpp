@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QStyleOptionGroupBox>
 #include <QTableWidget>
+#include <QDir>
+#include <QListWidget>
 
 #include "MainWindowTestKit.h"
 #include "model/LayoutTemplates.h"
@@ -25,6 +27,9 @@
 #include "dialogs/GiveIODialog.h"
 #include "dialogs/AlarmDialog.h"
 #include "dialogs/RadioProgramManager.h"
+#include "dialogs/CardProperties.h"
+#include "dialogs/FolderChooser.h"
+#include "dialogs/SetupDialog.h"
 
 namespace {
 
@@ -156,6 +161,11 @@ private slots:
     void warningDialogWithItsLongestTexts();
     void smallDialogsWithTheirLongestTexts_data();
     void smallDialogsWithTheirLongestTexts();
+    void settingsRadioCardPageInEveryState_data();
+    void settingsRadioCardPageInEveryState();
+    void cardPropertiesOfEveryModel_data();
+    void cardPropertiesOfEveryModel();
+    void folderChooser();
 };
 
 void TestTextsFit::initTestCase()
@@ -358,6 +368,73 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts()
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QStringList found = misfits(dialog.get(), dialog.get());
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::settingsRadioCardPageInEveryState_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("ports");
+    for (int ed : {0, 1, 2}) {
+        // Each port group with its installed-driver label, and the warnings.
+        for (tModel m : {mRadioTrack, mAztech, mZoltrix, mGemtekRC, mWizard})
+            QTest::addRow("ed%d model %d", ed, int(m)) << ed << int(m) << false << true;
+        QTest::addRow("ed%d port access refused", ed) << ed << int(mAztech) << true << true;
+        QTest::addRow("ed%d no serial port", ed) << ed << int(mRajikoma) << false << false;
+    }
+}
+
+void TestTextsFit::settingsRadioCardPageInEveryState()
+{
+    QFETCH(int, edition);
+    QFETCH(int, model);
+    QFETCH(bool, refused);
+    QFETCH(bool, ports);
+    setEdition(static_cast<Edition>(edition));
+    SetupEnv env;
+    env.Ed = static_cast<Edition>(edition);
+    env.CurrentModel = static_cast<tModel>(model);
+    env.PortAccessRefused = refused;
+    env.ComPortAvailable = [ports](int n) { return ports && n <= 8; };
+    tSettings s;
+    s.CardModel = static_cast<tModel>(model);
+    s.PortIndex = DevCapsCatalogue()[s.CardModel].DefaultPort;
+    tdSetup d(s, env);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QStringList found = misfits(&d, d.RadioCardPage);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    // Every model's line shows without scrolling.
+    QListWidget *list = d.findChild<QListWidget *>(QStringLiteral("HwList"));
+    QVERIFY(list->visualItemRect(list->item(kModelCount - 1)).bottom() < list->viewport()->height());
+}
+
+void TestTextsFit::cardPropertiesOfEveryModel_data()
+{
+    QTest::addColumn<int>("model");
+    for (int m = 0; m < kModelCount; ++m)
+        QTest::addRow("model %d", m) << m;
+}
+
+void TestTextsFit::cardPropertiesOfEveryModel()
+{
+    QFETCH(int, model);
+    tdProperties box(DevCapsCatalogue()[model]);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QStringList found = misfits(&box, &box);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::folderChooser()
+{
+    tdFolder d;
+    d.SetFolder(QDir::tempPath());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QStringList found = misfits(&d, &d);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
