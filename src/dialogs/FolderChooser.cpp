@@ -13,6 +13,9 @@
 #include <QStatusBar>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <QScrollBar>
+#include <QEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -133,6 +136,18 @@ tdFolder::tdFolder(QWidget *Owner)
     connect(Path, &QTreeView::clicked, this, [this] { GetPath(); });
     connect(Path, &QTreeView::doubleClicked, this, [this] { GetPath(); });
     connect(Drive, &QComboBox::activated, this, &tdFolder::DriveChange);
+    // The folders are read in the background and the rows sorted later:
+    // until the user moves the tree, it keeps the chosen folder in view.
+    auto keepInView = [this] {
+        if (keepInView_)
+            Path->scrollTo(Path->currentIndex(), QAbstractItemView::PositionAtCenter);
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, keepInView);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, keepInView);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, keepInView);
+    connect(Path->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { keepInView_ = false; });
+    Path->viewport()->installEventFilter(this);
+    Path->installEventFilter(this);
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -145,12 +160,18 @@ void tdFolder::goTo(const QString &Folder)
     Path->setCurrentIndex(index);
     Path->expand(index);
     Path->scrollTo(index);
+    keepInView_ = true;
 }
 
 void tdFolder::SetFolder(const QString &Start)
 {
     Folder = Start.trimmed();
-    goTo(nearestExistingFolder(Folder));
+    const QString shown = nearestExistingFolder(Folder);
+    goTo(shown);
+    // The volume list shows the folder's volume.
+    const int volume = Drive->findData(QStorageInfo(shown).rootPath());
+    if (volume >= 0)
+        Drive->setCurrentIndex(volume);
     GetPath();
 }
 
@@ -160,6 +181,14 @@ void tdFolder::GetPath()
     if (current.isValid())
         Folder = QDir::toNativeSeparators(model_->filePath(current)).trimmed();
     status_->setText(FreeSpaceText(FreeKilobytes(Folder)));
+}
+
+bool tdFolder::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::KeyPress ||
+        Event->type() == QEvent::Wheel)
+        keepInView_ = false;
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void tdFolder::DriveChange(int Index)
@@ -184,6 +213,7 @@ QString tdFolder::FreeSpaceText(qint64 Kilobytes)
 void tdFolder::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    QTimer::singleShot(0, this, [this] { Path->scrollTo(Path->currentIndex(), QAbstractItemView::PositionAtCenter); });
     if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         QRect r = frameGeometry();
         r.moveCenter(s->availableGeometry().center());

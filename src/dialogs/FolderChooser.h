@@ -51,11 +51,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void goTo(const QString &Folder);
     QFileSystemModel *model_ = nullptr;
     QLabel *status_ = nullptr;
+    bool keepInView_ = false;  // the tree follows its current folder while it loads
 };
 
 // Shows the folder chooser at Folder; true when the user chose a folder

@@ -83,6 +83,8 @@ tdSetup::tdSetup(const tSettings &Snapshot, const SetupEnv &E, QWidget *Owner)
     setModal(true);
     sSetup = new QTabWidget(this);
     sSetup->setObjectName(QStringLiteral("sSetup"));
+    // Every page's tab shows: the notebook is as wide as its tabs.
+    sSetup->setUsesScrollButtons(false);
     buildRadioCardPage();
     Pages = new tSetupPages(B, Env, this);
     Sound = new tSetupSound(B, Env, this, [this] { UpdateOkButton(); });
