@@ -391,8 +391,14 @@ void TestSetupDialog::maskedJapaneseBandAndThresholdComeBackAfterSwitching()
     QVERIFY(!part<QSlider>(d, "SStrenght")->isEnabled());
     QCOMPARE(d.GetBlock().JapaneseFM, false);
     QCOMPARE(d.GetBlock().CheckIfTunedST, 3);
-    // Away and back: the entry holds the window's values as they were.
+    // A click on the line already chosen loads the model's entry as well:
+    // the entry holds the window's values as they were.
+    choose(d, mRadioTrack);
+    QCOMPARE(d.GetBlock().JapaneseFM, true);
+    QCOMPARE(d.GetBlock().CheckIfTunedST, 1);
+    // Away and back: the same.
     choose(d, mWizard);
+    QCOMPARE(d.GetBlock().JapaneseFM, false);
     choose(d, mRadioTrack);
     QCOMPARE(d.GetBlock().JapaneseFM, true);
     QVERIFY(jfm->isChecked());
