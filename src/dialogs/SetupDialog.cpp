@@ -204,7 +204,8 @@ void tdSetup::buildRadioCardPage()
     HwList = new QListWidget(hardware);
     HwList->setObjectName(QStringLiteral("HwList"));
     HwList->setSelectionMode(QAbstractItemView::SingleSelection);
-    HwList->viewport()->installEventFilter(this);
+    hwViewport_ = HwList->viewport();
+    hwViewport_->installEventFilter(this);
     btProperties = new QToolButton(hardware);
     btProperties->setObjectName(QStringLiteral("btProperties"));
     btProperties->setText(QStringLiteral("Click to show properties"));
@@ -441,7 +442,9 @@ void tdSetup::buildRadioCardPage()
 
 bool tdSetup::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == HwList->viewport() && Event->type() == QEvent::MouseButtonPress)
+    // Only the type is looked at first: the filter also sees the events of
+    // the list's destruction.
+    if (Event->type() == QEvent::MouseButtonPress && Watched == hwViewport_)
         hwRowAtPress_ = HwList->currentRow();
     return QDialog::eventFilter(Watched, Event);
 }

@@ -137,5 +137,6 @@ private:
 
     SetupEnv Env;
     tSetupBlock B;
+    QObject *hwViewport_ = nullptr;  // HwList's viewport, watched for presses
     int hwRowAtPress_ = -1;  // HwList's current row when the mouse went down
 };
