@@ -139,6 +139,14 @@ tdSetup::tdSetup(const tSettings &Snapshot, const SetupEnv &E, QWidget *Owner)
     // the window's values. The sound card in use is one for all models:
     // every entry starts on the window's mixer device, so that a machine
     // with several sound cards keeps the device it uses.
+    // Without a sound card there is no mixer device, destination, recording
+    // line or mask to hand back.
+    if (!Env.HasWaveDevice) {
+        B.MixerDevice = 0;
+        B.MixerGroup = 0;
+        B.RecChannel = 0;
+        B.MixerLines.clear();
+    }
     DefaultCardSettings();
     for (tCardSetting &c : B.CardSettings)
         c.MixerDevice = B.MixerDevice;

@@ -141,6 +141,7 @@ private slots:
     void okWithoutChangesHandsBackTheSnapshot();
     void okHandsBackExactlyWhatChanged();
     void cancelAndEscapeHandBackNothing();
+    void withoutASoundCardNoMixerSettingsGoBack();
     void portsSurviveModelSwitches();
     void cardDefaultsPerModel_data();
     void cardDefaultsPerModel();
@@ -307,6 +308,26 @@ void TestSetupDialog::cancelAndEscapeHandBackNothing()
         QVERIFY(!tdSetup::Execute(nullptr, out, f.env));
         QCOMPARE(iniText(out), iniText(s));
     }
+}
+
+void TestSetupDialog::withoutASoundCardNoMixerSettingsGoBack()
+{
+    FakeEnv f(mRadioTrack);
+    tSettings s = snapshot(mRadioTrack, 1);
+    s.MixerDevice = 1;
+    s.MixerGroup = 1;
+    s.RecChannel = 2;
+    s.MixerLines = QStringLiteral("YNY");
+    tSettings out = s;
+    whenModal([](QWidget *w) { part<QPushButton>(*w, "btOk")->click(); });
+    QVERIFY(tdSetup::Execute(nullptr, out, f.env));
+    QCOMPARE(out.MixerDevice, 0);
+    QCOMPARE(out.MixerGroup, 0);
+    QCOMPARE(out.RecChannel, 0);
+    QCOMPARE(out.MixerLines, QString());
+    const tdSetup d(s, f.env);
+    for (const tCardSetting &c : d.GetBlock().CardSettings)
+        QCOMPARE(c.MixerDevice, 0);
 }
 
 void TestSetupDialog::portsSurviveModelSwitches()
