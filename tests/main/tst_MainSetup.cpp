@@ -87,6 +87,7 @@ private slots:
     void firstRunCancelEndsWithoutWriting();
     void firstRunOkSetsUpTheChosenCard();
     void optionsSettingsShowsTheRealDialogAndApplies();
+    void theConfigureMacroOpensTheDialog();
     void theSerialPortTheCardHoldsIsListed();
     void refusedPortAccessAtFirstRunAllowsOnlySerialRadios();
 };
@@ -173,6 +174,28 @@ void TestMainSetup::optionsSettingsShowsTheRealDialogAndApplies()
     });
     rig.w->Options_Settings();
     QCOMPARE(rig.w->Settings.CheckIfTunedSec, 7);
+}
+
+void TestMainSetup::theConfigureMacroOpensTheDialog()
+{
+    PortAccess access(true);
+    NoMachinePorts noPorts;
+    CreateRig rig;
+    rig.write(canonicalSettings());
+    QVERIFY(startWithTheRealDialog(rig));
+    int opened = 0;
+    whenSettingsOpen([&](tdSetup &d) {
+        ++opened;
+        chooseModel(d, mRA300);
+        d.findChild<QRadioButton *>(QStringLiteral("Radiotrack_020C"))->click();
+        d.findChild<QPushButton *>(QStringLiteral("btOk"))->click();
+    });
+    QString error;
+    rig.w->ExecuteCommand(QStringLiteral("CONFIGURE"), error);
+    QCOMPARE(opened, 1);
+    QCOMPARE(rig.w->Settings.CardModel, mRA300);
+    QCOMPARE(rig.w->Settings.PortIndex, 2);
+    QCOMPARE(rig.card().Model(), mRA300);
 }
 
 void TestMainSetup::theSerialPortTheCardHoldsIsListed()
