@@ -32,6 +32,7 @@
 #include "sound/WaveRecording.h"
 
 class TAudioMixer;
+struct SetupEnv;  // dialogs/SetupBlock.h
 
 class Clock;
 class IDdeItems;
@@ -337,10 +338,11 @@ private:
     QString TempDir;               // the temporary recording folder
     int TrayDoubleClickMs = 400;   // the tray icon's double-click time
     // The settings dialog: edits Block (a copy of the window's settings) and
-    // gives true on OK. Empty unless a test sets one: the first run then
-    // keeps the default card at its default port and Options_Settings does
-    // nothing.
-    std::function<bool(QWidget *Owner, tSettings &Block)> SettingsDialog;
+    // gives true on OK. The real dialog (ExecSettingsDialog) unless a test
+    // sets another one; set empty, the first run keeps the default card at
+    // its default port and Options_Settings does nothing.
+    std::function<bool(QWidget *Owner, tSettings &Block)> SettingsDialog =
+        [this](QWidget *Owner, tSettings &Block) { return ExecSettingsDialog(Owner, Block); };
     // The tip of the day for the tip file: gives its "show on start" box
     // after it closed. Empty: no tip is shown and TipOfTheDay stays as it is.
     std::function<bool(QWidget *Owner, const QString &TipFile)> TipDialog;
@@ -387,6 +389,16 @@ public:
     // True while the box of a failed write is open at exit.
     bool ReportingSaveFailure() const { return reportingSaveFailure_; }
     // ---- end create ----
+
+    // ---- setup ----
+    // The settings dialog on the window's settings (src/main/MainWindowSetup.cpp).
+    // What the dialog is told of the window and its card, with the services
+    // it uses (help, folder chooser, COM port probe).
+    SetupEnv MakeSetupEnv() const;
+    // The settings dialog shown modally on Block; true on OK (Block then
+    // holds the dialog's settings).
+    bool ExecSettingsDialog(QWidget *Owner, tSettings &Block);
+    // ---- end setup ----
 
     // ---- help ----
     // The tip of the day, the About box and help (src/main/MainWindowHelp.cpp).

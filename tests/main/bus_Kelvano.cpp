@@ -503,6 +503,14 @@ void bus_Kelvano::offRepliesThenQuits()
     QVERIFY(r->w->quitting());
 }
 
+// A settings file with the card set up, so that the program starts without
+// its first-run settings dialog.
+static bool writeConfiguredCard(const QString &home)
+{
+    QFile f(home + QStringLiteral("/Kelvano.ini"));
+    return f.open(QIODevice::WriteOnly) && f.write("[Configuration]\r\nHardware=1\r\nPort=1\r\n") > 0;
+}
+
 // The built program, started as a user would, poked with dbus-send and
 // ended by a poke of Off.
 void bus_Kelvano::programServesTheBus()
@@ -514,6 +522,7 @@ void bus_Kelvano::programServesTheBus()
         QSKIP("no dbus-send");
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    QVERIFY(writeConfiguredCard(home.path()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
     env.insert(QStringLiteral("KELVANO_HOME"), home.path());
@@ -561,6 +570,7 @@ void bus_Kelvano::programEndsDuringAScan()
         QSKIP("the program is not built");
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    QVERIFY(writeConfiguredCard(home.path()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
     env.insert(QStringLiteral("KELVANO_STATIONS"), QString());
@@ -612,6 +622,7 @@ void bus_Kelvano::programSurvivesAPipelinedFlood()
         QSKIP("the program is not built");
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    QVERIFY(writeConfiguredCard(home.path()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
     env.insert(QStringLiteral("KELVANO_HOME"), home.path());

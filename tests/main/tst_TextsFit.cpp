@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QStyleOptionGroupBox>
 #include <QTableWidget>
+#include <QDir>
+#include <QListWidget>
 
 #include "MainWindowTestKit.h"
 #include "model/LayoutTemplates.h"
@@ -33,6 +35,9 @@
 #include "model/StationArchive.h"
 #include "TextFileTestKit.h"
 #include <QTemporaryDir>
+#include "dialogs/CardProperties.h"
+#include "dialogs/FolderChooser.h"
+#include "dialogs/SetupDialog.h"
 
 namespace {
 
@@ -168,6 +173,11 @@ private slots:
     void presetsDialogsWithTheirLongestTexts();
     void organizerInEveryEdition_data();
     void organizerInEveryEdition();
+    void settingsRadioCardPageInEveryState_data();
+    void settingsRadioCardPageInEveryState();
+    void cardPropertiesOfEveryModel_data();
+    void cardPropertiesOfEveryModel();
+    void folderChooser();
 };
 
 void TestTextsFit::initTestCase()
@@ -501,6 +511,73 @@ void TestTextsFit::organizerInEveryEdition()
     d.btScanNext()->hide();
     check(QStringLiteral("scanning"));
     found.removeDuplicates();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::settingsRadioCardPageInEveryState_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("ports");
+    for (int ed : {0, 1, 2}) {
+        // Each port group with its installed-driver label, and the warnings.
+        for (tModel m : {mRadioTrack, mAztech, mZoltrix, mGemtekRC, mWizard})
+            QTest::addRow("ed%d model %d", ed, int(m)) << ed << int(m) << false << true;
+        QTest::addRow("ed%d port access refused", ed) << ed << int(mAztech) << true << true;
+        QTest::addRow("ed%d no serial port", ed) << ed << int(mRajikoma) << false << false;
+    }
+}
+
+void TestTextsFit::settingsRadioCardPageInEveryState()
+{
+    QFETCH(int, edition);
+    QFETCH(int, model);
+    QFETCH(bool, refused);
+    QFETCH(bool, ports);
+    setEdition(static_cast<Edition>(edition));
+    SetupEnv env;
+    env.Ed = static_cast<Edition>(edition);
+    env.CurrentModel = static_cast<tModel>(model);
+    env.PortAccessRefused = refused;
+    env.ComPortAvailable = [ports](int n) { return ports && n <= 8; };
+    tSettings s;
+    s.CardModel = static_cast<tModel>(model);
+    s.PortIndex = DevCapsCatalogue()[s.CardModel].DefaultPort;
+    tdSetup d(s, env);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QStringList found = misfits(&d, d.RadioCardPage);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    // Every model's line shows without scrolling.
+    QListWidget *list = d.findChild<QListWidget *>(QStringLiteral("HwList"));
+    QVERIFY(list->visualItemRect(list->item(kModelCount - 1)).bottom() < list->viewport()->height());
+}
+
+void TestTextsFit::cardPropertiesOfEveryModel_data()
+{
+    QTest::addColumn<int>("model");
+    for (int m = 0; m < kModelCount; ++m)
+        QTest::addRow("model %d", m) << m;
+}
+
+void TestTextsFit::cardPropertiesOfEveryModel()
+{
+    QFETCH(int, model);
+    tdProperties box(DevCapsCatalogue()[model]);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QStringList found = misfits(&box, &box);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::folderChooser()
+{
+    tdFolder d;
+    d.SetFolder(QDir::tempPath());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QStringList found = misfits(&d, &d);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
