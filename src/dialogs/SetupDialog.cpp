@@ -88,6 +88,12 @@ tdSetup::tdSetup(const tSettings &Snapshot, const SetupEnv &E, QWidget *Owner)
     buildRadioCardPage();
     Pages = new tSetupPages(B, Env, this);
     Sound = new tSetupSound(B, Env, this, [this] { UpdateOkButton(); });
+    // The size limit on "File" and the format on "Sound control" make one
+    // estimate of the recording time.
+    Pages->UpdateRecordingEstimates = [this] {
+        if (Sound)
+            Sound->UpdateRecordingEstimates();
+    };
     sSetup->addTab(RadioCardPage, QStringLiteral("Radio card"));
     const struct {
         QWidget *page;
@@ -651,8 +657,8 @@ void tdSetup::UpdateOkButton()
     bool ok = !B.PortDriverMissing;
     if (ok && Sound && Sound->NativeChecked() && !B.AnyLineTicked)
         ok = false;
-    if (ok && Env.HasWaveDevice && !B.LineMasks.isEmpty())
-        ok = B.LineMasks.value(B.MixerGroup).contains(QLatin1Char('Y'));
+    if (ok && Sound)
+        ok = Sound->MaskHasShownLine();
     btOk->setEnabled(ok);
 }
 
@@ -678,11 +684,7 @@ void tdSetup::HwListChange()
     B.PortIndex = c.PortIndex;
     B.VolumeLine = c.VolumeLine;
     B.MixerDevice = c.MixerDevice;
-    if (auto *list = Sound->Page ? Sound->Page->findChild<QComboBox *>(QStringLiteral("ScList")) : nullptr) {
-        const QSignalBlocker hold(list);
-        const int item = B.VolumeLine + 1;
-        list->setCurrentIndex(item >= 0 && item < list->count() ? item : -1);
-    }
+    Sound->SelectVolumeLine();
     showPortGroup(B.CardModel);
 }
 
@@ -739,13 +741,7 @@ void tdSetup::xJapFMClick()
 
 void tdSetup::btOkClick()
 {
-    // The mask of the chosen destination. With a sound card whose masks
-    // were never built (its mixer could not be opened) the stored mask is
-    // kept rather than erased.
-    if (!Env.HasWaveDevice)
-        B.MixerLines.clear();
-    else if (B.MixerGroup >= 0 && B.MixerGroup < B.LineMasks.size())
-        B.MixerLines = B.LineMasks.at(B.MixerGroup);
+    Sound->TakeMixerLines();
     accept();
 }
 

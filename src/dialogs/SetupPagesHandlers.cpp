@@ -25,6 +25,7 @@
 #include "controls/LedSpeedButton.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/SetupPages.h"
+#include "dialogs/SetupSound.h"
 #include "dialogs/SetupPagesParts.h"
 #include "model/ColorNames.h"
 #include "model/KeyboardCommands.h"
@@ -596,13 +597,8 @@ void tSetupPages::ShowRecordingTime()
 {
     if (!RecTime)
         return;
-    const qint64 rate = qint64(B.RecResolution / 8) * B.RecChannels * B.RecSampleRate;
-    if (rate <= 0 || B.MaxSizeRecording == 0) {
-        RecTime->setText(QStringLiteral("?"));
-        return;
-    }
-    const double seconds = std::nearbyint(double(B.MaxSizeRecording) * 1048576.0 / double(rate));
-    RecTime->setText(QString::number(static_cast<qint64>(seconds)));
+    RecTime->setText(tSetupSound::RecTimeText(
+        B.MaxSizeRecording, tSetupSound::RecordingByteRate(B.RecResolution, B.RecChannels, B.RecSampleRate)));
 }
 
 void tSetupPages::RecTempDriveChange()

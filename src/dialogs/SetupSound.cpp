@@ -542,7 +542,15 @@ void tSetupSound::tickFromMask()
     B.AnyLineTicked = any || SourceSel->count() == 0;
 }
 
-void tSetupSound::TakeMixerLines() { B.MixerLines = Env.HasWaveDevice ? workingMask() : QString(); }
+void tSetupSound::TakeMixerLines()
+{
+    // With a sound card whose masks were never built (its mixer could not
+    // be opened) the stored mask is kept rather than erased.
+    if (!Env.HasWaveDevice)
+        B.MixerLines.clear();
+    else if (masksExist_)
+        B.MixerLines = workingMask();
+}
 
 bool tSetupSound::MaskHasShownLine() const
 {

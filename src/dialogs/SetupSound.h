@@ -59,7 +59,8 @@ public:
     // list does not hold it), running no handler.
     void SelectVolumeLine();
     // What OK hands back: MixerLines := the chosen destination's working
-    // mask with a sound card, the empty text without.
+    // mask with a sound card (the stored one while no masks were built),
+    // the empty text without.
     void TakeMixerLines();
 
     // Shows the no-sound-card picture in place of Box: Box is disabled,
