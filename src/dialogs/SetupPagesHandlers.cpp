@@ -64,56 +64,10 @@ void tSpectrumBox::paintEvent(QPaintEvent *)
         paint_(p);
 }
 
-namespace {
-
-// A loudspeaker crossed out in red.
-QPixmap noSoundCardPixmap()
-{
-    QPixmap pm(40, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath speaker;
-    speaker.moveTo(6, 12);
-    speaker.lineTo(12, 12);
-    speaker.lineTo(20, 5);
-    speaker.lineTo(20, 27);
-    speaker.lineTo(12, 20);
-    speaker.lineTo(6, 20);
-    speaker.closeSubpath();
-    p.setPen(QPen(Qt::black, 1.5));
-    p.setBrush(QColor(0x80, 0x80, 0x80));
-    p.drawPath(speaker);
-    p.setPen(QPen(QColor(0xFF, 0x00, 0x00), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(4, 3), QPointF(36, 29));
-    p.drawLine(QPointF(36, 3), QPointF(4, 29));
-    return pm;
-}
-
-// A label that paints its picture as it is, enabled or not.
-class tPicture : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QPixmap pm = pixmap();
-        p.drawPixmap((width() - pm.width()) / 2, (height() - pm.height()) / 2, pm);
-    }
-};
-
-}  // namespace
-
 QLabel *NoSoundCardPicture(QWidget *Parent, const char *Name)
 {
-    auto *l = new tPicture(Parent);
-    l->setObjectName(QLatin1String(Name));
-    l->setPixmap(noSoundCardPixmap());
-    l->setFixedSize(l->pixmap().size());
-    l->hide();
-    return l;
+    // The same picture as on "Sound control".
+    return tSetupSound::MakeNoSoundCardPicture(Parent, QLatin1String(Name));
 }
 
 QString AllowedKeyCharacters()
