@@ -176,19 +176,11 @@ tdSetup::tdSetup(const tSettings &Snapshot, const SetupEnv &E, QWidget *Owner)
 
     // Every model's entry starts at its defaults; the model in use takes
     // the window's values. The sound card in use is one for all models:
-    // every entry starts on the window's mixer device, so that a machine
-    // with several sound cards keeps the device it uses.
-    // Without a sound card there is no mixer device, destination, recording
-    // line or mask to hand back.
-    if (!Env.HasWaveDevice) {
-        B.MixerDevice = 0;
-        B.MixerGroup = 0;
-        B.RecChannel = 0;
-        B.MixerLines.clear();
-    }
+    // the "Sound control" page puts every entry on the window's mixer
+    // device when it is filled (so that a machine with several sound cards
+    // keeps the device it uses), and without a sound card hands back no
+    // mixer device, destination, recording line or mask.
     DefaultCardSettings();
-    for (tCardSetting &c : B.CardSettings)
-        c.MixerDevice = B.MixerDevice;
     SaveCardSetting();
 
     // The "Radio card" page and the port group of the model.
