@@ -434,7 +434,7 @@ void tSetupPages::buildColors(QWidget *Dialog)
     clock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The design colours of the two blinking labels until the first blink.
     for (QLabel *l : {DDEActivity, Tuned})
-        setTextColour(l, LedLitColor(0));
+        SetTextColour(l, LedLitColor(0));
 
     // Text and flag colours.
     auto *text = group("Text", Colors);
@@ -827,8 +827,8 @@ void tSetupPages::fillColors()
     }
     showDigitStyle(B.Style);
     colourDigits();
-    setFill(Point, ColorFromIndex(B.Foreground));
-    setFill(Panel, ColorFromIndex(B.ColorPanel));
+    SetFill(Point, ColorFromIndex(B.Foreground));
+    SetFill(Panel, ColorFromIndex(B.ColorPanel));
 
     connect(oDigit, &ColorGrid::changed, this, &tSetupPages::oDigitColorChange);
     connect(oPanel, &ColorGrid::changed, this, &tSetupPages::oPanelColorChange);

@@ -17,6 +17,7 @@
 #include "controls/LedSpeedButton.h"
 #include "controls/NetGradient.h"
 #include "controls/PanelFrame.h"
+#include "controls/WidgetColours.h"
 #include "model/ColorNames.h"
 #include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
@@ -76,15 +77,6 @@ QLabel *flagImage(QWidget *parent, const char *name, QRect bounds)
     return l;
 }
 
-void setTextColour(QWidget *w, const QColor &c)
-{
-    if (!w)
-        return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
-}
-
 // A thin group frame with its caption set into the top line, so that the
 // small groups keep room for their controls.
 const char kSmallGroupStyle[] =
@@ -93,14 +85,6 @@ const char kSmallGroupStyle[] =
     "QSlider::groove:horizontal { height: 3px; background: palette(mid); margin: 0 2px; }"
     "QSlider::handle:horizontal { width: 7px; margin: -5px 0; background: palette(button);"
     " border: 1px solid palette(dark); border-radius: 1px; }";
-
-void setFill(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 }  // namespace
 
@@ -114,7 +98,7 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     panel->setLineWidth(1);
     panel->setGeometry(kPanelBounds);
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    setFill(panel, ColorFromIndex(Settings.ColorPanel));
+    SetFill(panel, ColorFromIndex(Settings.ColorPanel));
     Panel = panel;
 
     icMusicOn = flagImage(panel, "icMusicOn", kMusicFlagBounds);
@@ -149,7 +133,7 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     Point = new QLabel(panel);
     Point->setObjectName(QStringLiteral("Point"));
     Point->setGeometry(kPanelPointBounds);
-    setFill(Point, ColorFromIndex(Settings.Foreground));
+    SetFill(Point, ColorFromIndex(Settings.Foreground));
 
     HZ = panelLabel(panel, "HZ", QStringLiteral("MHz"), kUnitLabelPlace);
     HZ->resize(kUnitLabelPlace.Width, HZ->height());
@@ -294,11 +278,11 @@ void tdMain::ApplyDisplayColours()
         }
     }
     // The point and the panel.
-    setFill(Point, dc.Point);
-    setFill(Panel, dc.Panel);
+    SetFill(Point, dc.Point);
+    SetFill(Panel, dc.Panel);
     // The labels.
     for (const QString &name : DisplayLabelNames())
-        setTextColour(Panel->findChild<QLabel *>(name), dc.Labels);
+        SetTextColour(Panel->findChild<QLabel *>(name), dc.Labels);
     // The tuned label from a fresh reading.
     ShowTunedState();
     // The card's mute state, taken before the state displays below
