@@ -68,6 +68,39 @@ QLabel *plainLabel(const char *caption, QWidget *parent)
     return new QLabel(QLatin1String(caption), parent);
 }
 
+// A port group, as every model's is captioned.
+QGroupBox *portGroup(const char *name, QWidget *parent)
+{
+    auto *g = new QGroupBox(QStringLiteral("Connected to"), parent);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+// A port group's controls in one column under their caption, with the
+// installed-driver label at the bottom.
+void column(QGroupBox *group, const char *caption, std::initializer_list<QWidget *> controls, QLabel *installed)
+{
+    auto *l = new QVBoxLayout(group);
+    l->addWidget(plainLabel(caption, group));
+    for (QWidget *c : controls)
+        l->addWidget(c);
+    l->addStretch();
+    l->addWidget(installed);
+}
+
+// A red warning that takes the port group's place.
+QGroupBox *warningGroup(const char *name, const char *textName, const QString &text, QWidget *parent)
+{
+    auto *g = new QGroupBox(QStringLiteral("Warning"), parent);
+    g->setObjectName(QLatin1String(name));
+    QLabel *l = bannerLabel(text, Qt::red, g);
+    l->setObjectName(QLatin1String(textName));
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    (new QVBoxLayout(g))->addWidget(l, 1);
+    return g;
+}
+
 }  // namespace
 
 tdSetup::tdSetup(const tSettings &Snapshot, const SetupEnv &E, QWidget *Owner)
@@ -143,19 +176,11 @@ tdSetup::tdSetup(const tSettings &Snapshot, const SetupEnv &E, QWidget *Owner)
 
     // Every model's entry starts at its defaults; the model in use takes
     // the window's values. The sound card in use is one for all models:
-    // every entry starts on the window's mixer device, so that a machine
-    // with several sound cards keeps the device it uses.
-    // Without a sound card there is no mixer device, destination, recording
-    // line or mask to hand back.
-    if (!Env.HasWaveDevice) {
-        B.MixerDevice = 0;
-        B.MixerGroup = 0;
-        B.RecChannel = 0;
-        B.MixerLines.clear();
-    }
+    // the "Sound control" page puts every entry on the window's mixer
+    // device when it is filled (so that a machine with several sound cards
+    // keeps the device it uses), and without a sound card hands back no
+    // mixer device, destination, recording line or mask.
     DefaultCardSettings();
-    for (tCardSetting &c : B.CardSettings)
-        c.MixerDevice = B.MixerDevice;
     SaveCardSetting();
 
     // The "Radio card" page and the port group of the model.
@@ -234,50 +259,26 @@ void tdSetup::buildRadioCardPage()
     auto *portStack = new QGridLayout(portArea);
     portStack->setContentsMargins(0, 0, 0, 0);
 
-    gSerial = new QGroupBox(QStringLiteral("Connected to"), portArea);
-    gSerial->setObjectName(QStringLiteral("gSerial"));
+    gSerial = portGroup("gSerial", portArea);
     Port_Serial = new TComCombo(gSerial);
     Port_Serial->setObjectName(QStringLiteral("Port_Serial"));
     Port_Serial->setMaxVisibleItems(4);
     Installed_Serial = installedLabel("Installed_Serial", gSerial);
-    {
-        auto *l = new QVBoxLayout(gSerial);
-        l->addWidget(plainLabel("Avalaible comms port", gSerial));
-        l->addWidget(Port_Serial);
-        l->addStretch();
-        l->addWidget(Installed_Serial);
-    }
+    column(gSerial, "Avalaible comms port", {Port_Serial}, Installed_Serial);
 
-    gRadiotrack = new QGroupBox(QStringLiteral("Connected to"), portArea);
-    gRadiotrack->setObjectName(QStringLiteral("gRadiotrack"));
+    gRadiotrack = portGroup("gRadiotrack", portArea);
     Radiotrack_030C = radio("Radiotrack_030C", "30Ch (default)", gRadiotrack);
     Radiotrack_020C = radio("Radiotrack_020C", "20Ch (alternate)", gRadiotrack);
     Installed_Radiotrack = installedLabel("Installed_Radiotrack", gRadiotrack);
-    {
-        auto *l = new QVBoxLayout(gRadiotrack);
-        l->addWidget(plainLabel("I/O Port", gRadiotrack));
-        l->addWidget(Radiotrack_030C);
-        l->addWidget(Radiotrack_020C);
-        l->addStretch();
-        l->addWidget(Installed_Radiotrack);
-    }
+    column(gRadiotrack, "I/O Port", {Radiotrack_030C, Radiotrack_020C}, Installed_Radiotrack);
 
-    gAztech = new QGroupBox(QStringLiteral("Connected to"), portArea);
-    gAztech->setObjectName(QStringLiteral("gAztech"));
+    gAztech = portGroup("gAztech", portArea);
     Aztech_0350 = radio("Aztech_0350", "350h (default)", gAztech);
     Aztech_0358 = radio("Aztech_0358", "358h (alternate)", gAztech);
     Installed_Aztech = installedLabel("Installed_Aztech", gAztech);
-    {
-        auto *l = new QVBoxLayout(gAztech);
-        l->addWidget(plainLabel("I/O Port", gAztech));
-        l->addWidget(Aztech_0350);
-        l->addWidget(Aztech_0358);
-        l->addStretch();
-        l->addWidget(Installed_Aztech);
-    }
+    column(gAztech, "I/O Port", {Aztech_0350, Aztech_0358}, Installed_Aztech);
 
-    gZoltrix = new QGroupBox(QStringLiteral("Connected to"), portArea);
-    gZoltrix->setObjectName(QStringLiteral("gZoltrix"));
+    gZoltrix = portGroup("gZoltrix", portArea);
     ZoltrixPort_030C = radio("ZoltrixPort_030C", "30Ch (default)", gZoltrix);
     ZoltrixPort_020C = radio("ZoltrixPort_020C", "20Ch (alternate)", gZoltrix);
     ZoltrixPort_0300 = radio("ZoltrixPort_0300", "300h (alternate 1)", gZoltrix);
@@ -302,50 +303,25 @@ void tdSetup::buildRadioCardPage()
         l->addWidget(Installed_Zoltrix, 7, 0, 1, 2);
     }
 
-    gGemtek_RadioCard = new QGroupBox(QStringLiteral("Connected to"), portArea);
-    gGemtek_RadioCard->setObjectName(QStringLiteral("gGemtek_RadioCard"));
+    gGemtek_RadioCard = portGroup("gGemtek_RadioCard", portArea);
     GemtekRC_034C = radio("GemtekRC_034C", "34Ch (default)", gGemtek_RadioCard);
     GemtekRC_020C = radio("GemtekRC_020C", "20Ch (alternate 1)", gGemtek_RadioCard);
     GemtekRC_024C = radio("GemtekRC_024C", "24Ch (alternate 2)", gGemtek_RadioCard);
     GemtekRC_030C = radio("GemtekRC_030C", "30Ch (alternate 3)", gGemtek_RadioCard);
     Installed_GemtekRC = installedLabel("Installed_GemtekRC", gGemtek_RadioCard);
-    {
-        auto *l = new QVBoxLayout(gGemtek_RadioCard);
-        l->addWidget(plainLabel("I/O Port", gGemtek_RadioCard));
-        l->addWidget(GemtekRC_034C);
-        l->addWidget(GemtekRC_020C);
-        l->addWidget(GemtekRC_024C);
-        l->addWidget(GemtekRC_030C);
-        l->addStretch();
-        l->addWidget(Installed_GemtekRC);
-    }
+    column(gGemtek_RadioCard, "I/O Port", {GemtekRC_034C, GemtekRC_020C, GemtekRC_024C, GemtekRC_030C},
+           Installed_GemtekRC);
 
-    gWinNT = new QGroupBox(QStringLiteral("Warning"), portArea);
-    gWinNT->setObjectName(QStringLiteral("gWinNT"));
-    {
-        QLabel *text = bannerLabel(QStringLiteral("\nThe operating system installed in this computer is WinNT and the "
-                                                  "driver Giveio.sys is not loaded"),
-                                   Qt::red, gWinNT);
-        text->setObjectName(QStringLiteral("lWinNT"));
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        auto *l = new QVBoxLayout(gWinNT);
-        l->addWidget(text, 1);
-    }
-    gNoSerials = new QGroupBox(QStringLiteral("Warning"), portArea);
-    gNoSerials->setObjectName(QStringLiteral("gNoSerials"));
-    {
-        QLabel *text = bannerLabel(
-            QStringLiteral("In your computer seems that there aren't free serial ports. In this case you can't use "
-                           "this device. If a serial radio device was installed, try to launch the Reconfigure "
-                           "program from the Kelvano group."),
-            Qt::red, gNoSerials);
-        text->setObjectName(QStringLiteral("lNoSerials"));
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        auto *l = new QVBoxLayout(gNoSerials);
-        l->addWidget(text, 1);
-    }
+    gWinNT = warningGroup("gWinNT", "lWinNT",
+                          QStringLiteral("\nThe operating system installed in this computer is WinNT and the "
+                                         "driver Giveio.sys is not loaded"),
+                          portArea);
+    gNoSerials = warningGroup(
+        "gNoSerials", "lNoSerials",
+        QStringLiteral("In your computer seems that there aren't free serial ports. In this case you can't use "
+                       "this device. If a serial radio device was installed, try to launch the Reconfigure "
+                       "program from the Kelvano group."),
+        portArea);
 
     QGroupBox *const groups[] = {gSerial, gRadiotrack, gAztech, gZoltrix, gGemtek_RadioCard, gWinNT, gNoSerials};
     // The place is as large as the largest group, so that the page keeps
@@ -626,14 +602,12 @@ void tdSetup::EnableStrengthSlider(bool On)
 void tdSetup::DefaultCardSettings()
 {
     for (int m = 0; m < kModelCount; ++m) {
+        // The entry's own defaults (device 0, the card's own volume line,
+        // no Japanese band, threshold 3 every 2 s), the model's port, and
+        // the tuned check on for the RadioTrack II alone.
         tCardSetting &c = B.CardSettings[m];
         c = tCardSetting();
         c.PortIndex = static_cast<uint16_t>(capOf(static_cast<tModel>(m)).DefaultPort);
-        c.MixerDevice = 0;
-        c.VolumeLine = -1;
-        c.JapaneseFM = false;
-        c.CheckIfTunedST = 3;
-        c.CheckIfTunedSec = 2;
         c.CheckIfTuned = m == mRadioTrackII;
     }
 }

@@ -173,17 +173,16 @@ QLabel *label(const QString &Text, QWidget *Parent, const char *Name = nullptr)
 }
 
 // A display-panel label in the main window's fonts.
-QLabel *panelLabel(QWidget *Parent, const char *Name, const char *Text, int PixelSize, bool Bold, QPoint At,
-                   int Width = 0)
+QLabel *panelLabel(QWidget *Parent, const char *Name, const char *Text, const tPanelLabelPlace &Place)
 {
     auto *l = new QLabel(QLatin1String(Text), Parent);
     l->setObjectName(QLatin1String(Name));
-    l->setFont(ScreenFont(PixelSize, Bold));
+    l->setFont(ScreenFont(Place.PixelSize, Place.Bold));
     l->setAttribute(Qt::WA_TranslucentBackground);
-    l->move(At);
+    l->move(Place.At);
     l->adjustSize();
-    if (Width > 0)
-        l->resize(Width, l->height());
+    if (Place.Width > 0)
+        l->resize(Place.Width, l->height());
     return l;
 }
 
@@ -398,45 +397,44 @@ void tSetupPages::buildColors(QWidget *Dialog)
     panel->setObjectName(QStringLiteral("Panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(1);
-    panel->setFixedSize(300, 69);
+    panel->setFixedSize(kPanelBounds.size());
     panel->setAutoFillBackground(true);
     Panel = panel;
 
-    FlagImages[0] = flagImage(panel, "icProgOnOff", "PROG", QRect(21, 6, 26, 11));
-    FlagImages[1] = flagImage(panel, "icAlarmOnOff", "ALARM", QRect(6, 20, 11, 11));
-    FlagImages[2] = flagImage(panel, "icMusicOnOff", "RADIO", QRect(6, 6, 11, 11));
-    FlagImages[3] = flagImage(panel, "icSleepOnOff", "SLEEP", QRect(6, 34, 11, 11));
+    FlagImages[0] = flagImage(panel, "icProgOnOff", "PROG", kProgFlagBounds);
+    FlagImages[1] = flagImage(panel, "icAlarmOnOff", "ALARM", kAlarmFlagBounds);
+    FlagImages[2] = flagImage(panel, "icMusicOnOff", "RADIO", kMusicFlagBounds);
+    FlagImages[3] = flagImage(panel, "icSleepOnOff", "SLEEP", kSleepFlagBounds);
 
-    DDEActivity = panelLabel(panel, "DDEActivity", "DDE", 12, false, QPoint(23, 19));
-    panelLabel(panel, "AM_FM", "FM", 16, true, QPoint(22, 30), 26);
-    const int lefts[6] = {49, 81, 113, 156, 188, 220};
+    DDEActivity = panelLabel(panel, "DDEActivity", "DDE", kDDELabelPlace);
+    panelLabel(panel, "AM_FM", "FM", kBandLabelPlace);
     for (int i = 0; i < 6; ++i) {
         auto *d = new TDisplay(panel);
         d->setObjectName(QStringLiteral("Dig%1").arg(i + 1));
-        d->setGeometry(lefts[i], 3, kDigitCellSize.width(), kDigitCellSize.height());
+        d->setGeometry(QRect(QPoint(kDigitCellLefts[i], kDigitCellTop), kDigitCellSize));
         d->setMargin(kDigitCellMargin);
         d->setDigit(static_cast<unsigned char>(kPreviewDigits[i]));
         Dig[i] = d;
     }
     Point = new QLabel(panel);
     Point->setObjectName(QStringLiteral("Point"));
-    Point->setGeometry(149, 43, 5, 5);
+    Point->setGeometry(kPanelPointBounds);
     Point->setAutoFillBackground(true);
-    panelLabel(panel, "HZ", "MHz", 16, true, QPoint(259, 30), 38);
-    Tuned = panelLabel(panel, "Tuned", "Tuned", 12, true, QPoint(257, 4), 42);
+    panelLabel(panel, "HZ", "MHz", kUnitLabelPlace);
+    Tuned = panelLabel(panel, "Tuned", "Tuned", kTunedLabelPlace);
     auto *sep = new TNetGradient(panel);
     sep->setObjectName(QStringLiteral("Sep"));
     sep->setCaption(QString());
-    sep->setGeometry(5, 50, 290, 2);
+    sep->setGeometry(kPanelSepBounds);
     sep->setBeginColor(ColorFromIndex(ciSilver));
     sep->setEndColor(ColorFromIndex(ciGray));
-    panelLabel(panel, "StationNum", "99", 12, true, QPoint(5, 53), 21);
-    panelLabel(panel, "Station", "Station", 12, false, QPoint(27, 53), 216);
-    QLabel *clock = panelLabel(panel, "HHMMSS", "11:22:33", 12, true, QPoint(244, 53), 51);
+    panelLabel(panel, "StationNum", "99", kStationNumLabelPlace);
+    panelLabel(panel, "Station", "Station", kStationLabelPlace);
+    QLabel *clock = panelLabel(panel, "HHMMSS", "11:22:33", kClockLabelPlace);
     clock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The design colours of the two blinking labels until the first blink.
     for (QLabel *l : {DDEActivity, Tuned})
-        setTextColour(l, LedLitColor(0));
+        SetTextColour(l, LedLitColor(0));
 
     // Text and flag colours.
     auto *text = group("Text", Colors);
@@ -829,8 +827,8 @@ void tSetupPages::fillColors()
     }
     showDigitStyle(B.Style);
     colourDigits();
-    setFill(Point, ColorFromIndex(B.Foreground));
-    setFill(Panel, ColorFromIndex(B.ColorPanel));
+    SetFill(Point, ColorFromIndex(B.Foreground));
+    SetFill(Panel, ColorFromIndex(B.ColorPanel));
 
     connect(oDigit, &ColorGrid::changed, this, &tSetupPages::oDigitColorChange);
     connect(oPanel, &ColorGrid::changed, this, &tSetupPages::oPanelColorChange);

@@ -32,25 +32,6 @@
 
 namespace SetupPagesParts {
 
-void setTextColour(QWidget *W, const QColor &C)
-{
-    if (!W)
-        return;
-    QPalette pal = W->palette();
-    pal.setColor(QPalette::WindowText, C);
-    W->setPalette(pal);
-}
-
-void setFill(QWidget *W, const QColor &C)
-{
-    if (!W)
-        return;
-    QPalette pal = W->palette();
-    pal.setColor(QPalette::Window, C);
-    W->setPalette(pal);
-    W->setAutoFillBackground(true);
-}
-
 tSpectrumBox::tSpectrumBox(QWidget *Parent, std::function<void(QPainter &)> Paint)
     : QWidget(Parent), paint_(std::move(Paint))
 {
@@ -207,20 +188,20 @@ void tSetupPages::oDigitColorChange()
     B.Background = static_cast<std::uint8_t>(oDigit->BackgroundIndex());
     B.Foreground = static_cast<std::uint8_t>(oDigit->ForegroundIndex());
     colourDigits();
-    setFill(Point, ColorFromIndex(B.Foreground));
+    SetFill(Point, ColorFromIndex(B.Foreground));
 }
 
 void tSetupPages::oPanelColorChange()
 {
     B.ColorPanel = static_cast<std::uint8_t>(oPanel->ForegroundIndex());
-    setFill(Panel, ColorFromIndex(B.ColorPanel));
+    SetFill(Panel, ColorFromIndex(B.ColorPanel));
     colourDigits();
 }
 
 void tSetupPages::paintTextLabels()
 {
     for (const char *name : {"StationNum", "Station", "HHMMSS", "AM_FM", "HZ"})
-        setTextColour(Panel->findChild<QLabel *>(QLatin1String(name)), LedLitColor(B.ColorText));
+        SetTextColour(Panel->findChild<QLabel *>(QLatin1String(name)), LedLitColor(B.ColorText));
 }
 
 void tSetupPages::TextChoose(TLedSpeedButton *Sender)
@@ -244,7 +225,7 @@ void tSetupPages::ColorTimerTimer()
     const QColor text = B.BlinkPhase ? LedLitColor(B.ColorText) : LedUnlitColor(B.ColorText);
     const QColor flag = B.BlinkPhase ? LedLitColor(B.ColorFlag) : LedUnlitColor(B.ColorFlag);
     const QColor panel = ColorFromIndex(B.ColorPanel);
-    setTextColour(Tuned, text);
+    SetTextColour(Tuned, text);
     const char *const pictures[4] = {"PROG", "ALARM", "RADIO", "SLEEP"};
     for (int i = 0; i < 4; ++i)
         DrawFlag(QLatin1String(pictures[i]), FlagImages[i], panel, flag);

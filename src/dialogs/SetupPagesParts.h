@@ -8,14 +8,11 @@
 
 #include <functional>
 
+#include "controls/WidgetColours.h"
+
 class QPainter;
 
 namespace SetupPagesParts {
-
-// The text colour of a label.
-void setTextColour(QWidget *W, const QColor &C);
-// The fill colour of a widget (it paints its background).
-void setFill(QWidget *W, const QColor &C);
 
 // The scanner preview box: its paint runs the pages' painter.
 class tSpectrumBox : public QWidget {

@@ -728,33 +728,18 @@ void tSetupSound::ChannelChange(int Index)
         B.RecChannel = Index;
 }
 
-void tSetupSound::Rec08Click()
+// A format button: its value when it is checked, and the new estimates.
+void tSetupSound::takeFormat(const QRadioButton *Button, int &Field, int Value)
 {
-    if (Rec08->isChecked())
-        B.RecResolution = 8;
+    if (Button->isChecked())
+        Field = Value;
     UpdateRecordingEstimates();
 }
 
-void tSetupSound::Rec16Click()
-{
-    if (Rec16->isChecked())
-        B.RecResolution = 16;
-    UpdateRecordingEstimates();
-}
-
-void tSetupSound::RecMonoClick()
-{
-    if (RecMono->isChecked())
-        B.RecChannels = 1;
-    UpdateRecordingEstimates();
-}
-
-void tSetupSound::RecStereoClick()
-{
-    if (RecStereo->isChecked())
-        B.RecChannels = 2;
-    UpdateRecordingEstimates();
-}
+void tSetupSound::Rec08Click() { takeFormat(Rec08, B.RecResolution, 8); }
+void tSetupSound::Rec16Click() { takeFormat(Rec16, B.RecResolution, 16); }
+void tSetupSound::RecMonoClick() { takeFormat(RecMono, B.RecChannels, 1); }
+void tSetupSound::RecStereoClick() { takeFormat(RecStereo, B.RecChannels, 2); }
 
 void tSetupSound::RecSampleRateChange()
 {

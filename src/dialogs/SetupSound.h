@@ -125,6 +125,7 @@ private:
     void tickFromMask();
     void showMixerProgram();
     void enableMixerPath(bool On);
+    void takeFormat(const QRadioButton *Button, int &Field, int Value);
     QString workingMask() const;
 
     tSetupBlock &B;

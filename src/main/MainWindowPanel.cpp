@@ -17,6 +17,7 @@
 #include "controls/LedSpeedButton.h"
 #include "controls/NetGradient.h"
 #include "controls/PanelFrame.h"
+#include "controls/WidgetColours.h"
 #include "model/ColorNames.h"
 #include "model/LayoutTemplates.h"
 #include "main/MainWindow.h"
@@ -54,15 +55,15 @@ protected:
     }
 };
 
-QLabel *panelLabel(QWidget *parent, const char *name, const QString &text, int pixelSize, bool bold, QPoint at,
+QLabel *panelLabel(QWidget *parent, const char *name, const QString &text, const tPanelLabelPlace &place,
                    bool cached = false)
 {
     QLabel *l = cached ? new TCachedLabel(text, parent) : new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setFont(ScreenFont(pixelSize, bold));
+    l->setFont(ScreenFont(place.PixelSize, place.Bold));
     l->setAutoFillBackground(false);
     l->setAttribute(Qt::WA_TranslucentBackground);
-    l->move(at);
+    l->move(place.At);
     l->adjustSize();
     return l;
 }
@@ -76,15 +77,6 @@ QLabel *flagImage(QWidget *parent, const char *name, QRect bounds)
     return l;
 }
 
-void setTextColour(QWidget *w, const QColor &c)
-{
-    if (!w)
-        return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
-}
-
 // A thin group frame with its caption set into the top line, so that the
 // small groups keep room for their controls.
 const char kSmallGroupStyle[] =
@@ -93,14 +85,6 @@ const char kSmallGroupStyle[] =
     "QSlider::groove:horizontal { height: 3px; background: palette(mid); margin: 0 2px; }"
     "QSlider::handle:horizontal { width: 7px; margin: -5px 0; background: palette(button);"
     " border: 1px solid palette(dark); border-radius: 1px; }";
-
-void setFill(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 }  // namespace
 
@@ -112,19 +96,19 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     panel->setObjectName(QStringLiteral("Panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(1);
-    panel->setGeometry(0, 4, 300, 69);
+    panel->setGeometry(kPanelBounds);
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    setFill(panel, ColorFromIndex(Settings.ColorPanel));
+    SetFill(panel, ColorFromIndex(Settings.ColorPanel));
     Panel = panel;
 
-    icMusicOn = flagImage(panel, "icMusicOn", QRect(6, 6, 11, 11));
-    icAlarmOn = flagImage(panel, "icAlarmOn", QRect(6, 20, 11, 11));
-    icSleepOn = flagImage(panel, "icSleepOn", QRect(6, 34, 11, 11));
-    icProgOn = flagImage(panel, "icProgOn", QRect(21, 6, 26, 11));
+    icMusicOn = flagImage(panel, "icMusicOn", kMusicFlagBounds);
+    icAlarmOn = flagImage(panel, "icAlarmOn", kAlarmFlagBounds);
+    icSleepOn = flagImage(panel, "icSleepOn", kSleepFlagBounds);
+    icProgOn = flagImage(panel, "icProgOn", kProgFlagBounds);
     icScan = flagImage(panel, "icScan", QRect(277, 19, 16, 11));
     icScan->hide();
 
-    DDEActivity = panelLabel(panel, "DDEActivity", QStringLiteral("DDE"), 12, false, QPoint(23, 19), true);
+    DDEActivity = panelLabel(panel, "DDEActivity", QStringLiteral("DDE"), kDDELabelPlace, true);
     // Drawn alone while a remote command runs: it fills its place with the
     // panel's colour (only the panel lies beneath it), so that showing it
     // does not repaint the panel too.
@@ -132,45 +116,44 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     DDEActivity->setAttribute(Qt::WA_NoSystemBackground, false);
     DDEActivity->setAutoFillBackground(true);
     DDEActivity->hide();
-    AM_FM = panelLabel(panel, "AM_FM", QStringLiteral("FM"), 16, true, QPoint(22, 30));
-    AM_FM->resize(26, AM_FM->height());
+    AM_FM = panelLabel(panel, "AM_FM", QStringLiteral("FM"), kBandLabelPlace);
+    AM_FM->resize(kBandLabelPlace.Width, AM_FM->height());
     // Its text ends above the band label; cut to those rows, showing and
     // hiding it paints its own place alone, not the band's top rows too.
     DDEActivity->setMask(QRegion(0, 0, DDEActivity->width(), AM_FM->y() - DDEActivity->y()));
 
-    const int lefts[6] = {49, 81, 113, 156, 188, 220};
     for (int i = 0; i < 6; ++i) {
         auto *d = new TDisplay(panel);
         d->setObjectName(QStringLiteral("Dig%1").arg(i + 1));
-        d->setGeometry(lefts[i], 3, kDigitCellSize.width(), kDigitCellSize.height());
+        d->setGeometry(QRect(QPoint(kDigitCellLefts[i], kDigitCellTop), kDigitCellSize));
         d->setMargin(kDigitCellMargin);
         d->setDigit(' ');
         digits_[i] = d;
     }
     Point = new QLabel(panel);
     Point->setObjectName(QStringLiteral("Point"));
-    Point->setGeometry(149, 43, 5, 5);
-    setFill(Point, ColorFromIndex(Settings.Foreground));
+    Point->setGeometry(kPanelPointBounds);
+    SetFill(Point, ColorFromIndex(Settings.Foreground));
 
-    HZ = panelLabel(panel, "HZ", QStringLiteral("MHz"), 16, true, QPoint(259, 30));
-    HZ->resize(38, HZ->height());
-    Tuned = panelLabel(panel, "Tuned", QStringLiteral("?????"), 12, true, QPoint(257, 4));
-    Tuned->resize(42, Tuned->height());
+    HZ = panelLabel(panel, "HZ", QStringLiteral("MHz"), kUnitLabelPlace);
+    HZ->resize(kUnitLabelPlace.Width, HZ->height());
+    Tuned = panelLabel(panel, "Tuned", QStringLiteral("?????"), kTunedLabelPlace);
+    Tuned->resize(kTunedLabelPlace.Width, Tuned->height());
 
     Sep = new TNetGradient(panel);
     Sep->setObjectName(QStringLiteral("Sep"));
-    Sep->setGeometry(5, 50, 290, 2);
+    Sep->setGeometry(kPanelSepBounds);
     Sep->setBeginColor(QColor(0xc0, 0xc0, 0xc0));
     Sep->setEndColor(QColor(0x80, 0x80, 0x80));
 
     // Wide enough for the last preset's number, "100"; the name follows.
-    StationNum = panelLabel(panel, "StationNum", QStringLiteral("??"), 12, true, QPoint(5, 53));
-    StationNum->resize(21, StationNum->height());
-    Station = panelLabel(panel, "Station", QString(), 12, false, QPoint(27, 53));
-    Station->resize(216, StationNum->height());
-    HHMMSS = panelLabel(panel, "HHMMSS", QString(), 12, true, QPoint(244, 53));
+    StationNum = panelLabel(panel, "StationNum", QStringLiteral("??"), kStationNumLabelPlace);
+    StationNum->resize(kStationNumLabelPlace.Width, StationNum->height());
+    Station = panelLabel(panel, "Station", QString(), kStationLabelPlace);
+    Station->resize(kStationLabelPlace.Width, StationNum->height());
+    HHMMSS = panelLabel(panel, "HHMMSS", QString(), kClockLabelPlace);
     HHMMSS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    HHMMSS->resize(51, StationNum->height());
+    HHMMSS->resize(kClockLabelPlace.Width, StationNum->height());
 
     auto *cover = new tCoverLabel(panel);
     cover->setObjectName(QStringLiteral("Cover"));
@@ -295,11 +278,11 @@ void tdMain::ApplyDisplayColours()
         }
     }
     // The point and the panel.
-    setFill(Point, dc.Point);
-    setFill(Panel, dc.Panel);
+    SetFill(Point, dc.Point);
+    SetFill(Panel, dc.Panel);
     // The labels.
     for (const QString &name : DisplayLabelNames())
-        setTextColour(Panel->findChild<QLabel *>(name), dc.Labels);
+        SetTextColour(Panel->findChild<QLabel *>(name), dc.Labels);
     // The tuned label from a fresh reading.
     ShowTunedState();
     // The card's mute state, taken before the state displays below

@@ -170,6 +170,31 @@ inline constexpr int kFunctionCaptionPixelSize = 10;
 inline constexpr QSize kDigitCellSize{34, 47};
 inline constexpr int kDigitCellMargin = 2;
 
+// The parts of the display panel, in the panel's coordinates: the main
+// window's panel and the settings' colour preview of it are laid out alike.
+inline constexpr int kDigitCellLefts[6] = {49, 81, 113, 156, 188, 220};
+inline constexpr int kDigitCellTop = 3;
+inline constexpr QRect kPanelPointBounds{149, 43, 5, 5};   // the decimal point
+inline constexpr QRect kPanelSepBounds{5, 50, 290, 2};     // the line above the station
+inline constexpr QRect kMusicFlagBounds{6, 6, 11, 11};
+inline constexpr QRect kAlarmFlagBounds{6, 20, 11, 11};
+inline constexpr QRect kSleepFlagBounds{6, 34, 11, 11};
+inline constexpr QRect kProgFlagBounds{21, 6, 26, 11};
+// A label of the panel: where it sits, its width (0: its text's) and font.
+struct tPanelLabelPlace {
+    QPoint At;
+    int Width;
+    int PixelSize;
+    bool Bold;
+};
+inline constexpr tPanelLabelPlace kDDELabelPlace{{23, 19}, 0, 12, false};
+inline constexpr tPanelLabelPlace kBandLabelPlace{{22, 30}, 26, 16, true};      // AM_FM
+inline constexpr tPanelLabelPlace kUnitLabelPlace{{259, 30}, 38, 16, true};     // HZ
+inline constexpr tPanelLabelPlace kTunedLabelPlace{{257, 4}, 42, 12, true};
+inline constexpr tPanelLabelPlace kStationNumLabelPlace{{5, 53}, 21, 12, true};
+inline constexpr tPanelLabelPlace kStationLabelPlace{{27, 53}, 216, 12, false};
+inline constexpr tPanelLabelPlace kClockLabelPlace{{244, 53}, 51, 12, true};     // HHMMSS
+
 // The LED buttons in the order MTE, ALM, SLP, PRG, CLR, MEM, STR, OFF, and
 // the five of them a layout shows or hides (CLR, MEM and STR never are).
 const std::vector<QString> &LayoutLedButtonNames();

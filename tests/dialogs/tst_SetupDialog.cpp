@@ -2,6 +2,7 @@
 // ports, the port access and the help are the test's.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "FakeFormMixer.h"
 #include "controls/ComCombo.h"
 #include "dialogs/CardProperties.h"
 #include "dialogs/SetupDialog.h"
@@ -117,6 +119,22 @@ void choose(tdSetup &d, tModel m)
 
 bool okEnabled(const tdSetup &d) { return part<QPushButton>(d, "btOk")->isEnabled(); }
 
+// The user picks entry Index of the named drop-down list.
+void pick(const QWidget &d, const char *name, int Index)
+{
+    auto *c = part<QComboBox>(d, name);
+    c->setCurrentIndex(Index);
+    emit c->activated(Index);
+}
+
+// A machine with two sound cards (the page's own mixer works on Card).
+void withSoundCard(FakeEnv &f, FakeSoundCard &Card)
+{
+    f.env.HasWaveDevice = true;
+    f.env.MakeMixer = [&Card] { return std::unique_ptr<tFormMixer>(new FakeFormMixer(Card)); };
+    f.env.SystemMixer = [] { return QStringLiteral("/usr/bin/pavucontrol"); };
+}
+
 // Answers the next modal window with Act.
 void whenModal(std::function<void(QWidget *)> Act)
 {
@@ -142,6 +160,9 @@ private slots:
     void okHandsBackExactlyWhatChanged();
     void cancelAndEscapeHandBackNothing();
     void withoutASoundCardNoMixerSettingsGoBack();
+    void withSoundCardsOkHandsBackTheSnapshotCancelNothing_data();
+    void withSoundCardsOkHandsBackTheSnapshotCancelNothing();
+    void volumeLineOfEachModelSurvivesSwitches();
     void portsSurviveModelSwitches();
     void cardDefaultsPerModel_data();
     void cardDefaultsPerModel();
@@ -328,6 +349,126 @@ void TestSetupDialog::withoutASoundCardNoMixerSettingsGoBack()
     const tdSetup d(s, f.env);
     for (const tCardSetting &c : d.GetBlock().CardSettings)
         QCOMPARE(c.MixerDevice, 0);
+}
+
+// The whole dialog on a machine with two sound cards: OK without a change
+// hands back the window's settings as they came, the second card's
+// included; Cancel after changes on every page hands back nothing.
+void TestSetupDialog::withSoundCardsOkHandsBackTheSnapshotCancelNothing_data()
+{
+    QTest::addColumn<tModel>("model");
+    QTest::addColumn<int>("device");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<int>("volumeLine");
+    QTest::addColumn<int>("recChannel");
+    QTest::addColumn<QString>("mixer");
+    QTest::newRow("second card, another destination") << mAztech << 1 << 2 << "Y" << 0 << 0 << "NATIVE";
+    QTest::newRow("first card, recording side") << mRadioTrackII << 0 << 1 << "NYYN" << 4 << 2
+                                                << "CUSTOM:/opt/Mix/mixer";
+    QTest::newRow("first card, no volume line") << mRajikoma << 0 << 0 << "YYYNY" << -2 << 3 << "WIN95NT";
+}
+
+void TestSetupDialog::withSoundCardsOkHandsBackTheSnapshotCancelNothing()
+{
+    QFETCH(tModel, model);
+    FakeSoundCard card = typicalCard();
+    tSettings s = snapshot(model, 2);
+    QFETCH(int, device);
+    s.MixerDevice = device;
+    QFETCH(int, group);
+    s.MixerGroup = group;
+    QFETCH(QString, lines);
+    s.MixerLines = lines;
+    QFETCH(int, volumeLine);
+    s.VolumeLine = volumeLine;
+    QFETCH(int, recChannel);
+    s.RecChannel = recChannel;
+    QFETCH(QString, mixer);
+    s.Mixer = mixer;
+    s.RecResolution = 8;
+    s.RecChannels = 1;
+    s.RecSampleRate = 11025;
+    s.MaxSizeRecording = 700;
+    s.CheckIfTuned = true;
+    s.CheckIfTunedSec = 17;
+    {
+        FakeEnv f(model);
+        withSoundCard(f, card);
+        tSettings out = s;
+        whenModal([](QWidget *w) { part<QPushButton>(*w, "btOk")->click(); });
+        QVERIFY(tdSetup::Execute(nullptr, out, f.env));
+        QCOMPARE(iniText(out), iniText(s));
+    }
+    {
+        FakeEnv f(model);
+        withSoundCard(f, card);
+        tSettings out = s;
+        whenModal([](QWidget *w) {
+            auto &d = *static_cast<tdSetup *>(w);
+            pick(d, "ScList", 1);
+            pick(d, "Mixers", 1 - d.GetBlock().MixerDevice);
+            part<QListWidget>(d, "SourceSel")->item(0)->setCheckState(Qt::Checked);
+            part<QRadioButton>(d, "Rec16")->click();
+            part<QRadioButton>(d, "mNative")->click();
+            choose(d, mZoltrix);
+            part<QPushButton>(d, "btCancel")->click();
+        });
+        QVERIFY(!tdSetup::Execute(nullptr, out, f.env));
+        QCOMPARE(iniText(out), iniText(s));
+    }
+}
+
+// Each model keeps its own volume line through the sound page, also one
+// that the sound card's list does not hold; OK hands back the shown
+// model's, on the sound card in use.
+void TestSetupDialog::volumeLineOfEachModelSurvivesSwitches()
+{
+    FakeSoundCard card = typicalCard();
+    FakeEnv f(mRadioTrack);
+    withSoundCard(f, card);
+    tSettings s = snapshot(mRadioTrack, 1);
+    s.MixerLines = QStringLiteral("Y");
+    s.VolumeLine = 2;
+    tdSetup d(s, f.env);
+    QComboBox *lines = part<QComboBox>(d, "ScList");
+    QCOMPARE(lines->currentIndex(), 3);
+    choose(d, mZoltrix);
+    QCOMPARE(lines->currentIndex(), 0);  // its default, the card's own
+    QCOMPARE(d.GetBlock().VolumeLine, -1);
+    pick(d, "ScList", 5);
+    QCOMPARE(d.GetBlock().VolumeLine, 4);
+    choose(d, mRadioTrack);
+    QCOMPARE(lines->currentIndex(), 3);
+    QCOMPARE(d.GetBlock().VolumeLine, 2);
+    choose(d, mZoltrix);
+    QCOMPARE(lines->currentIndex(), 5);
+    QCOMPARE(d.GetBlock().VolumeLine, 4);
+    // The USB card has one line: Zoltrix's line 4 is none of its lines,
+    // and stays Zoltrix's after a switch.
+    pick(d, "Mixers", 1);
+    QCOMPARE(lines->count(), 2);
+    QCOMPARE(lines->currentIndex(), -1);
+    choose(d, mAztech);
+    // The new card's player mask shows no line yet: a port group shown
+    // evaluates the OK rule, which now refuses; a tick lets OK again.
+    QVERIFY(!okEnabled(d));
+    part<QListWidget>(d, "SourceSel")->item(0)->setCheckState(Qt::Checked);
+    QVERIFY(okEnabled(d));
+    choose(d, mZoltrix);
+    QCOMPARE(lines->currentIndex(), -1);
+    QCOMPARE(d.GetBlock().VolumeLine, 4);
+    QCOMPARE(d.GetBlock().MixerDevice, 1);
+    choose(d, mRadioTrack);
+    QCOMPARE(d.GetBlock().VolumeLine, 2);
+    QCOMPARE(d.GetBlock().MixerDevice, 1);
+    pick(d, "ScList", 1);
+    part<QPushButton>(d, "btOk")->click();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.GetBlock().CardModel, mRadioTrack);
+    QCOMPARE(d.GetBlock().VolumeLine, 0);
+    QCOMPARE(d.GetBlock().MixerDevice, 1);
+    QCOMPARE(d.GetBlock().MixerLines, QStringLiteral("Y"));
 }
 
 void TestSetupDialog::portsSurviveModelSwitches()

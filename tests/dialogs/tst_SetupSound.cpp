@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "FakeFormMixer.h"
+#include "TextsFitCheck.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/Beep.h"
 #include "dialogs/SetupSound.h"
@@ -147,6 +148,18 @@ struct Rig {
     }
     // What the dialog hands back on OK.
     void ok() { page->TakeMixerLines(); }
+    // Device is the working device: shown, every model's, its recording
+    // lines listed; OK hands it back with Lines.
+    void checkWorkingDevice(int Device, const QStringList &RecordingLines, const QString &Lines)
+    {
+        QCOMPARE(w<QComboBox>("Mixers")->currentIndex(), Device);
+        QCOMPARE(items("Channel"), RecordingLines);
+        for (const tCardSetting &e : B.CardSettings)
+            QCOMPARE(e.MixerDevice, Device);
+        ok();
+        QCOMPARE(B.MixerDevice, Device);
+        QCOMPARE(B.MixerLines, Lines);
+    }
     void choose(const char *combo, int index)
     {
         auto *c = w<QComboBox>(combo);
@@ -158,33 +171,6 @@ struct Rig {
         w<QListWidget>("SourceSel")->item(item)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
 };
-
-// Every text of the widget's labels, buttons and boxes fits its widget.
-void checkTextsFit(const QWidget &w)
-{
-    for (const QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
-        if (!b->isVisibleTo(&w) || b->text().isEmpty())
-            continue;
-        QVERIFY2(b->width() >= b->minimumSizeHint().width(), qPrintable(b->objectName() + ": " + b->text()));
-    }
-    for (const QLabel *l : w.findChildren<QLabel *>()) {
-        if (!l->isVisibleTo(&w) || l->text().isEmpty())
-            continue;
-        QVERIFY2(l->width() >= l->sizeHint().width() && l->height() >= l->sizeHint().height(),
-                 qPrintable(l->objectName() + ": " + l->text()));
-    }
-    for (const QGroupBox *g : w.findChildren<QGroupBox *>()) {
-        if (!g->isVisibleTo(&w) || g->title().isEmpty())
-            continue;
-        QVERIFY2(g->width() >= g->fontMetrics().horizontalAdvance(g->title()) + 8, qPrintable(g->title()));
-    }
-    for (const QComboBox *c : w.findChildren<QComboBox *>()) {
-        if (!c->isVisibleTo(&w) || c->currentText().isEmpty())
-            continue;
-        QVERIFY2(c->width() >= c->fontMetrics().horizontalAdvance(c->currentText()) + 16,
-                 qPrintable(c->objectName() + ": " + c->currentText()));
-    }
-}
 
 QString decimal(const char *text)
 {
@@ -275,20 +261,17 @@ void TestSetupSound::storedDeviceIsTheWorkingDevice()
     r.B.MixerLines = mask;
     r.B.CardModel = mAztech;
     r.open();
+    QFETCH(QStringList, recordingLines);
+    QFETCH(QString, lines);
     QCOMPARE(r.items("Mixers"), (QStringList{"Emulated Audio", "USB Headset"}));
-    QCOMPARE(r.w<QComboBox>("Mixers")->currentIndex(), workingDevice);
     QTEST(r.checkedDestination(), "button");
     QTEST(r.lines().value(0), "firstLine");
     QTEST(r.items("ScList"), "volumeLines");
-    QTEST(r.items("Channel"), "recordingLines");
     QCOMPARE(r.B.LineMasks.size(), int(r.card.devices[size_t(workingDevice)].destinations.size()));
-    // One device for every model.
-    for (const tCardSetting &e : r.B.CardSettings)
-        QCOMPARE(e.MixerDevice, workingDevice);
-    r.ok();
-    QCOMPARE(r.B.MixerDevice, workingDevice);
+    r.checkWorkingDevice(workingDevice, recordingLines, lines);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(r.B.MixerGroup, group);
-    QTEST(r.B.MixerLines, "lines");
     QVERIFY(r.page->MaskHasShownLine());
 }
 
@@ -922,16 +905,12 @@ void TestSetupSound::alsaCards()
     r.B.MixerLines = mask;
     r.B.RecChannel = 1;
     r.open();
+    QFETCH(QStringList, recordingLines);
+    QFETCH(QString, lines);
     QTEST(r.items("Mixers"), "names");
-    QCOMPARE(r.w<QComboBox>("Mixers")->currentIndex(), working);
-    QTEST(r.items("Channel"), "recordingLines");
     QCOMPARE(r.B.RecChannel, 1);
     QCOMPARE(r.w<QRadioButton>("Recorder")->isEnabled(), working == 0);
-    r.ok();
-    QCOMPARE(r.B.MixerDevice, working);
-    QTEST(r.B.MixerLines, "lines");
-    for (const tCardSetting &e : r.B.CardSettings)
-        QCOMPARE(e.MixerDevice, working);
+    r.checkWorkingDevice(working, recordingLines, lines);
 }
 
 void TestSetupSound::look_data()

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "FakeFormMixer.h"
+#include "TextsFitCheck.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/MixerDialog.h"
 #include "dialogs/MixerOptions.h"
@@ -29,31 +30,6 @@
 namespace {
 
 template <class T> T *part(const QWidget &w, const char *name) { return w.findChild<T *>(QLatin1String(name)); }
-
-// Every text of the widget's labels, buttons and boxes fits its widget.
-void checkTextsFit(const QWidget &w)
-{
-    for (const QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
-        if (!b->isVisibleTo(&w) || b->text().isEmpty())
-            continue;
-        QVERIFY2(b->width() >= b->minimumSizeHint().width(), qPrintable(b->objectName() + ": " + b->text()));
-    }
-    for (const QLabel *l : w.findChildren<QLabel *>()) {
-        if (!l->isVisibleTo(&w) || l->text().isEmpty())
-            continue;
-        const QSize need = l->wordWrap() ? l->heightForWidth(l->width()) >= 0
-                                               ? QSize(0, l->heightForWidth(l->width()))
-                                               : l->sizeHint()
-                                         : l->sizeHint();
-        QVERIFY2(l->width() >= (l->wordWrap() ? 0 : need.width()) && l->height() >= need.height(),
-                 qPrintable(l->objectName() + ": " + l->text()));
-    }
-    for (const QGroupBox *g : w.findChildren<QGroupBox *>()) {
-        if (!g->isVisibleTo(&w) || g->title().isEmpty())
-            continue;
-        QVERIFY2(g->width() >= g->fontMetrics().horizontalAdvance(g->title()) + 8, qPrintable(g->title()));
-    }
-}
 
 void shoot(QWidget &w, const QString &name)
 {
