@@ -27,7 +27,7 @@
 #include <limits>
 
 #include "controls/Display.h"
-#include "controls/LedSpeedButton.h"
+#include "controls/PresetGrid.h"
 #include "controls/SpinButton.h"
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
@@ -235,7 +235,7 @@ void tOrganizerTree::startDrag(Qt::DropActions)
         DragFinished();
 }
 
-void tOrganizerTree::dragEnterEvent(QDragEnterEvent *event)
+void tOrganizerTree::acceptOwnDrag(QDragMoveEvent *event) const
 {
     if (ownDrag(event->source())) {
         event->setDropAction(Qt::CopyAction);
@@ -245,17 +245,17 @@ void tOrganizerTree::dragEnterEvent(QDragEnterEvent *event)
     }
 }
 
+void tOrganizerTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    acceptOwnDrag(event);
+}
+
 void tOrganizerTree::dragMoveEvent(QDragMoveEvent *event)
 {
     // The view scrolls near its edges and tracks the node under the mouse;
     // whether the drop is taken is the organizer's own rule.
     THETreeView::dragMoveEvent(event);
-    if (ownDrag(event->source())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    acceptOwnDrag(event);
 }
 
 void tOrganizerTree::dropEvent(QDropEvent *event)
@@ -496,30 +496,16 @@ void tdOrganizer::buildPresets()
     connect(iClear_, &QAction::triggered, this, &tdOrganizer::iClearClick);
     connect(iClearAll_, &QAction::triggered, this, &tdOrganizer::iClearAllClick);
 
-    for (int n = 1; n <= kPresetCount; ++n) {
-        auto *b = new TLedSpeedButton(GroupBox1_);
-        b->setObjectName(QStringLiteral("btRadio") + TwoDigits(n));
-        b->setLedWidth(4);
-        b->setSpacing(1);
-        b->setLedCaption(TwoDigits(n));
-        b->setFocusPolicy(Qt::NoFocus);
-        const int row = (n - 1) / kPresetsPerRow;
-        const int column = (n - 1) % kPresetsPerRow;
-        b->setGeometry(6 + 26 * column, 16 + 22 * row, 26, 22);
-        b->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(b, &QWidget::customContextMenuRequested, this, [this, b, n](const QPoint &pos) {
-            BtMenuPopup(n);
-            BtMenu_->popup(b->mapToGlobal(pos));
-        });
-        connect(b, &TLedSpeedButton::DragOver, this,
-                [this, n](QObject *Source, const QPoint &, TDragState State, bool *Accept) {
-                    if (State != dsDragLeave)
-                        *Accept = btRadioDragOver(Source, n);
-                });
-        connect(b, &TLedSpeedButton::DragDrop, this,
-                [this, n](QObject *Source, const QPoint &) { btRadioDragDrop(Source, n); });
-        radio_[n - 1] = b;
-    }
+    grid_ = new TPresetGrid(GroupBox1_, QPoint(6, 16));
+    grid_->move(0, 0);
+    grid_->SetLedLook(4, 1);
+    connect(grid_, &TPresetGrid::PopupRequested, this, [this](int n, const QPoint &GlobalPos) {
+        BtMenuPopup(n);
+        BtMenu_->popup(GlobalPos);
+    });
+    connect(grid_, &TPresetGrid::DragOver, this,
+            [this](int n, QObject *Source, bool *Accept) { *Accept = btRadioDragOver(Source, n); });
+    connect(grid_, &TPresetGrid::DragDrop, this, [this](int n, QObject *Source) { btRadioDragDrop(Source, n); });
 }
 
 void tdOrganizer::buildTuner()
@@ -966,24 +952,14 @@ void tdOrganizer::showPendingRefusal()
 
 TLedSpeedButton *tdOrganizer::btRadio(int n) const
 {
-    return IsPresetNumber(n) ? radio_[n - 1] : nullptr;
+    return grid_->Button(n);
 }
 
 void tdOrganizer::showPresetButton(int n)
 {
-    TLedSpeedButton *b = btRadio(n);
-    const tPreset &p = presets()[n];
-    if (!p.Stored) {
-        b->setLedColor(ColorFromIndex(LedToColorIndex(ctx_.ColorFavNotAssButton)));
-        b->setToolTip(QString());
-        return;
-    }
-    const uint8_t led = p.Band == bFM ? ctx_.ColorFavAssButtonFM : ctx_.ColorFavAssButtonAM;
-    const tColorIndex lit = LedToColorIndex(led);
     const bool current = ctx_.CurrentPreset && *ctx_.CurrentPreset == n;
-    b->setLedColor(ColorFromIndex(current ? lit : DimColorIndex(lit)));
-    const QString frequency = FrequencyKey(p.Frequency);
-    b->setToolTip(p.Name.trimmed().isEmpty() ? frequency : p.Name + QStringLiteral(" - ") + frequency);
+    grid_->ShowPreset(n, presets()[n], current, ctx_.ColorFavAssButtonFM, ctx_.ColorFavAssButtonAM,
+                      LedLitColor(ctx_.ColorFavNotAssButton));
 }
 
 bool tdOrganizer::btRadioDragOver(QObject *Source, int n)
@@ -1043,24 +1019,9 @@ void tdOrganizer::iClearAllClick()
     systemBeep();
     if (boxes().confirm(this, kBoxCaption, QStringLiteral("Clear all presets\rAre you sure?")) == QMessageBox::No)
         return;
-    tBand band = bAM;
-    double frequency = 0.531;
-    if (card().HasFM()) {
-        band = bFM;
-        frequency = kFMMin;
-    } else if (card().HasJapaneseFM()) {
-        band = bFM;
-        frequency = kJapaneseFMMin;
-    }
-    for (int n = 1; n <= kPresetCount; ++n) {
-        tPreset &p = presets()[n];
-        p.Name.clear();
-        p.Stored = false;
-        p.Stereo = false;
-        p.Band = band;
-        p.Frequency = frequency;
+    EmptyAllPresets(presets(), card().HasFM(), card().HasJapaneseFM());
+    for (int n = 1; n <= kPresetCount; ++n)
         showPresetButton(n);
-    }
 }
 
 // ---- The tuner ----

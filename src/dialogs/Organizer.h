@@ -26,6 +26,7 @@ class QSlider;
 class QToolButton;
 class TDisplay;
 class TLedSpeedButton;
+class TPresetGrid;
 class TRadioCard;
 class tSpinButton;
 
@@ -110,6 +111,8 @@ protected:
 
 private:
     bool ownDrag(QObject *source) const;
+    // Takes the drag as a copy when it is the tree's own, refuses it if not.
+    void acceptOwnDrag(QDragMoveEvent *event) const;
     bool dragging_ = false;
 };
 
@@ -305,7 +308,7 @@ private:
     QAction *AddFolder_ = nullptr;
     QAction *AddStation_ = nullptr;
     QGroupBox *GroupBox1_ = nullptr;
-    std::array<TLedSpeedButton *, kPresetCount> radio_{};
+    TPresetGrid *grid_ = nullptr;
     QMenu *BtMenu_ = nullptr;
     QAction *iClear_ = nullptr;
     QAction *iClearAll_ = nullptr;

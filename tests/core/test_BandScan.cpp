@@ -15,6 +15,7 @@
 
 #include "core/BandScan.h"
 #include "core/HardwareSeek.h"
+#include "radiocards/EmulatedCardRig.h"
 #include "model/TuningText.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -25,34 +26,16 @@
 
 namespace {
 
-uint16_t defaultPortOf(tModel m)
-{
-    const tDevCap &c = DevCapsCatalogue()[m];
-    return static_cast<uint16_t>(c.Ports[c.DefaultPort]);
-}
-
 // A card of one model on the emulated bus with the given stations.
-struct ScanRig {
-    FakeClock clock;
-    EmulatedPortBus bus{clock};
-    std::unique_ptr<TRadioCard> card;
-    CardEmulator *emulator = nullptr;
+struct ScanRig : EmulatedCardRig {
     tBandScan scan;
     std::vector<QString> captions;
     std::vector<int> appended;  // indexes in order
     int pumps = 0;
 
     ScanRig(tModel model, const char *stations, bool plugged = true, int port = -1)
-        : card(std::make_unique<TRadioCard>(bus, std::make_unique<TermiosSerialPort>(), clock)),
-          scan(*card, clock)
+        : EmulatedCardRig(model, parseStations(stations), plugged, port), scan(*card, clock)
     {
-        bus.setStations(parseStations(stations));
-        bus.setAutoPlug(false);
-        card->SetModel(model);
-        card->SetPort(port >= 0 ? port : DevCapsCatalogue()[model].DefaultPort);
-        if (plugged)
-            emulator = bus.plug(model, defaultPortOf(model));
-        card->Open();
         card->Tune(false, bFM, 90.0);
         tBandScan::Hooks h;
         h.Caption = [this](const QString &c) { captions.push_back(c); };

@@ -22,6 +22,7 @@
 #include "controls/SpinButton.h"
 #include "dialogs/Beep.h"
 #include "dialogs/RecordingMessageBoxes.h"
+#include "radiocards/EmulatedCardRig.h"
 #include "dialogs/Scanner.h"
 #include "model/ColorNames.h"
 #include "model/TuningText.h"
@@ -34,20 +35,10 @@
 
 namespace {
 
-uint16_t defaultPortOf(tModel m)
-{
-    const tDevCap &c = DevCapsCatalogue()[m];
-    return static_cast<uint16_t>(c.Ports[c.DefaultPort]);
-}
-
 // LED indexes: FM lit LIME, AM RED, not assigned WHITE (unlit GRAY).
 constexpr uint8_t kFmLed = 2, kAmLed = 1, kEmptyLed = 0;
 
-struct Rig {
-    FakeClock clock;
-    EmulatedPortBus bus{clock};
-    std::unique_ptr<TRadioCard> card;
-    CardEmulator *emulator = nullptr;
+struct Rig : EmulatedCardRig {
     RecordingMessageBoxes boxes;
     tPresetsP table{};
     uint8_t current = 0;
@@ -55,14 +46,8 @@ struct Rig {
     std::unique_ptr<tdScanner> dlg;
 
     explicit Rig(tModel model = mGemtekRC, const char *stations = "88.0,95.5s,98.25,101.3")
-        : card(std::make_unique<TRadioCard>(bus, std::make_unique<TermiosSerialPort>(), clock))
+        : EmulatedCardRig(model, parseStations(stations))
     {
-        bus.setStations(parseStations(stations));
-        bus.setAutoPlug(false);
-        card->SetModel(model);
-        card->SetPort(DevCapsCatalogue()[model].DefaultPort);
-        emulator = bus.plug(model, defaultPortOf(model));
-        card->Open();
         card->Tune(false, bFM, 90.0);
     }
     bool muteOn = false;
