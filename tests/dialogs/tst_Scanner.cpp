@@ -18,6 +18,7 @@
 
 #include "controls/LedSpeedButton.h"
 #include "controls/PresetGrid.h"
+#include "controls/ScannerPicture.h"
 #include "controls/ScreenFont.h"
 #include "controls/SpinButton.h"
 #include "dialogs/Beep.h"
@@ -25,6 +26,7 @@
 #include "radiocards/EmulatedCardRig.h"
 #include "dialogs/Scanner.h"
 #include "model/ColorNames.h"
+#include "model/SpectrumDrawing.h"
 #include "model/TuningText.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
@@ -51,6 +53,7 @@ struct Rig : EmulatedCardRig {
         card->Tune(false, bFM, 90.0);
     }
     bool muteOn = false;
+    tSpectrumColours spectrum;  // the settings' defaults
     tdScanner &open(int threshold = 1)
     {
         tScannerEnv env;
@@ -67,6 +70,11 @@ struct Rig : EmulatedCardRig {
         env.ColorFavAssButtonFM = kFmLed;
         env.ColorFavAssButtonAM = kAmLed;
         env.ColorFavNotAssButton = kEmptyLed;
+        env.ScannerText = spectrum.Text;
+        env.ScannerMono = spectrum.Mono;
+        env.ScannerStereo = spectrum.Stereo;
+        env.ScannerBackground = spectrum.Background;
+        env.ScannerAxis = spectrum.Axis;
         env.Pump = [this] {
             if (pump)
                 pump();
@@ -105,6 +113,8 @@ private slots:
     void buttonsShowThePresets();
     void scanListsTheStations_data();
     void scanListsTheStations();
+    void spectrumShowsABarAtEachFoundStation_data();
+    void spectrumShowsABarAtEachFoundStation();
     void stopEndsAtTheNextStepAndRefusesClosing();
     void dropRules_data();
     void dropRules();
@@ -255,6 +265,62 @@ void TestScanner::scanListsTheStations()
     QVERIFY(!r.find<QPushButton>("btStop")->isEnabled());
     QVERIFY(d.Found()->isEnabled());
     QCOMPARE(r.find<QSlider>("SStrenght")->isEnabled(), r.card->HasSignalThreshold() && !all);
+}
+
+void TestScanner::spectrumShowsABarAtEachFoundStation_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("stations");
+    QTest::addColumn<int>("found");
+    // Stations a step apart stand in neighbouring columns; the band's ends
+    // are in the table too.
+    QTest::newRow("steps, no stereo report") << int(mGemtekRC) << "87.0,88.0,95.5s,98.25,98.3,107.95" << 6;
+    QTest::newRow("steps, stereo and mono") << int(mRadioTrack) << "87.5,95.5s,95.6,101.3s" << 4;
+    QTest::newRow("seek, levels") << int(mRadioTrackII) << "88.0:0,95.5s:2,98.25:1,104.0:3" << 3;
+}
+
+// After a scan on the emulated bus the Spectrum box shows one bar at the
+// column of every station in the found list, in its stereo or mono colour,
+// and the background in every other column of the plot. The rows sampled lie
+// inside the lowest bar a station can have, clear of both its end points.
+void TestScanner::spectrumShowsABarAtEachFoundStation()
+{
+    QFETCH(int, model);
+    QFETCH(QString, stations);
+    QFETCH(int, found);
+    Rig r(tModel(model), stations.toLatin1().constData());
+    tdScanner &d = r.open(1);
+    d.show();
+    r.find<QPushButton>("btScan")->click();
+    QCOMPARE(d.Found()->topLevelItemCount(), found);
+
+    const tSpectrumLayout layout = d.Picture()->Layout();
+    QCOMPARE(d.Picture()->Spectrum()->size(), QSize(layout.W, layout.H));
+    const QColor background = r.spectrum.BackgroundColour();
+    QMap<int, QColor> bars;  // column -> colour
+    for (int i = 0; i < found; ++i) {
+        QTreeWidgetItem *row = d.Found()->topLevelItem(i);
+        const double f = row->text(0).toDouble();
+        const QColor colour = row->text(1) == QStringLiteral("S") ? r.spectrum.StereoColour() : r.spectrum.MonoColour();
+        QVERIFY2(!bars.contains(layout.BarX(f)), qPrintable(row->text(0)));
+        bars.insert(layout.BarX(f), colour);
+    }
+    QVERIFY(background != r.spectrum.MonoColour() && background != r.spectrum.StereoColour());
+
+    const QImage shown = d.Picture()->Spectrum()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(layout.W, layout.H));
+    const int lowest = layout.Bottom() - layout.Y(20) - 2;
+    const int highest = layout.Bottom() - layout.Y(33) + 1;
+    QVERIFY(highest < lowest);
+    for (int y = highest; y <= lowest; ++y) {
+        QStringList wrong;
+        for (int x = 0; x < layout.W - 1; ++x) {
+            const QColor want = bars.value(x, background);
+            if (shown.pixelColor(x, y) != want)
+                wrong << QStringLiteral("x %1: %2 not %3").arg(x).arg(shown.pixelColor(x, y).name(), want.name());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("row %1: ").arg(y) + wrong.join(QStringLiteral(", "))));
+    }
 }
 
 void TestScanner::stopEndsAtTheNextStepAndRefusesClosing()
