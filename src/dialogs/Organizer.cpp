@@ -804,7 +804,8 @@ void tdOrganizer::UpdateForSelection()
     }
 }
 
-void tdOrganizer::AddFolderClick()
+void tdOrganizer::addToSelectedFolder(const QString &Name,
+                                      const std::function<std::unique_ptr<tFolder>(int32_t Parent, int32_t Id)> &Make)
 {
     if (ScanRunning)
         return;
@@ -812,27 +813,24 @@ void tdOrganizer::AddFolderClick()
     const tFolder *data = OrganizerNodeData(selected);
     if (!data || data->IsStation())
         return;
-    const int32_t id = nextNodeId();
-    newNode(selected, std::make_unique<tFolder>(data->ID, id), QStringLiteral("Folder Name"));
+    newNode(selected, Make(data->ID, nextNodeId()), Name);
     expandAll(selected);
+}
+
+void tdOrganizer::AddFolderClick()
+{
+    addToSelectedFolder(QStringLiteral("Folder Name"),
+                        [](int32_t Parent, int32_t Id) { return std::make_unique<tFolder>(Parent, Id); });
 }
 
 void tdOrganizer::AddStationClick()
 {
-    if (ScanRunning)
-        return;
-    QTreeWidgetItem *selected = RadioTree_->currentItem();
-    const tFolder *data = OrganizerNodeData(selected);
-    if (!data || data->IsStation())
-        return;
-    const int32_t id = nextNodeId();
-    std::unique_ptr<tStation> station;
-    if (TunerBand == bFM)
-        station = std::make_unique<tStation>(data->ID, id, bFM, ctx_.JapaneseFM ? kJapaneseFMMin : kFMMin, 1);
-    else
-        station = std::make_unique<tStation>(data->ID, id, bAM, kAMMin, 0);
-    newNode(selected, std::move(station), QStringLiteral("Station Name"));
-    expandAll(selected);
+    // A new station sits at the lower end of the tuner's band.
+    addToSelectedFolder(QStringLiteral("Station Name"), [this](int32_t Parent, int32_t Id) -> std::unique_ptr<tFolder> {
+        if (TunerBand == bFM)
+            return std::make_unique<tStation>(Parent, Id, bFM, ctx_.JapaneseFM ? kJapaneseFMMin : kFMMin, 1);
+        return std::make_unique<tStation>(Parent, Id, bAM, kAMMin, 0);
+    });
 }
 
 void tdOrganizer::iRenameClick()

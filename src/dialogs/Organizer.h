@@ -273,6 +273,11 @@ private:
     void buildPresets();
     void loadArchive();
     QTreeWidgetItem *newNode(QTreeWidgetItem *Parent, std::unique_ptr<tFolder> Data, const QString &Name);
+    // A new child named Name of the selected folder (the root included),
+    // made by Make from the folder's ID and a new one; nothing while a scan
+    // runs or when a station is selected.
+    void addToSelectedFolder(const QString &Name,
+                             const std::function<std::unique_ptr<tFolder>(int32_t Parent, int32_t Id)> &Make);
     void setPicture(QTreeWidgetItem *Node);
     void expandAll(QTreeWidgetItem *Node);
     int32_t nextNodeId();
