@@ -143,6 +143,26 @@ QPixmap drawPicture(int Index)
     return pm;
 }
 
+// Deletes Item and everything under it without recursion: Qt's own deletion
+// recurses once per level, and an archive may nest its nodes far deeper than
+// the stack goes. Nodes are emptied deepest first, so that each one's
+// children are leaves by then and taking them is cheap. The node data stay
+// where they are owned.
+void deleteTree(QTreeWidgetItem *Item)
+{
+    if (QTreeWidgetItem *parent = Item->parent())
+        parent->removeChild(Item);
+    else if (QTreeWidget *tree = Item->treeWidget())
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(Item));
+    std::vector<QTreeWidgetItem *> order{Item};  // every node before its children
+    for (size_t i = 0; i < order.size(); ++i)
+        for (int c = 0; c < order[i]->childCount(); ++c)
+            order.push_back(order[i]->child(c));
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        qDeleteAll((*it)->takeChildren());
+    delete Item;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -376,6 +396,8 @@ tdOrganizer::tdOrganizer(const tOrganizerContext &Context, QWidget *Owner) : tTo
 tdOrganizer::~tdOrganizer()
 {
     // The tree's items point at the node data: they go first.
+    if (QTreeWidgetItem *root = RootNode())
+        deleteTree(root);
     delete RadioTree_;
     RadioTree_ = nullptr;
 }
@@ -886,7 +908,7 @@ void tdOrganizer::iDeleteClick()
     if (!selected || selected == RootNode())
         return;
     const int32_t parentId = OrganizerNodeData(selected)->ParentID;
-    delete selected;  // with all its descendants; their data stay until the dialog closes
+    deleteTree(selected);  // with all its descendants; their data stay until the dialog closes
     QTreeWidgetItem *now = RadioTree_->currentItem();
     const tFolder *nowData = OrganizerNodeData(now);
     if (nowData && !nowData->IsStation()) {

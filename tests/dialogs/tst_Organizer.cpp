@@ -144,6 +144,7 @@ private slots:
     void opensSortedWithTheRootSelected();
     void treeRoundTripsThroughTheArchive();
     void hostileArchiveOpensInTime();
+    void archiveNestedDeeperThanTheStackOpensDeletesAndCloses();
     void moveRules_data();
     void moveRules();
     void movedFolderKeepsItsIdsAfterReopening();
@@ -235,6 +236,31 @@ void TestOrganizer::hostileArchiveOpensInTime()
     auto d = rig.open();
     QVERIFY(t.elapsed() < 5000);
     QCOMPARE(shape(d->RootNode()), QStringLiteral("a(b(far)) dup"));
+}
+
+void TestOrganizer::archiveNestedDeeperThanTheStackOpensDeletesAndCloses()
+{
+    // A folder in a folder two hundred thousand deep: freeing such a tree
+    // one call per level overflowed the stack.
+    constexpr int kDepth = 200000;
+    OrganizerRig rig;
+    QStringList rows;
+    for (int i = 1; i <= kDepth; ++i)
+        rows << QStringLiteral("1 %1 %2 X 000.000 a").arg(i).arg(i - 1);
+    rows << QStringLiteral("2 999999 0 M 098.500 keep");
+    rig.putArchive(rows);
+    {
+        auto d = rig.open();
+        QCOMPARE(int(d->ArchiveRows().size()), kDepth + 1);
+    }
+    auto d = rig.open();
+    QTreeWidgetItem *deep = d->RootNode()->child(1);
+    QCOMPARE(deep->text(0), QStringLiteral("a"));
+    d->RadioTree()->setCurrentItem(deep);
+    d->iDeleteClick();
+    QCOMPARE(shape(d->RootNode()), QStringLiteral("keep"));
+    d->btSaveExitClick();
+    QCOMPARE(shape(rig.open()->RootNode()), QStringLiteral("keep"));
 }
 
 void TestOrganizer::moveRules_data()
