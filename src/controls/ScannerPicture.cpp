@@ -230,17 +230,25 @@ void TScannerPicture::DrawSpectrum()
     spectrum_->update();
 }
 
-void TScannerPicture::DrawStationBar(int Index, bool Blink)
+void TScannerPicture::paintRecord(QImage &Image, QWidget *Box, int Index,
+                                  const std::function<void(SpectrumCanvas &, const tFoundStation &)> &Paint)
 {
     const auto &list = stations();
-    if (Index < 1 || Index > static_cast<int>(list.size()) || spectrumImage_.isNull())
+    if (Index < 1 || Index > static_cast<int>(list.size()) || Image.isNull())
         return;
-    QPainter p(&spectrumImage_);
+    QPainter p(&Image);
     const tSpectrumFonts fonts = Fonts();
     PainterSpectrumCanvas canvas(p, fonts);
-    PaintStationBar(canvas, Layout(), Colours(), list[static_cast<std::size_t>(Index - 1)], Blink);
+    Paint(canvas, list[static_cast<std::size_t>(Index - 1)]);
     p.end();
-    spectrum_->update();
+    Box->update();
+}
+
+void TScannerPicture::DrawStationBar(int Index, bool Blink)
+{
+    paintRecord(spectrumImage_, spectrum_, Index, [&](SpectrumCanvas &Canvas, const tFoundStation &Station) {
+        PaintStationBar(Canvas, Layout(), Colours(), Station, Blink);
+    });
 }
 
 void TScannerPicture::DrawAllBars()
@@ -275,15 +283,9 @@ void TScannerPicture::ZoomPaint()
 
 void TScannerPicture::DrawZoomBar(int Index, int Slot)
 {
-    const auto &list = stations();
-    if (Index < 1 || Index > static_cast<int>(list.size()) || zoomImage_.isNull())
-        return;
-    QPainter p(&zoomImage_);
-    const tSpectrumFonts fonts = Fonts();
-    PainterSpectrumCanvas canvas(p, fonts);
-    PaintZoomBar(canvas, Layout(), Colours(), list[static_cast<std::size_t>(Index - 1)], Slot);
-    p.end();
-    zoom_->update();
+    paintRecord(zoomImage_, zoom_, Index, [&](SpectrumCanvas &Canvas, const tFoundStation &Station) {
+        PaintZoomBar(Canvas, Layout(), Colours(), Station, Slot);
+    });
 }
 
 void TScannerPicture::StartBlinker() { blinker_->start(); }
