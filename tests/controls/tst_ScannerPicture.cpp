@@ -23,10 +23,22 @@ namespace {
 const QRect kSpectrumAt(8, 260, 455, 90);
 const QRect kZoomAt(466, 260, 55, 90);
 
-// The SaveMenu items by the "kind" column of the export tables: 0 BMP,
+// The SaveMenu item of the "kind" column of the export tables: 0 BMP,
 // 1 WMF, 2 EMF.
-void (TScannerPicture::*const kSaveItems[])() = {&TScannerPicture::SaveAsBMP, &TScannerPicture::SaveAsWMF,
-                                                 &TScannerPicture::SaveAsEMF};
+void saveAs(TScannerPicture &Picture, int Kind)
+{
+    switch (Kind) {
+    case 0:
+        Picture.SaveAsBMP();
+        break;
+    case 1:
+        Picture.SaveAsWMF();
+        break;
+    default:
+        Picture.SaveAsEMF();
+        break;
+    }
+}
 
 // Snaps onto the 50 kHz grid of 87..108 MHz, as the card does on FM.
 double snapFm(double f)
@@ -384,7 +396,7 @@ private slots:
         h.picture->BlinkerTimer();
         QCOMPARE(h.picture->SpectrumImage().pixel(h.layout().BarX(95.0), 40), rgb(ciBlack));
 
-        (h.picture->*kSaveItems[kind])();
+        saveAs(*h.picture, kind);
         QCOMPARE(h.chooserCalls, QStringList{chooser});
         QCOMPARE(h.beeps, 0);
         QVERIFY(h.boxes.isEmpty());
@@ -432,7 +444,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         h.chosen = dir.filePath(target);
-        (h.picture->*kSaveItems[kind])();
+        saveAs(*h.picture, kind);
         QCOMPARE(h.beeps, 1);
         QCOMPARE(h.boxes, QStringList{QStringLiteral("Can't save this image")});
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
