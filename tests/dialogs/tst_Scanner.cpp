@@ -445,6 +445,19 @@ void TestScanner::dropMovesTheCurrentPreset()
     QCOMPARE(int(r.current), 20);
     // The window's table itself waits for OK.
     QVERIFY(r.table == before);
+
+    // A current number beyond the presets (a settings file may hold one) is
+    // no preset: the drop touches no slot outside the table.
+    for (const uint8_t impossible : {uint8_t(101), uint8_t(255)}) {
+        r.current = impossible;
+        tdScanner &again = r.open();
+        again.btScanClick();
+        r.select(0);
+        again.DropRow(30);
+        QCOMPARE(int(r.current), 30);
+        QVERIFY(again.Presets()[30].Current);
+        QCOMPARE(r.button(30)->LedColor(), LedLitColor(kFmLed));
+    }
 }
 
 void TestScanner::clearButton()
