@@ -3,6 +3,8 @@
 #include <QToolTip>
 
 #include "controls/LedSpeedButton.h"
+#include "model/ColorNames.h"
+#include "model/TuningText.h"
 
 TPresetGrid::TPresetGrid(QWidget *parent, QPoint Origin) : QWidget(parent)
 {
@@ -44,6 +46,14 @@ int TPresetGrid::PresetOf(const QObject *Button) const
     return 0;
 }
 
+void TPresetGrid::SetLedLook(int LedWidth, int Spacing)
+{
+    for (int n = 1; n <= 100; ++n) {
+        buttons_[size_t(n)]->setLedWidth(LedWidth);
+        buttons_[size_t(n)]->setSpacing(Spacing);
+    }
+}
+
 void TPresetGrid::SetLed(int n, const QColor &Color)
 {
     if (TLedSpeedButton *b = Button(n))
@@ -61,4 +71,20 @@ void TPresetGrid::ShowHint(int n)
     TLedSpeedButton *b = Button(n);
     if (b && !b->toolTip().isEmpty())
         QToolTip::showText(b->mapToGlobal(QPoint(b->width() / 2, b->height())), b->toolTip(), b);
+}
+
+QString TPresetGrid::PresetHint(const tPreset &Preset)
+{
+    if (!Preset.Stored)
+        return QString();
+    const QString f = FrequencyKey(Preset.Frequency);
+    return Preset.Name.trimmed().isEmpty() ? f : Preset.Name + QStringLiteral(" - ") + f;
+}
+
+void TPresetGrid::ShowPreset(int n, const tPreset &Preset, bool Current, uint8_t LedFM, uint8_t LedAM,
+                             const QColor &Empty)
+{
+    const uint8_t led = Preset.Band == bFM ? LedFM : LedAM;
+    SetLed(n, !Preset.Stored ? Empty : Current ? LedLitColor(led) : LedUnlitColor(led));
+    SetHint(n, PresetHint(Preset));
 }

@@ -2,6 +2,8 @@
 
 #include <QBitmap>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -9,6 +11,7 @@
 #include <cmath>
 
 #include "model/TextHelpers.h"
+#include "model/TuningText.h"
 #include "platform/RegionalSettings.h"
 
 namespace {
@@ -30,11 +33,20 @@ QPixmap masked(const QImage &Image)
     return P;
 }
 
-QImage whiteSquare()
+// Rings two pixels thick in Colour on a white 16 x 16 square, the white
+// made transparent.
+QPixmap rings(const QColor &Colour, std::initializer_list<QRect> Rings)
 {
     QImage I(16, 16, QImage::Format_RGB32);
     I.fill(Qt::white);
-    return I;
+    QPainter p(&I);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Colour, 2));
+    p.setBrush(Qt::NoBrush);
+    for (const QRect &R : Rings)
+        p.drawEllipse(R);
+    p.end();
+    return masked(I);
 }
 
 }  // namespace
@@ -65,28 +77,13 @@ QString TPresetRowDelegate::KilohertzOnAMText(const tPreset &Preset)
 QPixmap TPresetRowDelegate::StereoPicture()
 {
     // Two overlapping rings: two channels.
-    QImage I = whiteSquare();
-    QPainter p(&I);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(0x80, 0x00, 0x00), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRect(1, 4, 8, 8));
-    p.drawEllipse(QRect(7, 4, 8, 8));
-    p.end();
-    return masked(I);
+    return rings(QColor(0x80, 0x00, 0x00), {QRect(1, 4, 8, 8), QRect(7, 4, 8, 8)});
 }
 
 QPixmap TPresetRowDelegate::MonoPicture()
 {
     // One ring.
-    QImage I = whiteSquare();
-    QPainter p(&I);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(0x00, 0x00, 0x80), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRect(4, 4, 8, 8));
-    p.end();
-    return masked(I);
+    return rings(QColor(0x00, 0x00, 0x80), {QRect(4, 4, 8, 8)});
 }
 
 int TPresetRowDelegate::ListWidthFor(const QFont &Font, const QString &Sample)
@@ -95,6 +92,58 @@ int TPresetRowDelegate::ListWidthFor(const QFont &Font, const QString &Sample)
     const int Need = QFontMetrics(Font).horizontalAdvance(Sample) + 4;
     const int Column = kBandX - kFrequencyX;
     return std::max(400, static_cast<int>(std::ceil(400.0 * Need / Column)));
+}
+
+void TPresetRowDelegate::AttachTo(QListWidget *List, double DesignHeight)
+{
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setUniformItemSizes(true);
+    List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QPalette silver = List->palette();
+    silver.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    silver.setColor(QPalette::Text, Qt::black);
+    List->setPalette(silver);
+
+    listWidth_ = ListWidthFor(List->font(), QStringLiteral("000.000"));
+    const int Height = RoundToInt(DesignHeight * listWidth_ / 400.0);
+    rowHeight_ = std::max({RoundToInt(Height * 17.0 / 259.0), List->fontMetrics().height() + 3, 17});
+    List->setItemDelegate(this);
+    const int Frame = List->frameWidth();
+    List->setFixedSize(listWidth_ + 2 * Frame + List->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                       15 * rowHeight_ + 2 * Frame);
+}
+
+QWidget *TPresetRowDelegate::NewHeader(QWidget *Parent, const QListWidget *List, QLabel *Count) const
+{
+    auto *Header = new QWidget(Parent);
+    Header->setObjectName(QStringLiteral("Header"));
+    const int Frame = List->frameWidth();
+    int Height = 0;
+    const struct {
+        const char *Name;
+        const char *Text;
+        int X;
+    } Headings[] = {{"Label1", "CH", 15}, {"Label2", "Frequency", 43}, {"Label4", "S/M Name", 109}};
+    for (const auto &H : Headings) {
+        auto *L = new QLabel(QLatin1String(H.Text), Header);
+        L->setObjectName(QLatin1String(H.Name));
+        QFont F = L->font();
+        F.setBold(true);
+        L->setFont(F);
+        QPalette P = L->palette();
+        P.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));  // maroon
+        L->setPalette(P);
+        L->adjustSize();
+        L->move(Frame + S(H.X), 2);
+        Height = std::max(Height, L->height());
+    }
+    Count->setParent(Header);
+    Count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Count->adjustSize();
+    Header->setFixedSize(List->width(), std::max(Height, Count->height()) + 4);
+    Count->move(Header->width() - Count->width() - 4, 2);
+    return Header;
 }
 
 QSize TPresetRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const

@@ -10,6 +10,9 @@
 
 #include "model/Presets.h"
 
+class QLabel;
+class QListWidget;
+
 // What one row shows.
 struct tPresetRow {
     int Number = 0;          // 1..100, drawn with TwoDigits ("00" for 100)
@@ -48,6 +51,17 @@ public:
     // The smallest list width at which the frequency column (40..85) holds
     // Sample in Font.
     static int ListWidthFor(const QFont &Font, const QString &Sample);
+
+    // Sets List up as both dialogs show it, its rows drawn by this delegate:
+    // a silver list with single selection, no editing and no horizontal
+    // scroll bar, as wide as the frequency column needs in the list's font
+    // and fifteen whole rows high, a row 17 design pixels of a list of
+    // DesignHeight x 400 (never lower than the font).
+    void AttachTo(QListWidget *List, double DesignHeight);
+    // The headings over the columns of List on a new widget: "CH",
+    // "Frequency" and "S/M Name" (Label1, Label2, Label4), bold maroon,
+    // and Count, a label the dialog made on Parent, at the right end.
+    QWidget *NewHeader(QWidget *Parent, const QListWidget *List, QLabel *Count) const;
 
     void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
     QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;

@@ -215,32 +215,48 @@ void TScannerPicture::clearImage(QImage &Image, const QWidget *Box) const
     Image.fill(Box->palette().color(QPalette::Window));
 }
 
-void TScannerPicture::DrawSpectrum()
+void TScannerPicture::paintOn(QImage &Image, QWidget *Box, const std::function<void(SpectrumCanvas &)> &Paint)
 {
-    QPalette pal = lFreq_->palette();
-    pal.setColor(QPalette::WindowText, ColorFromIndex(source_.ScannerText));
-    lFreq_->setPalette(pal);
-
-    clearImage(spectrumImage_, spectrum_);
-    QPainter p(&spectrumImage_);
+    QPainter p(&Image);
     const tSpectrumFonts fonts = Fonts();
     PainterSpectrumCanvas canvas(p, fonts);
-    PaintSpectrumFrame(canvas, Layout(), Colours(), source_.ReportsStereo);
+    Paint(canvas);
     p.end();
-    spectrum_->update();
+    Box->update();
+}
+
+void TScannerPicture::redrawBox(QImage &Image, QWidget *Box, QLabel *Label,
+                                const std::function<void(SpectrumCanvas &)> &Paint)
+{
+    QPalette pal = Label->palette();
+    pal.setColor(QPalette::WindowText, ColorFromIndex(source_.ScannerText));
+    Label->setPalette(pal);
+    clearImage(Image, Box);
+    paintOn(Image, Box, Paint);
+}
+
+void TScannerPicture::DrawSpectrum()
+{
+    redrawBox(spectrumImage_, spectrum_, lFreq_, [this](SpectrumCanvas &Canvas) {
+        PaintSpectrumFrame(Canvas, Layout(), Colours(), source_.ReportsStereo);
+    });
+}
+
+void TScannerPicture::paintRecord(QImage &Image, QWidget *Box, int Index,
+                                  const std::function<void(SpectrumCanvas &, const tFoundStation &)> &Paint)
+{
+    const auto &list = stations();
+    if (Index < 1 || Index > static_cast<int>(list.size()) || Image.isNull())
+        return;
+    const tFoundStation &station = list[static_cast<std::size_t>(Index - 1)];
+    paintOn(Image, Box, [&](SpectrumCanvas &Canvas) { Paint(Canvas, station); });
 }
 
 void TScannerPicture::DrawStationBar(int Index, bool Blink)
 {
-    const auto &list = stations();
-    if (Index < 1 || Index > static_cast<int>(list.size()) || spectrumImage_.isNull())
-        return;
-    QPainter p(&spectrumImage_);
-    const tSpectrumFonts fonts = Fonts();
-    PainterSpectrumCanvas canvas(p, fonts);
-    PaintStationBar(canvas, Layout(), Colours(), list[static_cast<std::size_t>(Index - 1)], Blink);
-    p.end();
-    spectrum_->update();
+    paintRecord(spectrumImage_, spectrum_, Index, [&](SpectrumCanvas &Canvas, const tFoundStation &Station) {
+        PaintStationBar(Canvas, Layout(), Colours(), Station, Blink);
+    });
 }
 
 void TScannerPicture::DrawAllBars()
@@ -258,32 +274,18 @@ void TScannerPicture::SpectrumPaint()
 
 void TScannerPicture::ZoomPaint()
 {
-    QPalette pal = zFreq_->palette();
-    pal.setColor(QPalette::WindowText, ColorFromIndex(source_.ScannerText));
-    zFreq_->setPalette(pal);
-
-    clearImage(zoomImage_, zoom_);
-    QPainter p(&zoomImage_);
-    const tSpectrumFonts fonts = Fonts();
-    PainterSpectrumCanvas canvas(p, fonts);
-    PaintZoomBox(canvas, Layout(), Colours(), zoomCentre_, source_.FMStep, stations());
-    p.end();
+    redrawBox(zoomImage_, zoom_, zFreq_, [this](SpectrumCanvas &Canvas) {
+        PaintZoomBox(Canvas, Layout(), Colours(), zoomCentre_, source_.FMStep, stations());
+    });
     if (zoomCentre_ != 0)
         zFreq_->setText(FrequencyKey(zoomCentre_));
-    zoom_->update();
 }
 
 void TScannerPicture::DrawZoomBar(int Index, int Slot)
 {
-    const auto &list = stations();
-    if (Index < 1 || Index > static_cast<int>(list.size()) || zoomImage_.isNull())
-        return;
-    QPainter p(&zoomImage_);
-    const tSpectrumFonts fonts = Fonts();
-    PainterSpectrumCanvas canvas(p, fonts);
-    PaintZoomBar(canvas, Layout(), Colours(), list[static_cast<std::size_t>(Index - 1)], Slot);
-    p.end();
-    zoom_->update();
+    paintRecord(zoomImage_, zoom_, Index, [&](SpectrumCanvas &Canvas, const tFoundStation &Station) {
+        PaintZoomBar(Canvas, Layout(), Colours(), Station, Slot);
+    });
 }
 
 void TScannerPicture::StartBlinker() { blinker_->start(); }

@@ -136,6 +136,14 @@ public:
 private:
     const std::vector<tFoundStation> &stations() const;
     void clearImage(QImage &Image, const QWidget *Box) const;
+    // Paints on Image and has Box shown again.
+    void paintOn(QImage &Image, QWidget *Box, const std::function<void(SpectrumCanvas &)> &Paint);
+    // Image cleared and painted afresh, Label in the text colour.
+    void redrawBox(QImage &Image, QWidget *Box, QLabel *Label, const std::function<void(SpectrumCanvas &)> &Paint);
+    // Paints record Index (1-based; nothing outside the list) on Image and
+    // has Box shown again.
+    void paintRecord(QImage &Image, QWidget *Box, int Index,
+                     const std::function<void(SpectrumCanvas &, const tFoundStation &)> &Paint);
     void placeLabels();
     void exportTo(const char *Filter, const char *Suffix, const std::function<bool(const QString &)> &Write);
 

@@ -41,7 +41,6 @@ constexpr int kPreviewMs = 5000;
 const QColor kLit(0x00, 0xFF, 0xFF);     // aqua
 const QColor kUnlit(0x00, 0x40, 0x40);
 const QColor kOutOfRange(0xFF, 0x00, 0x00);
-const QColor kMaroon(0x80, 0x00, 0x00);
 
 const char *const kFMScale[] = {"76", "80", "84", "88", "92", "96", "100", "104", "108"};
 const char *const kAMScale[] = {"520", "630", "740", "850", "960", "1070",
@@ -61,19 +60,6 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLabel *heading(QWidget *parent, const char *name, const QString &text)
-{
-    QLabel *l = label(parent, name, text);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kMaroon);
-    l->setPalette(p);
-    l->adjustSize();
     return l;
 }
 
@@ -125,19 +111,7 @@ void tdEditPresets::build()
     // ---- the list ----
     presets_ = new QListWidget(this);
     presets_->setObjectName(QStringLiteral("Presets"));
-    presets_->setSelectionMode(QAbstractItemView::SingleSelection);
-    presets_->setUniformItemSizes(true);
-    presets_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     presets_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    presets_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QPalette silver = presets_->palette();
-    silver.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
-    silver.setColor(QPalette::Text, Qt::black);
-    presets_->setPalette(silver);
-    const int Frame = presets_->frameWidth();
-    CreatedListWidth = TPresetRowDelegate::ListWidthFor(presets_->font(), QStringLiteral("000.000"));
-    const int DesignHeight = roundInt(259.0 * CreatedListWidth / 400.0);
-    const int RowHeight = std::max({roundInt(DesignHeight * 17.0 / 259.0), presets_->fontMetrics().height() + 3, 17});
     painter_ = new TPresetRowDelegate(
         [this](int Row) {
             tPresetRow R;
@@ -147,29 +121,13 @@ void tdEditPresets::build()
             return R;
         },
         &TPresetRowDelegate::KilohertzOnAMText, presets_);
-    painter_->SetListWidth(CreatedListWidth);
-    painter_->SetRowHeight(RowHeight);
-    presets_->setItemDelegate(painter_);
-    presets_->setFixedSize(CreatedListWidth + 2 * Frame + presets_->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                           15 * RowHeight + 2 * Frame);
+    painter_->AttachTo(presets_, 259);
+    CreatedListWidth = painter_->ListWidth();
     for (int n = 1; n <= kPresetCount; ++n)
         presets_->addItem(QString::number(n));
     presets_->viewport()->installEventFilter(this);
-    const auto S = [this](int x) { return roundInt(static_cast<double>(x) * CreatedListWidth / 400.0); };
-
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("Header"));
-    QLabel *l1 = heading(header, "Label1", QStringLiteral("CH"));
-    QLabel *l2 = heading(header, "Label2", QStringLiteral("Frequency"));
-    QLabel *l4 = heading(header, "Label4", QStringLiteral("S/M Name"));
-    l1->move(Frame + S(15), 2);
-    l2->move(Frame + S(43), 2);
-    l4->move(Frame + S(109), 2);
-    storedEntries_ = label(header, "StoredEntries", QStringLiteral("Stored entries: 100"));
-    storedEntries_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    storedEntries_->adjustSize();
-    header->setFixedSize(presets_->width(), std::max(l1->height(), storedEntries_->height()) + 4);
-    storedEntries_->move(header->width() - storedEntries_->width() - 4, 2);
+    storedEntries_ = label(this, "StoredEntries", QStringLiteral("Stored entries: 100"));
+    QWidget *header = painter_->NewHeader(this, presets_, storedEntries_);
 
     auto *nameRow = new QHBoxLayout;
     QLabel *l3 = label(this, "Label3", QStringLiteral("Enter the station name"));
@@ -278,7 +236,7 @@ void tdEditPresets::build()
 
     frequency_ = new QSlider(Qt::Horizontal, tuner);
     frequency_->setObjectName(QStringLiteral("Frequency"));
-    const int ScaleWidth = S(300);
+    const int ScaleWidth = painter_->S(300);
     frequency_->setFixedWidth(ScaleWidth);
     scale_ = new QWidget(tuner);
     scale_->setObjectName(QStringLiteral("Scale"));
@@ -290,7 +248,7 @@ void tdEditPresets::build()
         l->setFont(small);
         freq_[i] = l;
     }
-    scale_->setFixedSize(ScaleWidth + S(24), QFontMetrics(small).height() + 2);
+    scale_->setFixedSize(ScaleWidth + painter_->S(24), QFontMetrics(small).height() + 2);
 
     auto *btTunePrev = speedButton(tuner, "btTunePrev", QStringLiteral("<"));
     auto *btTuneNext = speedButton(tuner, "btTuneNext", QStringLiteral(">"));
@@ -305,7 +263,7 @@ void tdEditPresets::build()
     QLabel *lStep = label(tuner, "LStep", QStringLiteral("kHz"));
     stepSlider_ = new QSlider(Qt::Horizontal, tuner);
     stepSlider_->setObjectName(QStringLiteral("StepSlider"));
-    stepSlider_->setFixedWidth(S(60));
+    stepSlider_->setFixedWidth(painter_->S(60));
     btSpinStep_ = new tSpinButton(tuner);
     btSpinStep_->setObjectName(QStringLiteral("btSpinStep"));
     btSpinStep_->setFixedSize(14, 22);

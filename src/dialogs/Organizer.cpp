@@ -27,7 +27,7 @@
 #include <limits>
 
 #include "controls/Display.h"
-#include "controls/LedSpeedButton.h"
+#include "controls/PresetGrid.h"
 #include "controls/SpinButton.h"
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
@@ -143,6 +143,26 @@ QPixmap drawPicture(int Index)
     return pm;
 }
 
+// Deletes Item and everything under it without recursion: Qt's own deletion
+// recurses once per level, and an archive may nest its nodes far deeper than
+// the stack goes. Nodes are emptied deepest first, so that each one's
+// children are leaves by then and taking them is cheap. The node data stay
+// where they are owned.
+void deleteTree(QTreeWidgetItem *Item)
+{
+    if (QTreeWidgetItem *parent = Item->parent())
+        parent->removeChild(Item);
+    else if (QTreeWidget *tree = Item->treeWidget())
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(Item));
+    std::vector<QTreeWidgetItem *> order{Item};  // every node before its children
+    for (size_t i = 0; i < order.size(); ++i)
+        for (int c = 0; c < order[i]->childCount(); ++c)
+            order.push_back(order[i]->child(c));
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        qDeleteAll((*it)->takeChildren());
+    delete Item;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -235,7 +255,7 @@ void tOrganizerTree::startDrag(Qt::DropActions)
         DragFinished();
 }
 
-void tOrganizerTree::dragEnterEvent(QDragEnterEvent *event)
+void tOrganizerTree::acceptOwnDrag(QDragMoveEvent *event) const
 {
     if (ownDrag(event->source())) {
         event->setDropAction(Qt::CopyAction);
@@ -245,17 +265,17 @@ void tOrganizerTree::dragEnterEvent(QDragEnterEvent *event)
     }
 }
 
+void tOrganizerTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    acceptOwnDrag(event);
+}
+
 void tOrganizerTree::dragMoveEvent(QDragMoveEvent *event)
 {
     // The view scrolls near its edges and tracks the node under the mouse;
     // whether the drop is taken is the organizer's own rule.
     THETreeView::dragMoveEvent(event);
-    if (ownDrag(event->source())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    acceptOwnDrag(event);
 }
 
 void tOrganizerTree::dropEvent(QDropEvent *event)
@@ -376,6 +396,8 @@ tdOrganizer::tdOrganizer(const tOrganizerContext &Context, QWidget *Owner) : tTo
 tdOrganizer::~tdOrganizer()
 {
     // The tree's items point at the node data: they go first.
+    if (QTreeWidgetItem *root = RootNode())
+        deleteTree(root);
     delete RadioTree_;
     RadioTree_ = nullptr;
 }
@@ -496,30 +518,16 @@ void tdOrganizer::buildPresets()
     connect(iClear_, &QAction::triggered, this, &tdOrganizer::iClearClick);
     connect(iClearAll_, &QAction::triggered, this, &tdOrganizer::iClearAllClick);
 
-    for (int n = 1; n <= kPresetCount; ++n) {
-        auto *b = new TLedSpeedButton(GroupBox1_);
-        b->setObjectName(QStringLiteral("btRadio") + TwoDigits(n));
-        b->setLedWidth(4);
-        b->setSpacing(1);
-        b->setLedCaption(TwoDigits(n));
-        b->setFocusPolicy(Qt::NoFocus);
-        const int row = (n - 1) / kPresetsPerRow;
-        const int column = (n - 1) % kPresetsPerRow;
-        b->setGeometry(6 + 26 * column, 16 + 22 * row, 26, 22);
-        b->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(b, &QWidget::customContextMenuRequested, this, [this, b, n](const QPoint &pos) {
-            BtMenuPopup(n);
-            BtMenu_->popup(b->mapToGlobal(pos));
-        });
-        connect(b, &TLedSpeedButton::DragOver, this,
-                [this, n](QObject *Source, const QPoint &, TDragState State, bool *Accept) {
-                    if (State != dsDragLeave)
-                        *Accept = btRadioDragOver(Source, n);
-                });
-        connect(b, &TLedSpeedButton::DragDrop, this,
-                [this, n](QObject *Source, const QPoint &) { btRadioDragDrop(Source, n); });
-        radio_[n - 1] = b;
-    }
+    grid_ = new TPresetGrid(GroupBox1_, QPoint(6, 16));
+    grid_->move(0, 0);
+    grid_->SetLedLook(4, 1);
+    connect(grid_, &TPresetGrid::PopupRequested, this, [this](int n, const QPoint &GlobalPos) {
+        BtMenuPopup(n);
+        BtMenu_->popup(GlobalPos);
+    });
+    connect(grid_, &TPresetGrid::DragOver, this,
+            [this](int n, QObject *Source, bool *Accept) { *Accept = btRadioDragOver(Source, n); });
+    connect(grid_, &TPresetGrid::DragDrop, this, [this](int n, QObject *Source) { btRadioDragDrop(Source, n); });
 }
 
 void tdOrganizer::buildTuner()
@@ -818,7 +826,8 @@ void tdOrganizer::UpdateForSelection()
     }
 }
 
-void tdOrganizer::AddFolderClick()
+void tdOrganizer::addToSelectedFolder(const QString &Name,
+                                      const std::function<std::unique_ptr<tFolder>(int32_t Parent, int32_t Id)> &Make)
 {
     if (ScanRunning)
         return;
@@ -826,27 +835,24 @@ void tdOrganizer::AddFolderClick()
     const tFolder *data = OrganizerNodeData(selected);
     if (!data || data->IsStation())
         return;
-    const int32_t id = nextNodeId();
-    newNode(selected, std::make_unique<tFolder>(data->ID, id), QStringLiteral("Folder Name"));
+    newNode(selected, Make(data->ID, nextNodeId()), Name);
     expandAll(selected);
+}
+
+void tdOrganizer::AddFolderClick()
+{
+    addToSelectedFolder(QStringLiteral("Folder Name"),
+                        [](int32_t Parent, int32_t Id) { return std::make_unique<tFolder>(Parent, Id); });
 }
 
 void tdOrganizer::AddStationClick()
 {
-    if (ScanRunning)
-        return;
-    QTreeWidgetItem *selected = RadioTree_->currentItem();
-    const tFolder *data = OrganizerNodeData(selected);
-    if (!data || data->IsStation())
-        return;
-    const int32_t id = nextNodeId();
-    std::unique_ptr<tStation> station;
-    if (TunerBand == bFM)
-        station = std::make_unique<tStation>(data->ID, id, bFM, ctx_.JapaneseFM ? kJapaneseFMMin : kFMMin, 1);
-    else
-        station = std::make_unique<tStation>(data->ID, id, bAM, kAMMin, 0);
-    newNode(selected, std::move(station), QStringLiteral("Station Name"));
-    expandAll(selected);
+    // A new station sits at the lower end of the tuner's band.
+    addToSelectedFolder(QStringLiteral("Station Name"), [this](int32_t Parent, int32_t Id) -> std::unique_ptr<tFolder> {
+        if (TunerBand == bFM)
+            return std::make_unique<tStation>(Parent, Id, bFM, ctx_.JapaneseFM ? kJapaneseFMMin : kFMMin, 1);
+        return std::make_unique<tStation>(Parent, Id, bAM, kAMMin, 0);
+    });
 }
 
 void tdOrganizer::iRenameClick()
@@ -902,7 +908,7 @@ void tdOrganizer::iDeleteClick()
     if (!selected || selected == RootNode())
         return;
     const int32_t parentId = OrganizerNodeData(selected)->ParentID;
-    delete selected;  // with all its descendants; their data stay until the dialog closes
+    deleteTree(selected);  // with all its descendants; their data stay until the dialog closes
     QTreeWidgetItem *now = RadioTree_->currentItem();
     const tFolder *nowData = OrganizerNodeData(now);
     if (nowData && !nowData->IsStation()) {
@@ -966,24 +972,14 @@ void tdOrganizer::showPendingRefusal()
 
 TLedSpeedButton *tdOrganizer::btRadio(int n) const
 {
-    return IsPresetNumber(n) ? radio_[n - 1] : nullptr;
+    return grid_->Button(n);
 }
 
 void tdOrganizer::showPresetButton(int n)
 {
-    TLedSpeedButton *b = btRadio(n);
-    const tPreset &p = presets()[n];
-    if (!p.Stored) {
-        b->setLedColor(ColorFromIndex(LedToColorIndex(ctx_.ColorFavNotAssButton)));
-        b->setToolTip(QString());
-        return;
-    }
-    const uint8_t led = p.Band == bFM ? ctx_.ColorFavAssButtonFM : ctx_.ColorFavAssButtonAM;
-    const tColorIndex lit = LedToColorIndex(led);
     const bool current = ctx_.CurrentPreset && *ctx_.CurrentPreset == n;
-    b->setLedColor(ColorFromIndex(current ? lit : DimColorIndex(lit)));
-    const QString frequency = FrequencyKey(p.Frequency);
-    b->setToolTip(p.Name.trimmed().isEmpty() ? frequency : p.Name + QStringLiteral(" - ") + frequency);
+    grid_->ShowPreset(n, presets()[n], current, ctx_.ColorFavAssButtonFM, ctx_.ColorFavAssButtonAM,
+                      LedLitColor(ctx_.ColorFavNotAssButton));
 }
 
 bool tdOrganizer::btRadioDragOver(QObject *Source, int n)
@@ -1043,24 +1039,9 @@ void tdOrganizer::iClearAllClick()
     systemBeep();
     if (boxes().confirm(this, kBoxCaption, QStringLiteral("Clear all presets\rAre you sure?")) == QMessageBox::No)
         return;
-    tBand band = bAM;
-    double frequency = 0.531;
-    if (card().HasFM()) {
-        band = bFM;
-        frequency = kFMMin;
-    } else if (card().HasJapaneseFM()) {
-        band = bFM;
-        frequency = kJapaneseFMMin;
-    }
-    for (int n = 1; n <= kPresetCount; ++n) {
-        tPreset &p = presets()[n];
-        p.Name.clear();
-        p.Stored = false;
-        p.Stereo = false;
-        p.Band = band;
-        p.Frequency = frequency;
+    EmptyAllPresets(presets(), card().HasFM(), card().HasJapaneseFM());
+    for (int n = 1; n <= kPresetCount; ++n)
         showPresetButton(n);
-    }
 }
 
 // ---- The tuner ----

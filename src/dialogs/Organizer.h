@@ -26,6 +26,7 @@ class QSlider;
 class QToolButton;
 class TDisplay;
 class TLedSpeedButton;
+class TPresetGrid;
 class TRadioCard;
 class tSpinButton;
 
@@ -110,6 +111,8 @@ protected:
 
 private:
     bool ownDrag(QObject *source) const;
+    // Takes the drag as a copy when it is the tree's own, refuses it if not.
+    void acceptOwnDrag(QDragMoveEvent *event) const;
     bool dragging_ = false;
 };
 
@@ -270,6 +273,11 @@ private:
     void buildPresets();
     void loadArchive();
     QTreeWidgetItem *newNode(QTreeWidgetItem *Parent, std::unique_ptr<tFolder> Data, const QString &Name);
+    // A new child named Name of the selected folder (the root included),
+    // made by Make from the folder's ID and a new one; nothing while a scan
+    // runs or when a station is selected.
+    void addToSelectedFolder(const QString &Name,
+                             const std::function<std::unique_ptr<tFolder>(int32_t Parent, int32_t Id)> &Make);
     void setPicture(QTreeWidgetItem *Node);
     void expandAll(QTreeWidgetItem *Node);
     int32_t nextNodeId();
@@ -305,7 +313,7 @@ private:
     QAction *AddFolder_ = nullptr;
     QAction *AddStation_ = nullptr;
     QGroupBox *GroupBox1_ = nullptr;
-    std::array<TLedSpeedButton *, kPresetCount> radio_{};
+    TPresetGrid *grid_ = nullptr;
     QMenu *BtMenu_ = nullptr;
     QAction *iClear_ = nullptr;
     QAction *iClearAll_ = nullptr;

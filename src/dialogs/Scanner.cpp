@@ -542,28 +542,11 @@ void tdScanner::AllClick() { sStrenght_->setEnabled(!all_->isChecked() && all_->
 
 // ---- Preset buttons --------------------------------------------------------
 
-QString tdScanner::hintOf(int n) const
-{
-    const tPreset &p = presets_[size_t(n)];
-    if (!p.Stored)
-        return QString();
-    const QString f = FrequencyKey(p.Frequency);
-    return p.Name.trimmed().isEmpty() ? f : p.Name + QStringLiteral(" - ") + f;
-}
-
 void tdScanner::showPresetButton(int n)
 {
-    const tPreset &p = presets_[size_t(n)];
-    QColor colour;
-    if (!p.Stored) {
-        colour = LedUnlitColor(env_.ColorFavNotAssButton);
-    } else {
-        const uint8_t led = p.Band == bFM ? env_.ColorFavAssButtonFM : env_.ColorFavAssButtonAM;
-        const bool current = env_.CurrentPreset && *env_.CurrentPreset == n;
-        colour = current ? LedLitColor(led) : LedUnlitColor(led);
-    }
-    grid_->SetLed(n, colour);
-    grid_->SetHint(n, hintOf(n));
+    const bool current = env_.CurrentPreset && *env_.CurrentPreset == n;
+    grid_->ShowPreset(n, presets_[size_t(n)], current, env_.ColorFavAssButtonFM, env_.ColorFavAssButtonAM,
+                      LedUnlitColor(env_.ColorFavNotAssButton));
 }
 
 bool tdScanner::CanDrop(int n, QObject *Source) const
@@ -589,12 +572,11 @@ void tdScanner::DropRow(int n)
     QTreeWidgetItem *item = found_->currentItem();
     if (!item || !IsPresetNumber(n))
         return;
-    if (env_.CurrentPreset && *env_.CurrentPreset != 0) {
+    if (env_.CurrentPreset && IsPresetNumber(*env_.CurrentPreset)) {
         const int c = *env_.CurrentPreset;
         presets_[size_t(c)].Current = false;
-        const uint8_t led =
-            presets_[size_t(c)].Band == bFM ? env_.ColorFavAssButtonFM : env_.ColorFavAssButtonAM;
-        grid_->SetLed(c, presets_[size_t(c)].Stored ? LedUnlitColor(led) : LedUnlitColor(env_.ColorFavNotAssButton));
+        *env_.CurrentPreset = 0;
+        showPresetButton(c);
     }
     double f = 0;
     regional().parseFloat(item->text(0), &f);
@@ -603,11 +585,10 @@ void tdScanner::DropRow(int n)
     StorePreset(p, description.isEmpty() ? QStringLiteral("????") : description, f, bFM,
                 item->text(1) == QStringLiteral("S"));
     p.Current = true;
-    grid_->SetLed(n, LedLitColor(env_.ColorFavAssButtonFM));
-    grid_->SetHint(n, hintOf(n));
-    grid_->ShowHint(n);
     if (env_.CurrentPreset)
         *env_.CurrentPreset = uint8_t(n);
+    showPresetButton(n);
+    grid_->ShowHint(n);
 }
 
 void tdScanner::iClearClick(int n)
@@ -615,10 +596,9 @@ void tdScanner::iClearClick(int n)
     if (scanRunning_ || !IsPresetNumber(n))
         return;
     ClearPreset(presets_[size_t(n)]);
-    grid_->SetHint(n, QString());
-    grid_->SetLed(n, LedUnlitColor(env_.ColorFavNotAssButton));
     if (env_.CurrentPreset && *env_.CurrentPreset == n)
         *env_.CurrentPreset = 0;
+    showPresetButton(n);
 }
 
 void tdScanner::iClearAllClick()
@@ -630,22 +610,7 @@ void tdScanner::iClearAllClick()
     if (boxes.confirm(this, windowTitle(), QStringLiteral("Clear all favorites\rAre you sure?")) ==
         QMessageBox::No)
         return;
-    tBand band = bFM;
-    double f = 87.0;
-    if (!card_.HasFM() && card_.HasJapaneseFM()) {
-        f = 76.0;
-    } else if (!card_.HasFM()) {
-        band = bAM;
-        f = 0.531;
-    }
-    for (int n = 1; n <= kPresetCount; ++n) {
-        tPreset &p = presets_[size_t(n)];
-        p.Name.clear();
-        p.Stored = false;
-        p.Stereo = false;
-        p.Band = band;
-        p.Frequency = f;
-        grid_->SetHint(n, QString());
-        grid_->SetLed(n, LedUnlitColor(env_.ColorFavNotAssButton));
-    }
+    EmptyAllPresets(presets_, card_.HasFM(), card_.HasJapaneseFM());
+    for (int n = 1; n <= kPresetCount; ++n)
+        showPresetButton(n);
 }

@@ -125,7 +125,6 @@ private:
     void showStep();
     void setIdleControls(bool Idle);
     void showPresetButton(int n);
-    QString hintOf(int n) const;
     double rowFrequency(int Row) const;
     void tuneRow();
     void pump();

@@ -70,6 +70,7 @@ class DdeServerConv;     // remote
 class tConvDdeItems;     // remote
 class tMainRemote;       // remote
 class tWarningPrompt;    // remote
+class StationDialogScope;  // main/DialogScope.h
 
 // The command-line words that change how the program starts.
 struct StartOptions {
@@ -1048,6 +1049,9 @@ public:
 private:
     IStationDialogs &stationTools();
     bool anyPresetStored() const;
+    // A changed table shown: the preset menus rebuilt, the window back from
+    // Scope (when given), the buttons' colours, captions and hints.
+    void showChangedPresets(StationDialogScope *Scope);
     std::unique_ptr<IStationDialogs> ownStationDialogs_;
     std::function<QString(QWidget *)> KvpOpenDialog;
 

@@ -67,6 +67,17 @@ void tdMain::ReturnToCurrentPreset()
     BuildPresetsListItem();
 }
 
+void tdMain::showChangedPresets(StationDialogScope *Scope)
+{
+    RebuildPresetMenus();
+    if (Scope)
+        Scope->restore();
+    ApplyButtonColours();
+    // The buttons' captions and hints follow the new table too, not only
+    // their colours.
+    ShowPresetRow(PresetRow);
+}
+
 void tdMain::Stations_Organize()
 {
     if (Scanning)
@@ -80,12 +91,7 @@ void tdMain::Stations_Organize()
     // stays so.
     if (quitting())
         return;
-    RebuildPresetMenus();
-    scope.restore();
-    ApplyButtonColours();
-    // The buttons' captions and hints follow the new table too, not only
-    // their colours.
-    ShowPresetRow(PresetRow);
+    showChangedPresets(&scope);
     // Back to the station of before; a station that is not a preset then
     // gives way to the lower end of the band.
     TuneTo(savedBand, false, savedFrequency);
@@ -105,10 +111,7 @@ void tdMain::Stations_EditPresets()
     stationTools().EditPresets(*this);
     if (quitting())
         return;
-    RebuildPresetMenus();
-    scope.restore();
-    ApplyButtonColours();
-    ShowPresetRow(PresetRow);
+    showChangedPresets(&scope);
     ReturnToCurrentPreset();
 }
 
@@ -188,9 +191,7 @@ void tdMain::File_LoadPresets()
     }
     SetCurrentPreset(0);
     PresetsFileName = fileName;
-    RebuildPresetMenus();
-    ApplyButtonColours();
-    ShowPresetRow(PresetRow);
+    showChangedPresets(nullptr);
     ReturnToCurrentPreset();
     if (gpPresets)
         gpPresets->setToolTip(QStringLiteral("Presets loaded from ") + PresetsFileName);

@@ -1,5 +1,7 @@
 #include "model/Presets.h"
 
+#include "radiocards/CardModels.h"
+
 bool tPreset::operator==(const tPreset &o) const
 {
     return Name == o.Name && Frequency == o.Frequency && Band == o.Band && Current == o.Current
@@ -51,6 +53,20 @@ void ClearPresets(tPresetsP &table)
 {
     for (tPreset &p : table)
         ClearPreset(p);
+}
+
+void EmptyAllPresets(tPresetsP &table, bool hasFM, bool hasJapaneseFM)
+{
+    const tBand band = hasFM || hasJapaneseFM ? bFM : bAM;
+    const double frequency = hasFM ? kFMMin : hasJapaneseFM ? kJapaneseFMMin : 0.531;
+    for (int n = 1; n <= kPresetCount; ++n) {
+        tPreset &p = table[size_t(n)];
+        p.Name.clear();
+        p.Stored = false;
+        p.Stereo = false;
+        p.Band = band;
+        p.Frequency = frequency;
+    }
 }
 
 void StorePreset(tPreset &p, const QString &name, double frequency, tBand band, bool stereo)

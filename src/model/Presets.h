@@ -41,6 +41,10 @@ QString PresetName(const QString &name);
 // Cleared state (keeps nothing, Current included).
 void ClearPreset(tPreset &p);
 void ClearPresets(tPresetsP &table);
+// Empties every slot as the station tools' "Clear all" does: no name, no
+// station, no stereo, tuned to the lowest frequency of the card's first band
+// (FM, else Japanese FM, else AM 531 kHz); Current is kept.
+void EmptyAllPresets(tPresetsP &table, bool hasFM, bool hasJapaneseFM);
 // Stores a station in p: name via PresetName, Stereo forced off on AM,
 // Stored set; Current is kept as it was.
 void StorePreset(tPreset &p, const QString &name, double frequency, tBand band, bool stereo);

@@ -145,6 +145,18 @@ bool ParseStationArchiveRow(const QString &Value, tArchiveRow &Row)
     return true;
 }
 
+tArchiveNode::~tArchiveNode()
+{
+    std::vector<std::unique_ptr<tArchiveNode>> pending = std::move(Children);
+    while (!pending.empty()) {
+        std::unique_ptr<tArchiveNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto &child : node->Children)
+            pending.push_back(std::move(child));
+        node->Children.clear();
+    }
+}
+
 tArchiveTree::tArchiveTree()
 {
     Root.Name = QStringLiteral("Root");

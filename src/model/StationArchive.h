@@ -82,6 +82,13 @@ bool ParseStationArchiveRow(const QString &Value, tArchiveRow &Row);
 
 // A node of the catalogue as read from the archive.
 struct tArchiveNode {
+    tArchiveNode() = default;
+    tArchiveNode(const tArchiveNode &) = delete;
+    tArchiveNode &operator=(const tArchiveNode &) = delete;
+    // Frees the subtree level by level, without recursion: an archive may
+    // nest its rows deeper than the stack goes.
+    ~tArchiveNode();
+
     QString Name;
     std::unique_ptr<tFolder> Data;
     tArchiveNode *Parent = nullptr;

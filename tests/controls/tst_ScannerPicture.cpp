@@ -23,6 +23,23 @@ namespace {
 const QRect kSpectrumAt(8, 260, 455, 90);
 const QRect kZoomAt(466, 260, 55, 90);
 
+// The SaveMenu item of the "kind" column of the export tables: 0 BMP,
+// 1 WMF, 2 EMF.
+void saveAs(TScannerPicture &Picture, int Kind)
+{
+    switch (Kind) {
+    case 0:
+        Picture.SaveAsBMP();
+        break;
+    case 1:
+        Picture.SaveAsWMF();
+        break;
+    default:
+        Picture.SaveAsEMF();
+        break;
+    }
+}
+
 // Snaps onto the 50 kHz grid of 87..108 MHz, as the card does on FM.
 double snapFm(double f)
 {
@@ -379,12 +396,7 @@ private slots:
         h.picture->BlinkerTimer();
         QCOMPARE(h.picture->SpectrumImage().pixel(h.layout().BarX(95.0), 40), rgb(ciBlack));
 
-        if (kind == 0)
-            h.picture->SaveAsBMP();
-        else if (kind == 1)
-            h.picture->SaveAsWMF();
-        else
-            h.picture->SaveAsEMF();
+        saveAs(*h.picture, kind);
         QCOMPARE(h.chooserCalls, QStringList{chooser});
         QCOMPARE(h.beeps, 0);
         QVERIFY(h.boxes.isEmpty());
@@ -432,12 +444,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         h.chosen = dir.filePath(target);
-        if (kind == 0)
-            h.picture->SaveAsBMP();
-        else if (kind == 1)
-            h.picture->SaveAsWMF();
-        else
-            h.picture->SaveAsEMF();
+        saveAs(*h.picture, kind);
         QCOMPARE(h.beeps, 1);
         QCOMPARE(h.boxes, QStringList{QStringLiteral("Can't save this image")});
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);

@@ -15,6 +15,7 @@
 
 #include "core/BandScan.h"
 #include "core/HardwareSeek.h"
+#include "radiocards/EmulatedCardRig.h"
 #include "model/TuningText.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -25,34 +26,16 @@
 
 namespace {
 
-uint16_t defaultPortOf(tModel m)
-{
-    const tDevCap &c = DevCapsCatalogue()[m];
-    return static_cast<uint16_t>(c.Ports[c.DefaultPort]);
-}
-
 // A card of one model on the emulated bus with the given stations.
-struct ScanRig {
-    FakeClock clock;
-    EmulatedPortBus bus{clock};
-    std::unique_ptr<TRadioCard> card;
-    CardEmulator *emulator = nullptr;
+struct ScanRig : EmulatedCardRig {
     tBandScan scan;
     std::vector<QString> captions;
     std::vector<int> appended;  // indexes in order
     int pumps = 0;
 
     ScanRig(tModel model, const char *stations, bool plugged = true, int port = -1)
-        : card(std::make_unique<TRadioCard>(bus, std::make_unique<TermiosSerialPort>(), clock)),
-          scan(*card, clock)
+        : EmulatedCardRig(model, parseStations(stations), plugged, port), scan(*card, clock)
     {
-        bus.setStations(parseStations(stations));
-        bus.setAutoPlug(false);
-        card->SetModel(model);
-        card->SetPort(port >= 0 ? port : DevCapsCatalogue()[model].DefaultPort);
-        if (plugged)
-            emulator = bus.plug(model, defaultPortOf(model));
-        card->Open();
         card->Tune(false, bFM, 90.0);
         tBandScan::Hooks h;
         h.Caption = [this](const QString &c) { captions.push_back(c); };
@@ -124,10 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 0.05 MHz: 87.0 .. 108.0, 421 frequencies; no stereo report.
         StepCase{"Gemtek", mGemtekRC, "87.0,95.5s,98.25,108.0", 421,
                  "087.000 T,095.500 T,098.250 T,108.000 T"},
-        // 0.025 MHz: the sum passes 108.0 a hair early, so 840 frequencies
-        // and 108.000 itself is never tested.
-        StepCase{"RadioTrack", mRadioTrack, "87.025s,95.5s,98.25,107.975,108.0", 840,
-                 "087.025 S,095.500 S,098.250 M,107.975 M"},
+        // 0.025 MHz: 841 frequencies. The sum passes 108.0 a hair early;
+        // the band's top is tested all the same.
+        StepCase{"RadioTrack", mRadioTrack, "87.025s,95.5s,98.25,107.975,108.0", 841,
+                 "087.025 S,095.500 S,098.250 M,107.975 M,108.000 M"},
         StepCase{"Empty", mGemtekRC, "", 421, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 

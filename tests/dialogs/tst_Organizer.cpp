@@ -19,6 +19,7 @@
 #include "dialogs/Beep.h"
 #include "dialogs/Organizer.h"
 #include "dialogs/RecordingMessageBoxes.h"
+#include "radiocards/EmulatedCardRig.h"
 #include "model/ColorNames.h"
 #include "model/TuningText.h"
 #include "platform/Clock.h"
@@ -36,11 +37,7 @@ namespace {
 
 // A card on the emulated bus, the main window's presets, and an archive in a
 // temporary folder.
-struct OrganizerRig {
-    FakeClock clock;
-    EmulatedPortBus bus{clock};
-    std::unique_ptr<TRadioCard> card;
-    CardEmulator *emulator = nullptr;
+struct OrganizerRig : EmulatedCardRig {
     tPresetsP presets;
     uint8_t current = 0;
     RecordingMessageBoxes boxes;
@@ -48,18 +45,8 @@ struct OrganizerRig {
     int beeps = 0;
     tOrganizerContext context;
 
-    explicit OrganizerRig(tModel model = mRadioTrack)
+    explicit OrganizerRig(tModel model = mRadioTrack) : EmulatedCardRig(model, stations())
     {
-        StationTable stations;
-        stations.add(98250000, false);
-        stations.add(100000000, true);
-        bus.setStations(stations);
-        card = std::make_unique<TRadioCard>(bus, std::make_unique<TermiosSerialPort>(), clock);
-        card->SetModel(model);
-        card->SetPort(DevCapsCatalogue()[model].DefaultPort);
-        const tDevCap &c = DevCapsCatalogue()[model];
-        emulator = bus.plug(model, static_cast<uint16_t>(c.Ports[c.DefaultPort]));
-        card->Open();
         card->SetVolumeLine(-1);  // the card plays once unmuted
         card->SetVolume(128);
         setBeeper([this] { ++beeps; });
@@ -77,6 +64,13 @@ struct OrganizerRig {
         context.Boxes = &boxes;
     }
     ~OrganizerRig() { resetBeeper(); }
+    static StationTable stations()
+    {
+        StationTable t;
+        t.add(98250000, false);
+        t.add(100000000, true);
+        return t;
+    }
 
     void putArchive(const QStringList &rows, const QString &count = QString()) const
     {
@@ -150,6 +144,7 @@ private slots:
     void opensSortedWithTheRootSelected();
     void treeRoundTripsThroughTheArchive();
     void hostileArchiveOpensInTime();
+    void archiveNestedDeeperThanTheStackOpensDeletesAndCloses();
     void moveRules_data();
     void moveRules();
     void movedFolderKeepsItsIdsAfterReopening();
@@ -241,6 +236,31 @@ void TestOrganizer::hostileArchiveOpensInTime()
     auto d = rig.open();
     QVERIFY(t.elapsed() < 5000);
     QCOMPARE(shape(d->RootNode()), QStringLiteral("a(b(far)) dup"));
+}
+
+void TestOrganizer::archiveNestedDeeperThanTheStackOpensDeletesAndCloses()
+{
+    // A folder in a folder two hundred thousand deep: freeing such a tree
+    // one call per level overflowed the stack.
+    constexpr int kDepth = 200000;
+    OrganizerRig rig;
+    QStringList rows;
+    for (int i = 1; i <= kDepth; ++i)
+        rows << QStringLiteral("1 %1 %2 X 000.000 a").arg(i).arg(i - 1);
+    rows << QStringLiteral("2 999999 0 M 098.500 keep");
+    rig.putArchive(rows);
+    {
+        auto d = rig.open();
+        QCOMPARE(int(d->ArchiveRows().size()), kDepth + 1);
+    }
+    auto d = rig.open();
+    QTreeWidgetItem *deep = d->RootNode()->child(1);
+    QCOMPARE(deep->text(0), QStringLiteral("a"));
+    d->RadioTree()->setCurrentItem(deep);
+    d->iDeleteClick();
+    QCOMPARE(shape(d->RootNode()), QStringLiteral("keep"));
+    d->btSaveExitClick();
+    QCOMPARE(shape(rig.open()->RootNode()), QStringLiteral("keep"));
 }
 
 void TestOrganizer::moveRules_data()

@@ -29,32 +29,25 @@
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "radiocards/RadioCard.h"
+#include "radiocards/EmulatedCardRig.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
 
 namespace {
 
 // A card on the emulated bus, tuned to 98.25 MHz; stations at 98.25 (mono)
 // and 100.0 MHz (stereo).
-struct CardRig {
-    FakeClock clock;
-    EmulatedPortBus bus{clock};
-    std::unique_ptr<TRadioCard> card;
-    CardEmulator *emulator = nullptr;
-
-    explicit CardRig(tModel Model = mGemtekRC, bool Japanese = false)
+struct CardRig : EmulatedCardRig {
+    explicit CardRig(tModel Model = mGemtekRC, bool Japanese = false) : EmulatedCardRig(Model, stations())
+    {
+        card->SetJapaneseFM(Japanese);
+        card->Tune(false, bFM, 98.25);
+    }
+    static StationTable stations()
     {
         StationTable T;
         T.add(98250000, false);
         T.add(100000000, true);
-        bus.setStations(T);
-        card = std::make_unique<TRadioCard>(bus, std::make_unique<TermiosSerialPort>(), clock);
-        card->SetModel(Model);
-        const tDevCap &C = DevCapsCatalogue()[Model];
-        card->SetPort(C.DefaultPort);
-        emulator = bus.plug(Model, static_cast<uint16_t>(C.Ports[C.DefaultPort]));
-        card->SetJapaneseFM(Japanese);
-        card->Open();
-        card->Tune(false, bFM, 98.25);
+        return T;
     }
 };
 

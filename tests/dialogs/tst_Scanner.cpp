@@ -18,12 +18,15 @@
 
 #include "controls/LedSpeedButton.h"
 #include "controls/PresetGrid.h"
+#include "controls/ScannerPicture.h"
 #include "controls/ScreenFont.h"
 #include "controls/SpinButton.h"
 #include "dialogs/Beep.h"
 #include "dialogs/RecordingMessageBoxes.h"
+#include "radiocards/EmulatedCardRig.h"
 #include "dialogs/Scanner.h"
 #include "model/ColorNames.h"
+#include "model/SpectrumDrawing.h"
 #include "model/TuningText.h"
 #include "platform/Clock.h"
 #include "platform/Edition.h"
@@ -34,20 +37,10 @@
 
 namespace {
 
-uint16_t defaultPortOf(tModel m)
-{
-    const tDevCap &c = DevCapsCatalogue()[m];
-    return static_cast<uint16_t>(c.Ports[c.DefaultPort]);
-}
-
 // LED indexes: FM lit LIME, AM RED, not assigned WHITE (unlit GRAY).
 constexpr uint8_t kFmLed = 2, kAmLed = 1, kEmptyLed = 0;
 
-struct Rig {
-    FakeClock clock;
-    EmulatedPortBus bus{clock};
-    std::unique_ptr<TRadioCard> card;
-    CardEmulator *emulator = nullptr;
+struct Rig : EmulatedCardRig {
     RecordingMessageBoxes boxes;
     tPresetsP table{};
     uint8_t current = 0;
@@ -55,17 +48,12 @@ struct Rig {
     std::unique_ptr<tdScanner> dlg;
 
     explicit Rig(tModel model = mGemtekRC, const char *stations = "88.0,95.5s,98.25,101.3")
-        : card(std::make_unique<TRadioCard>(bus, std::make_unique<TermiosSerialPort>(), clock))
+        : EmulatedCardRig(model, parseStations(stations))
     {
-        bus.setStations(parseStations(stations));
-        bus.setAutoPlug(false);
-        card->SetModel(model);
-        card->SetPort(DevCapsCatalogue()[model].DefaultPort);
-        emulator = bus.plug(model, defaultPortOf(model));
-        card->Open();
         card->Tune(false, bFM, 90.0);
     }
     bool muteOn = false;
+    tSpectrumColours spectrum;  // the settings' defaults
     tdScanner &open(int threshold = 1)
     {
         tScannerEnv env;
@@ -82,6 +70,11 @@ struct Rig {
         env.ColorFavAssButtonFM = kFmLed;
         env.ColorFavAssButtonAM = kAmLed;
         env.ColorFavNotAssButton = kEmptyLed;
+        env.ScannerText = spectrum.Text;
+        env.ScannerMono = spectrum.Mono;
+        env.ScannerStereo = spectrum.Stereo;
+        env.ScannerBackground = spectrum.Background;
+        env.ScannerAxis = spectrum.Axis;
         env.Pump = [this] {
             if (pump)
                 pump();
@@ -120,6 +113,8 @@ private slots:
     void buttonsShowThePresets();
     void scanListsTheStations_data();
     void scanListsTheStations();
+    void spectrumShowsABarAtEachFoundStation_data();
+    void spectrumShowsABarAtEachFoundStation();
     void stopEndsAtTheNextStepAndRefusesClosing();
     void dropRules_data();
     void dropRules();
@@ -236,7 +231,7 @@ void TestScanner::scanListsTheStations_data()
     QTest::newRow("steps, no stereo report") << int(mGemtekRC) << "88.0,95.5s,98.25" << false
                                              << split("088.000|T|,095.500|T|Five,098.250|T|") << 421;
     QTest::newRow("steps, stereo and mono") << int(mRadioTrack) << "88.0,95.5s" << false
-                                            << split("088.000|M|,095.500|S|Five") << 840;
+                                            << split("088.000|M|,095.500|S|Five") << 841;
     QTest::newRow("seek, one level") << int(mRadioTrackII) << "88.0:0,95.5s:2,98.25:1" << false
                                      << split("095.500|T|Five,098.250|T|") << 2;
     QTest::newRow("seek, all levels") << int(mRadioTrackII) << "95.5:0,98.25:2" << true
@@ -270,6 +265,62 @@ void TestScanner::scanListsTheStations()
     QVERIFY(!r.find<QPushButton>("btStop")->isEnabled());
     QVERIFY(d.Found()->isEnabled());
     QCOMPARE(r.find<QSlider>("SStrenght")->isEnabled(), r.card->HasSignalThreshold() && !all);
+}
+
+void TestScanner::spectrumShowsABarAtEachFoundStation_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("stations");
+    QTest::addColumn<int>("found");
+    // Stations a step apart stand in neighbouring columns; the band's ends
+    // are in the table too.
+    QTest::newRow("steps, no stereo report") << int(mGemtekRC) << "87.0,88.0,95.5s,98.25,98.3,107.95" << 6;
+    QTest::newRow("steps, stereo and mono") << int(mRadioTrack) << "87.5,95.5s,95.6,101.3s,108.0" << 5;
+    QTest::newRow("seek, levels") << int(mRadioTrackII) << "88.0:0,95.5s:2,98.25:1,104.0:3" << 3;
+}
+
+// After a scan on the emulated bus the Spectrum box shows one bar at the
+// column of every station in the found list, in its stereo or mono colour,
+// and the background in every other column of the plot. The rows sampled lie
+// inside the lowest bar a station can have, clear of both its end points.
+void TestScanner::spectrumShowsABarAtEachFoundStation()
+{
+    QFETCH(int, model);
+    QFETCH(QString, stations);
+    QFETCH(int, found);
+    Rig r(tModel(model), stations.toLatin1().constData());
+    tdScanner &d = r.open(1);
+    d.show();
+    r.find<QPushButton>("btScan")->click();
+    QCOMPARE(d.Found()->topLevelItemCount(), found);
+
+    const tSpectrumLayout layout = d.Picture()->Layout();
+    QCOMPARE(d.Picture()->Spectrum()->size(), QSize(layout.W, layout.H));
+    const QColor background = r.spectrum.BackgroundColour();
+    QMap<int, QColor> bars;  // column -> colour
+    for (int i = 0; i < found; ++i) {
+        QTreeWidgetItem *row = d.Found()->topLevelItem(i);
+        const double f = row->text(0).toDouble();
+        const QColor colour = row->text(1) == QStringLiteral("S") ? r.spectrum.StereoColour() : r.spectrum.MonoColour();
+        QVERIFY2(!bars.contains(layout.BarX(f)), qPrintable(row->text(0)));
+        bars.insert(layout.BarX(f), colour);
+    }
+    QVERIFY(background != r.spectrum.MonoColour() && background != r.spectrum.StereoColour());
+
+    const QImage shown = d.Picture()->Spectrum()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(layout.W, layout.H));
+    const int lowest = layout.Bottom() - layout.Y(20) - 2;
+    const int highest = layout.Bottom() - layout.Y(33) + 1;
+    QVERIFY(highest < lowest);
+    for (int y = highest; y <= lowest; ++y) {
+        QStringList wrong;
+        for (int x = 0; x < layout.W - 1; ++x) {
+            const QColor want = bars.value(x, background);
+            if (shown.pixelColor(x, y) != want)
+                wrong << QStringLiteral("x %1: %2 not %3").arg(x).arg(shown.pixelColor(x, y).name(), want.name());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("row %1: ").arg(y) + wrong.join(QStringLiteral(", "))));
+    }
 }
 
 void TestScanner::stopEndsAtTheNextStepAndRefusesClosing()
@@ -394,6 +445,19 @@ void TestScanner::dropMovesTheCurrentPreset()
     QCOMPARE(int(r.current), 20);
     // The window's table itself waits for OK.
     QVERIFY(r.table == before);
+
+    // A current number beyond the presets (a settings file may hold one) is
+    // no preset: the drop touches no slot outside the table.
+    for (const uint8_t impossible : {uint8_t(101), uint8_t(255)}) {
+        r.current = impossible;
+        tdScanner &again = r.open();
+        again.btScanClick();
+        r.select(0);
+        again.DropRow(30);
+        QCOMPARE(int(r.current), 30);
+        QVERIFY(again.Presets()[30].Current);
+        QCOMPARE(r.button(30)->LedColor(), LedLitColor(kFmLed));
+    }
 }
 
 void TestScanner::clearButton()

@@ -24,6 +24,7 @@
 #include "platform/SerialPort.h"
 #include "controls/ScreenFont.h"
 #include "remote/MemoryDdeItems.h"
+#include "radiocards/EmulatedCardRig.h"
 
 // A part of the main window found by its object name, the name the form
 // gives the component (nullptr when the window has no such part).
@@ -106,13 +107,6 @@ public:
         propertyPreset = Preset;
     }
 };
-
-// The default ISA port of a model.
-inline uint16_t defaultPortOf(tModel m)
-{
-    const tDevCap &c = DevCapsCatalogue()[m];
-    return static_cast<uint16_t>(c.Ports[c.DefaultPort]);
-}
 
 struct MainRig {
     FakeClock clock;

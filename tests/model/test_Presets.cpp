@@ -99,3 +99,30 @@ TEST(Presets, TableHas101ElementsAndCopiesWhole)
     for (const tPreset &p : table)
         EXPECT_EQ(p, tPreset{});
 }
+
+TEST(Presets, EmptyAllPresetsTunesEverySlotToTheCardsFirstBand)
+{
+    const struct {
+        bool fm, japaneseFM;
+        tBand band;
+        double frequency;
+    } cases[] = {{true, true, bFM, 87.0}, {true, false, bFM, 87.0}, {false, true, bFM, 76.0},
+                 {false, false, bAM, 0.531}};
+    for (const auto &c : cases) {
+        tPresetsP table;
+        StorePreset(table[1], "One", 101.3, bFM, true);
+        table[1].Current = true;
+        StorePreset(table[100], "Last", 0.999, bAM, false);
+        EmptyAllPresets(table, c.fm, c.japaneseFM);
+        for (int n = 1; n <= kPresetCount; ++n) {
+            SCOPED_TRACE(testing::Message() << "fm " << c.fm << " japanese " << c.japaneseFM << " preset " << n);
+            EXPECT_FALSE(table[size_t(n)].Stored);
+            EXPECT_FALSE(table[size_t(n)].Stereo);
+            EXPECT_TRUE(table[size_t(n)].Name.isEmpty());
+            EXPECT_EQ(table[size_t(n)].Band, c.band);
+            EXPECT_DOUBLE_EQ(table[size_t(n)].Frequency, c.frequency);
+        }
+        // The current mark is the caller's to move.
+        EXPECT_TRUE(table[1].Current);
+    }
+}

@@ -376,3 +376,18 @@ TEST_F(StationArchiveTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
     EXPECT_FALSE(WriteStationArchive(StationArchivePath(folder), rows, &error));
     EXPECT_TRUE(QFileInfo(StationArchivePath(folder)).isDir());
 }
+
+TEST_F(StationArchiveTest, AChainDeeperThanTheStackIsReadAndFreed)
+{
+    // Freeing a tree one call per level overflowed the stack here.
+    constexpr int kDepth = 300000;
+    QStringList rows;
+    for (int i = 1; i <= kDepth; ++i)
+        rows << QStringLiteral("1 %1 %2 X 000.000 a").arg(i).arg(i - 1);
+    putArchive(rows);
+    auto tree = std::make_unique<tArchiveTree>();
+    ReadStationArchive(path(), *tree);
+    EXPECT_EQ(tree->Count, kDepth);
+    EXPECT_EQ(StationArchiveRows(tree->Root).size(), size_t(kDepth));
+    tree.reset();
+}

@@ -60,6 +60,26 @@ QRgb svgColour(const QString &Name)
     return QColor::fromString(Name).rgb();
 }
 
+// The four numbers of a shape (captures 1..4) and its colour.
+SvgShape svgShape(const QRegularExpressionMatch &M, QRgb Colour)
+{
+    return {M.captured(1).toDouble(), M.captured(2).toDouble(), M.captured(3).toDouble(), M.captured(4).toDouble(),
+            Colour};
+}
+
+// Every line Line finds in Svg (its fifth capture the colour) and every text
+// (the first capture of Text).
+void addLinesAndTexts(SvgShapes &Out, const QString &Svg, const QRegularExpression &Line,
+                      const QRegularExpression &Text)
+{
+    for (auto it = Line.globalMatch(Svg); it.hasNext();) {
+        const auto m = it.next();
+        Out.lines.push_back(svgShape(m, svgColour(m.captured(5))));
+    }
+    for (auto it = Text.globalMatch(Svg); it.hasNext();)
+        Out.texts << it.next().captured(1);
+}
+
 // emf2svg: <path d="M x,y L x,y " stroke="#RRGGBB" ...>, <rect x= y= width=
 // height= fill="#RRGGBB">, and texts in CDATA.
 SvgShapes emfSvgShapes(const QString &Svg)
@@ -69,18 +89,11 @@ SvgShapes emfSvgShapes(const QString &Svg)
         QStringLiteral("<path d=\"M ([-\\d.]+),([-\\d.]+) L ([-\\d.]+),([-\\d.]+) \" stroke=\"(#[0-9A-Fa-f]{6})\""));
     static const QRegularExpression rect(QStringLiteral("<rect x=\"([-\\d.]+)\" y=\"([-\\d.]+)\" width=\"([-\\d.]+)\" height=\"([-\\d.]+)\"\\s+fill=\"(#[0-9A-Fa-f]{6})\""));
     static const QRegularExpression text(QStringLiteral("<!\\[CDATA\\[(.*?)\\]\\]>"));
-    for (auto it = line.globalMatch(Svg); it.hasNext();) {
-        const auto m = it.next();
-        out.lines.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                             m.captured(4).toDouble(), svgColour(m.captured(5))});
-    }
+    addLinesAndTexts(out, Svg, line, text);
     for (auto it = rect.globalMatch(Svg); it.hasNext();) {
         const auto m = it.next();
-        out.rects.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                             m.captured(4).toDouble(), svgColour(m.captured(5))});
+        out.rects.push_back(svgShape(m, svgColour(m.captured(5))));
     }
-    for (auto it = text.globalMatch(Svg); it.hasNext();)
-        out.texts << it.next().captured(1);
     return out;
 }
 
@@ -94,11 +107,7 @@ SvgShapes wmfSvgShapes(const QString &Svg)
     static const QRegularExpression fill(QStringLiteral("(?:^|[;\\s])fill:([#\\w]+)"));
     static const QRegularExpression opacity(QStringLiteral("fill-opacity:([\\d.]+)"));
     static const QRegularExpression text(QStringLiteral("<text[^>]*>\\s*([^<]*?)\\s*</text>"));
-    for (auto it = line.globalMatch(Svg); it.hasNext();) {
-        const auto m = it.next();
-        out.lines.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                             m.captured(4).toDouble(), svgColour(m.captured(5))});
-    }
+    addLinesAndTexts(out, Svg, line, text);
     for (auto it = rect.globalMatch(Svg); it.hasNext();) {
         const auto m = it.next();
         const QString style = m.captured(5);
@@ -107,11 +116,8 @@ SvgShapes wmfSvgShapes(const QString &Svg)
         QRgb colour = svgColour(fill.match(style).captured(1));
         if (o.hasMatch() && o.captured(1).toDouble() < 1.0)
             colour = 0;
-        out.rects.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                             m.captured(4).toDouble(), colour});
+        out.rects.push_back(svgShape(m, colour));
     }
-    for (auto it = text.globalMatch(Svg); it.hasNext();)
-        out.texts << it.next().captured(1);
     return out;
 }
 
