@@ -72,10 +72,8 @@ void tBandScan::ScanBySteps(double ScanStart, double ScanEnd)
     const double step = card_.FMStep();
     if (!(step > 0))
         return;
-    // The sum drifts from the grid by a hair; the end is compared as the
-    // frequencies read, so that the band's last step is tested too.
     double f = ScanStart;
-    while (!below(ScanEnd, f)) {
+    while (f <= ScanEnd) {
         if (hooks_.Caption)
             hooks_.Caption(TestingCaption(f));
         card_.Tune(StereoOn, bFM, f);

@@ -50,8 +50,8 @@ public:
     void Start();
 
     // Tunes every frequency from ScanStart on, adding the card's FM step
-    // (repeated addition, as the card's grid is walked), while its
-    // "000.000" text is not above ScanEnd's: ScanEnd itself is tested.
+    // (repeated addition, as the card's grid is walked), while it is not
+    // above ScanEnd.
     void ScanBySteps(double ScanStart, double ScanEnd);
     // The RadioTrack II's seek over the FM band: levels 0..3 when All, else
     // Level alone.
