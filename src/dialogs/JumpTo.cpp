@@ -62,16 +62,9 @@ QString editText(double value, int decimals)
 tJumpToCard tJumpToCard::FromCard(const TRadioCard &Card)
 {
     tJumpToCard c;
+    static_cast<tTunerRange &>(c) = tTunerRange::Of(Card);
     c.Band = Card.Band();
     c.Frequency = Card.Frequency();
-    c.HasFM = Card.HasFM();
-    c.HasAM = Card.HasAM();
-    c.FMStep = Card.FMStep();
-    c.AMStep = Card.AMStep();
-    c.FMMin = Card.FMMin();
-    c.FMMax = Card.FMMax();
-    c.AMMin = Card.AMMin();
-    c.AMMax = Card.AMMax();
     return c;
 }
 

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QValidator>
 
+#include "core/EditedPresets.h"
 #include "dialogs/ToolDialog.h"
 #include "radiocards/CardModels.h"
 
@@ -16,18 +17,12 @@ class TRadioCard;
 // What the jump-to dialog reads from the tuner: its band and frequency, the
 // bands it has, its step units and the limits of both bands (the FM limits
 // follow the Japanese band when it is on).
-struct tJumpToCard {
+struct tJumpToCard : tTunerRange {
     tBand Band = bFM;
     double Frequency = kFMMin;  // MHz
-    bool HasFM = true;
-    bool HasAM = false;
-    double FMStep = 0.05;   // MHz
-    double AMStep = 0.001;  // MHz
-    double FMMin = kFMMin;
-    double FMMax = kFMMax;
-    double AMMin = kAMMin;
-    double AMMax = kAMMax;
 
+    // A card of the FM band alone until told otherwise.
+    tJumpToCard() { HasAM = false; }
     static tJumpToCard FromCard(const TRadioCard &Card);
 };
 
