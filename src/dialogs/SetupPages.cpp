@@ -1,6 +1,7 @@
 // The settings dialog's pages: construction and loading. The handlers are
 // in SetupPagesHandlers.cpp.
 #include "dialogs/SetupPages.h"
+#include "dialogs/SetupSound.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -929,14 +930,9 @@ void tSetupPages::DrawPreviewStations()
 
 void tSetupPages::ShowNoSoundCard()
 {
-    auto hideControls = [](QGroupBox *Group, QLabel *Picture) {
-        Group->setEnabled(false);
-        for (QWidget *w : Group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            w->setVisible(w == Picture);
-    };
     if (File) {
-        hideControls(gQuick, NoSc4);
-        hideControls(gPrograms, NoSc5);
+        tSetupSound::ShowNoSoundCard(gQuick, NoSc4);
+        tSetupSound::ShowNoSoundCard(gPrograms, NoSc5);
     }
     if (Meter) {
         MType->hide();
