@@ -22,9 +22,7 @@
 
 namespace {
 
-// The handler of each command. A command without a handler here runs its
-// menu item instead (nullptr rows: their families provide the handler
-// through that item).
+// The handler of each command; only the reserved position has none.
 struct tCommandHandler {
     TKeyboardCommand Command;
     void (tdMain::*Handler)();
@@ -74,10 +72,10 @@ constexpr std::array<tCommandHandler, cmCommandCount> kHandlers{{
 
 static_assert([] {
     for (int i = 0; i < cmCommandCount; ++i)
-        if (kHandlers[i].Command != i)
+        if (kHandlers[i].Command != i || (i != cmReserved && !kHandlers[i].Handler))
             return false;
     return true;
-}(), "the handler table follows the command numbers");
+}(), "the handler table follows the command numbers, with a handler for every command");
 
 // Hands the main window's keys to its key handler before any control sees them.
 class tKeyPreview : public QObject {
@@ -112,14 +110,7 @@ void tdMain::RunKeyboardCommand(int n)
         return;
     if (KeyboardCommandWatch && !KeyboardCommandWatch(info->Command))
         return;
-    if (auto handler = kHandlers[info->Command].Handler) {
-        (this->*handler)();
-        return;
-    }
-    if (!info->MenuItem)
-        return;
-    if (QAction *item = findChild<QAction *>(QLatin1String(info->MenuItem)))
-        item->trigger();
+    (this->*kHandlers[info->Command].Handler)();
 }
 
 bool tdMain::KeyManager(const QKeyEvent &Key)
