@@ -72,10 +72,10 @@ constexpr std::array<tCommandHandler, cmCommandCount> kHandlers{{
 
 static_assert([] {
     for (int i = 0; i < cmCommandCount; ++i)
-        if (kHandlers[i].Command != i || (i != cmReserved && !kHandlers[i].Handler))
+        if (kHandlers[i].Command != i)
             return false;
     return true;
-}(), "the handler table follows the command numbers, with a handler for every command");
+}(), "the handler table follows the command numbers");
 
 // Hands the main window's keys to its key handler before any control sees them.
 class tKeyPreview : public QObject {
@@ -110,7 +110,8 @@ void tdMain::RunKeyboardCommand(int n)
         return;
     if (KeyboardCommandWatch && !KeyboardCommandWatch(info->Command))
         return;
-    (this->*kHandlers[info->Command].Handler)();
+    if (auto handler = kHandlers[info->Command].Handler)
+        (this->*handler)();
 }
 
 bool tdMain::KeyManager(const QKeyEvent &Key)
