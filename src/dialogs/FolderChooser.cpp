@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "platform/FreeSpace.h"
 #include "platform/RegionalSettings.h"
 
 namespace {
@@ -200,9 +201,7 @@ void tdFolder::DriveChange(int Index)
 
 qint64 tdFolder::FreeKilobytes(const QString &Folder)
 {
-    const QStorageInfo volume(Folder);
-    const qint64 bytes = volume.isValid() && volume.isReady() ? volume.bytesAvailable() : -1;
-    return bytes / 1024;  // -1 div 1024 is 0
+    return FreeBytesAt(Folder) / 1024;  // -1 div 1024 is 0
 }
 
 QString tdFolder::FreeSpaceText(qint64 Kilobytes)

@@ -14,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStorageInfo>
 
 #include <cmath>
 #include <set>
@@ -29,6 +28,7 @@
 #include "dialogs/SetupPagesParts.h"
 #include "model/ColorNames.h"
 #include "model/KeyboardCommands.h"
+#include "platform/FreeSpace.h"
 
 namespace SetupPagesParts {
 
@@ -579,10 +579,7 @@ qint64 tSetupPages::FolderFreeBytes(const QString &Folder)
             break;
         path = parent;
     }
-    const QStorageInfo volume(path);
-    if (!volume.isValid() || !volume.isReady())
-        return -1;
-    return volume.bytesAvailable();
+    return FreeBytesAt(path);
 }
 
 QString tSetupPages::FreeSpaceHint(qint64 FreeBytes)

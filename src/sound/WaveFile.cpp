@@ -2,13 +2,15 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include "platform/FreeSpace.h"
 
 namespace {
 
@@ -30,11 +32,7 @@ int64_t folderFreeSpace(const QString &Path)
 {
     if (Path.isEmpty())
         return 0;
-    const QByteArray folder = QFileInfo(Path).absolutePath().toLocal8Bit();
-    struct statvfs st {};
-    if (::statvfs(folder.constData(), &st) != 0)
-        return 0;
-    return int64_t(st.f_bavail) * int64_t(st.f_frsize);
+    return std::max<int64_t>(0, FreeBytesAt(QFileInfo(Path).absolutePath()));
 }
 
 }  // namespace

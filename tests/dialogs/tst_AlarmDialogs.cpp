@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "TestShots.h"
 #include "controls/Display.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/AlarmDialog.h"
@@ -191,8 +192,8 @@ private slots:
         QCOMPARE(topic, QStringLiteral("Sleep_function"));
     }
 
-    // Pictures to look at: /tmp/kelvano-alarm-<edition>.png and
-    // /tmp/kelvano-sleep-<edition>.png.
+    // Pictures to look at (with KELVANO_SHOTS): alarm-<edition>.png and
+    // sleep-<edition>.png.
     void pictures()
     {
         const tPresetsP p = somePresets();
@@ -206,14 +207,14 @@ private slots:
             alarm.SetMinute(45);
             alarm.show();
             QVERIFY(QTest::qWaitForWindowExposed(&alarm));
-            QVERIFY(alarm.grab().save(QStringLiteral("/tmp/kelvano-alarm-%1.png").arg(int(e))));
+            saveShot(alarm, QStringLiteral("alarm-%1").arg(int(e)));
             QWidget *plate = alarm.findChild<QWidget *>(QStringLiteral("Plate"));
-            QVERIFY(plate->grab().scaled(plate->size() * 4).save(QStringLiteral("/tmp/kelvano-alarm-cells.png")));
+            saveShot(plate->grab().scaled(plate->size() * 4).toImage(), QStringLiteral("alarm-cells"));
             tdSnooze snooze;
             snooze.SetMinutes(20);
             snooze.show();
             QVERIFY(QTest::qWaitForWindowExposed(&snooze));
-            QVERIFY(snooze.grab().save(QStringLiteral("/tmp/kelvano-sleep-%1.png").arg(int(e))));
+            saveShot(snooze, QStringLiteral("sleep-%1").arg(int(e)));
         }
     }
 

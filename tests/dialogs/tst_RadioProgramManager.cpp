@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "TestShots.h"
 #include "model/RadioProgramTestKit.h"
 #include "RecordingMessageBoxes.h"
 #include "controls/ScreenFont.h"
@@ -408,9 +409,7 @@ private slots:
                 QVERIFY2(fm.horizontalAdvance(text) + 6 <= d.Grid()->columnWidth(c),
                          qPrintable(QStringLiteral("row %1 column %2: \"%3\"").arg(row).arg(c).arg(text)));
             }
-        const QByteArray shots = qgetenv("KELVANO_SCREENSHOT_DIR");
-        if (!shots.isEmpty())
-            QVERIFY(d.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/rpmanager.png")));
+        saveShot(d, QStringLiteral("rpmanager"));
     }
 };
 

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "TestShots.h"
 #include "controls/LedSpeedButton.h"
 #include "controls/PresetGrid.h"
 #include "controls/ScannerPicture.h"
@@ -718,8 +719,7 @@ void TestScanner::looksWhole()
         QVERIFY2(g->fontMetrics().horizontalAdvance(g->title()) + 16 <= g->width(), qPrintable(g->title()));
     const QCheckBox *all = r.find<QCheckBox>("All");
     QVERIFY(all->sizeHint().width() <= all->width());
-    if (const QByteArray dir = qgetenv("KELVANO_SHOT_DIR"); !dir.isEmpty())
-        d.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("scanner-%1.png").arg(edition)));
+    saveShot(d, QStringLiteral("scanner-%1").arg(edition));
     setEdition(Edition::Full);
 }
 

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "FakeFormMixer.h"
+#include "TestShots.h"
 #include "TextsFitCheck.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/Beep.h"
@@ -937,10 +938,7 @@ void TestSetupSound::look()
     r.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(r.dialog.get()));
     QVERIFY(r.page->Page->width() >= r.page->Page->minimumSizeHint().width());
-    QDir().mkpath(QStringLiteral("/tmp/kelvano-shots"));
-    QVERIFY(r.dialog->grab().save(QStringLiteral("/tmp/kelvano-shots/setup-sound-%1-%2.png")
-                                      .arg(int(edition))
-                                      .arg(soundCard ? "card" : "nocard")));
+    saveShot(*r.dialog, QStringLiteral("setup-sound-%1-%2").arg(int(edition)).arg(soundCard ? "card" : "nocard"));
     checkTextsFit(*r.page->Page);
 }
 

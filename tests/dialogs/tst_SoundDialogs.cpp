@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "FakeFormMixer.h"
+#include "TestShots.h"
 #include "TextsFitCheck.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/MixerDialog.h"
@@ -35,8 +36,7 @@ void shoot(QWidget &w, const QString &name)
 {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QDir().mkpath(QStringLiteral("/tmp/kelvano-shots"));
-    QVERIFY(w.grab().save(QStringLiteral("/tmp/kelvano-shots/") + name + QStringLiteral(".png")));
+    saveShot(w, name);
 }
 
 struct CardRig {

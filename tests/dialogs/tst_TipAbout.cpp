@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <deque>
 
+#include "TestShots.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AlarmDialog.h"
 #include "dialogs/HelpWindow.h"
@@ -402,7 +403,7 @@ private slots:
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QVERIFY2(labelMisfits(&about).isEmpty(), qPrintable(labelMisfits(&about).join("; ")));
-        about.grab().save("/tmp/kelvano-about-" + tag + ".png");
+        saveShot(about, "about-" + tag);
 
         QTemporaryDir dir;
         const QString file = writeFile(dir, "A long tip that has to wrap over several lines of the white panel "
@@ -414,12 +415,12 @@ private slots:
         QVERIFY2(labelMisfits(&tip).isEmpty(), qPrintable(labelMisfits(&tip).join("; ")));
         // The tip wraps: no sideways scrolling.
         QCOMPARE(tip.Tip()->document()->size().width(), qreal(tip.Tip()->viewport()->width()));
-        tip.grab().save("/tmp/kelvano-tip-" + tag + ".png");
+        saveShot(tip, "tip-" + tag);
         tTipOfTheDayForm none(dir.filePath("missing/very/long/folder/name/of/the/tip/file/Kelvano.txt"), QueuedDraw());
         none.show();
         QVERIFY(QTest::qWaitForWindowExposed(&none));
         QVERIFY2(labelMisfits(&none).isEmpty(), qPrintable(labelMisfits(&none).join("; ")));
-        none.grab().save("/tmp/kelvano-tip-none-" + tag + ".png");
+        saveShot(none, "tip-none-" + tag);
         // A long line and a word longer than the panel wrap, and scroll down.
         tTipOfTheDayForm longTip(writeFile(dir, QByteArray(5000, 'w') + " " + QByteArray(200000, 'x').replace(
                                                     QByteArray("xxxxxxxxxx"), QByteArray("xxxxxxxxx ")) +
@@ -433,7 +434,7 @@ private slots:
         QCOMPARE(longTip.size(), tip.size());
         OpenHelp(&about, "Welcome");
         QVERIFY(QTest::qWaitForWindowExposed(helpWindowOf(&about)));
-        helpWindowOf(&about)->grab().save("/tmp/kelvano-help-" + tag + ".png");
+        saveShot(*helpWindowOf(&about), "help-" + tag);
     }
 
     // The session ends while the tip shows: the shutdown event runs, the

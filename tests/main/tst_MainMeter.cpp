@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "TestShots.h"
 #include "../controls/PaintCounter.h"
 #include "CreateTestKit.h"
 #include "MainWindowTestKit.h"
@@ -425,11 +426,10 @@ private slots:
 
     void screenshotsOfEveryStyle()
     {
-        // With KELVANO_METER_SHOTS set to a folder, the main window with the
+        // With KELVANO_SHOTS set to a folder, the main window with the
         // meter in each style is saved there for a look.
-        const QString dir = qEnvironmentVariable("KELVANO_METER_SHOTS");
-        if (dir.isEmpty())
-            QSKIP("KELVANO_METER_SHOTS not set");
+        if (shotFolder().isEmpty())
+            QSKIP("KELVANO_SHOTS not set");
         MeterRig r;
         r.w->Settings.MeterProportional = false;
         r.w->ApplyLayout();
@@ -461,10 +461,10 @@ private slots:
             r.w->Settings.MeterType = s.type;
             r.w->FeedMeter(f, left.data(), right.data(), left.size());
             QCoreApplication::processEvents();
-            const QString name = dir + QStringLiteral("/meter-") + QLatin1String(s.name);
-            QVERIFY(r.w->grab().save(name + QStringLiteral(".png")));
+            const QString name = QStringLiteral("meter-") + QLatin1String(s.name);
+            saveShot(*r.w, name);
             const QPixmap field = r.meter()->grab();
-            QVERIFY(field.scaled(field.size() * 4).save(name + QStringLiteral("-zoom.png")));
+            saveShot(field.scaled(field.size() * 4).toImage(), name + QStringLiteral("-zoom"));
         }
     }
 };

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "TestShots.h"
 #include "model/RadioProgramTestKit.h"
 #include "sound/WaveBytesTestKit.h"
 #include "DdeTestKit.h"
@@ -386,9 +387,7 @@ private slots:
         r.w().SetRPManagerDialog([&](tdRPManager &d) {
             ++shown;
             d.show();
-            const QByteArray shots = qgetenv("KELVANO_SCREENSHOT_DIR");
-            if (!shots.isEmpty())
-                d.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/rpmanager-middle.png"));
+            saveShot(d, QStringLiteral("rpmanager-middle"));
             return false;
         });
         r.act("msRPManager")->trigger();

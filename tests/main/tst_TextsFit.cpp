@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QListWidget>
 
+#include "TestShots.h"
 #include "MainWindowTestKit.h"
 #include "model/LayoutTemplates.h"
 #include "main/PanelColours.h"
@@ -484,11 +485,7 @@ void TestTextsFit::organizerInEveryEdition()
                 found << state + QStringLiteral(": %1 sticks out of %2")
                                      .arg(child->objectName(), child->parentWidget()->objectName());
         }
-        if (const QByteArray grabs = qgetenv("KELVANO_GRAB_DIR"); !grabs.isEmpty())
-            d.grab().save(QStringLiteral("%1/organizer-ed%2-%3.png")
-                              .arg(QString::fromLocal8Bit(grabs))
-                              .arg(edition)
-                              .arg(state));
+        saveShot(d, QStringLiteral("organizer-ed%1-%2").arg(edition).arg(state));
     };
     check(QStringLiteral("root"));
     for (const char *name : {"AM", "Folder"}) {

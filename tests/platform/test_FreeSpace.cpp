@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/FreeSpace.h"
+
+// The free space is asked of the path itself: a folder, a file in it and the
+// folder of a fresh temporary folder all answer; what cannot be asked is -1.
+TEST(FreeSpace, AnswersForWhatExists)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("f")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_GT(FreeBytesAt(dir.path()), 0);
+    EXPECT_EQ(FreeBytesAt(file.fileName()), FreeBytesAt(dir.path()));
+    EXPECT_GT(FreeBytesAt(QDir::tempPath()), 0);
+}
+
+TEST(FreeSpace, WhatCannotBeAskedIsMinusOne)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(FreeBytesAt(QString()), -1);
+    EXPECT_EQ(FreeBytesAt(dir.filePath(QStringLiteral("no/such/folder"))), -1);
+}
