@@ -889,6 +889,7 @@ void tdProgr::ReloadClick() { ShowItem(); }
 void tdProgr::restoreCard()
 {
     host_.Card->Tune(SavedStereo_, SavedBand_, SavedFrequency_);
+    cardTuned_ = false;
 }
 
 void tdProgr::StopFrequencyTest()
@@ -931,6 +932,7 @@ void tdProgr::btPrFreqClick()
         return;
     }
     card.Tune(FreqStereo->isChecked(), FreqBand_, f);
+    cardTuned_ = true;
     Tuned->setText(card.GetSignal() != 0 ? QStringLiteral("Tuned") : QStringLiteral("Not tuned"));
     Tuned->show();
     Preview->setInterval(5000);
@@ -1079,15 +1081,19 @@ void tdProgr::done(int Result)
     }
     const bool same = !host_.Active || ScriptEqualsActive(Title->text(), script_, *host_.Active);
     const bool close = same || ask(QStringLiteral("Script is changed!\rAre you sure ?"));
-    // Whatever the answer: the test ends, the station of opening plays with
-    // the main window's mute state, and the file name goes back.
+    // Whatever the answer: the test ends, the card takes the main window's
+    // mute state as it is now, and the file name goes back. The station of
+    // opening is tuned again only when a test of the editor left the card
+    // elsewhere: a station the alarm or a radio program tuned meanwhile
+    // stays (a radio program records it).
     if (PreviewIndex_ >= 0 || btPrFreq->isChecked())
         StopFrequencyTest();
     Preview->stop();
     btPrBeep->setChecked(false);
     PreviewIndex_ = -1;
-    restoreCard();
-    if (host_.MuteOn)
+    if (cardTuned_)
+        restoreCard();
+    if (host_.MuteOn && host_.MuteOn())
         host_.Card->Mute();
     else
         host_.Card->Unmute();
