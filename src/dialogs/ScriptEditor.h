@@ -107,7 +107,7 @@ protected:
 private:
     void buildForm();
     void UpdateControls();
-    void ShowItem();
+    void ShowItem(bool TakeFocus = true);
     void hideKindPanels();
     void SetTimeRange(int Row);
     void ShowTimeRange();
