@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/RegionalSettings.h"
+
 int MinuteOfDay(const QTime &Time) { return Time.isValid() ? Time.hour() * 60 + Time.minute() : 0; }
 
 QTime TimeOfMinute(int Minute)
@@ -10,10 +12,19 @@ QTime TimeOfMinute(int Minute)
     return QTime(Minute / 60, Minute % 60, 0);
 }
 
-QString MinuteText(int Minute)
+namespace {
+
+QString minuteText(int Minute, QChar Separator)
 {
-    return QStringLiteral("%1:%2").arg(Minute / 60, 2, 10, QLatin1Char('0')).arg(Minute % 60, 2, 10, QLatin1Char('0'));
+    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return twoDigits(Minute / 60) + Separator + twoDigits(Minute % 60);
 }
+
+}  // namespace
+
+QString MinuteText(int Minute) { return minuteText(Minute, QLatin1Char(':')); }
+
+QString ScriptRowTimeText(int Minute) { return minuteText(Minute, regional().timeSeparator); }
 
 namespace {
 

@@ -33,6 +33,10 @@ int MinuteOfDay(const QTime &Time);
 QTime TimeOfMinute(int Minute);
 // "HH:MM".
 QString MinuteText(int Minute);
+// The time of a script row: the hour of the day with two digits, the
+// system's time separator and the minute with two digits ("07.30" where the
+// separator is ".").
+QString ScriptRowTimeText(int Minute);
 
 // The time of an entry appended after the last one: one minute after it, or
 // for an empty script the time of day Now (00:00 gives 00:01). Nothing when

@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -350,6 +351,10 @@ void tdProgr::buildForm()
     connect(iAdd, &QAction::triggered, this, &tdProgr::RightClick);
     connect(iDelete, &QAction::triggered, this, &tdProgr::LeftClick);
     connect(Script, &QListWidget::itemClicked, this, [this] { ScriptClick(); });
+    // A row chosen with the keyboard, or by a press released elsewhere, is
+    // shown as well: the panel always edits the row that is selected. The
+    // focus stays in the list, so the arrows go on moving through it.
+    connect(Script, &QListWidget::currentRowChanged, this, [this] { ShowItem(false); });
 
     label(client, "Label8", QStringLiteral("Title"), 8, 166);
     Title = new QLineEdit(client);
@@ -496,13 +501,17 @@ void tdProgr::refreshRow(int Row)
     QListWidgetItem *it = Script->item(Row);
     const zAction &a = *script_[size_t(Row)];
     it->setData(Qt::UserRole, int(a.Kind));
-    it->setData(Qt::UserRole + 1, MinuteText(MinuteOfDay(a.Time)));
-    it->setText(KindName(a.Kind) + QLatin1Char(' ') + MinuteText(MinuteOfDay(a.Time)));
+    const QString time = ScriptRowTimeText(MinuteOfDay(a.Time));
+    it->setData(Qt::UserRole + 1, time);
+    it->setText(KindName(a.Kind) + QLatin1Char(' ') + time);
 }
 
 void tdProgr::refreshList()
 {
     const int row = Script->currentRow();
+    // The rows in between are not the user's choice; the callers show the
+    // row they select afterwards.
+    const QSignalBlocker quiet(Script);
     Script->clear();
     for (size_t i = 0; i < script_.size(); ++i) {
         Script->addItem(QString());
@@ -670,7 +679,7 @@ void tdProgr::LeftClick()
 
 void tdProgr::ScriptClick() { ShowItem(); }
 
-void tdProgr::ShowItem()
+void tdProgr::ShowItem(bool TakeFocus)
 {
     const int row = SelectedRow();
     if (row < 0 || row >= int(script_.size()))
@@ -738,6 +747,8 @@ void tdProgr::ShowItem()
     TimeMM->setValue(a.Time.minute());
     clamping_ = false;
     ShowTimeRange();
+    if (!TakeFocus)
+        return;
     if (a.Kind == akBeep)
         Times->setFocus();
     else if (a.Kind == akVolume)
@@ -889,6 +900,7 @@ void tdProgr::ReloadClick() { ShowItem(); }
 void tdProgr::restoreCard()
 {
     host_.Card->Tune(SavedStereo_, SavedBand_, SavedFrequency_);
+    cardTuned_ = false;
 }
 
 void tdProgr::StopFrequencyTest()
@@ -931,6 +943,7 @@ void tdProgr::btPrFreqClick()
         return;
     }
     card.Tune(FreqStereo->isChecked(), FreqBand_, f);
+    cardTuned_ = true;
     Tuned->setText(card.GetSignal() != 0 ? QStringLiteral("Tuned") : QStringLiteral("Not tuned"));
     Tuned->show();
     Preview->setInterval(5000);
@@ -1079,15 +1092,19 @@ void tdProgr::done(int Result)
     }
     const bool same = !host_.Active || ScriptEqualsActive(Title->text(), script_, *host_.Active);
     const bool close = same || ask(QStringLiteral("Script is changed!\rAre you sure ?"));
-    // Whatever the answer: the test ends, the station of opening plays with
-    // the main window's mute state, and the file name goes back.
+    // Whatever the answer: the test ends, the card takes the main window's
+    // mute state as it is now, and the file name goes back. The station of
+    // opening is tuned again only when a test of the editor left the card
+    // elsewhere: a station the alarm or a radio program tuned meanwhile
+    // stays (a radio program records it).
     if (PreviewIndex_ >= 0 || btPrFreq->isChecked())
         StopFrequencyTest();
     Preview->stop();
     btPrBeep->setChecked(false);
     PreviewIndex_ = -1;
-    restoreCard();
-    if (host_.MuteOn)
+    if (cardTuned_)
+        restoreCard();
+    if (host_.MuteOn && host_.MuteOn())
         host_.Card->Mute();
     else
         host_.Card->Unmute();

@@ -38,7 +38,9 @@ struct tScriptEditorHost {
     const tPresetsP *Presets = nullptr;
     tScript *Active = nullptr;
     QString *ScriptFileName = nullptr;
-    bool MuteOn = false;
+    // The main window's mute state as it is now (empty: not muted); read at
+    // closing, since a sleep timer may mute the radio while the editor is open.
+    std::function<bool()> MuteOn;
     // Message boxes (nullptr: the program's own).
     MessageBoxes *Boxes = nullptr;
     // One tone of Hz for Ms milliseconds (empty: the system beep).
@@ -55,9 +57,10 @@ struct tScriptEditorHost {
 // palette of actions, each at a time of day; new and moved entries take a
 // time between their neighbours and the time fields keep to the gap between
 // them, so the list stays in time order. On OK the host's active script is
-// replaced by the edited one; at every closing the card plays the station it
-// played at opening, with the host's mute state. Help asks for the topic
-// "Scripting" (helpRequested).
+// replaced by the edited one; at every closing the card takes the host's
+// mute state, and the station it played at opening when a frequency test
+// left it elsewhere (a station the alarm or a radio program tuned meanwhile
+// stays). Help asks for the topic "Scripting" (helpRequested).
 class tdProgr : public tToolDialog {
     Q_OBJECT
 public:
@@ -104,7 +107,7 @@ protected:
 private:
     void buildForm();
     void UpdateControls();
-    void ShowItem();
+    void ShowItem(bool TakeFocus = true);
     void hideKindPanels();
     void SetTimeRange(int Row);
     void ShowTimeRange();
@@ -138,6 +141,7 @@ private:
     double SavedFrequency_ = 0;
     tBand SavedBand_ = bFM;
     bool SavedStereo_ = false;
+    bool cardTuned_ = false;  // a frequency test tuned the card away from the saved station
     tBand FreqBand_ = bFM;
     bool clamping_ = false;
 

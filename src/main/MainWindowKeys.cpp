@@ -253,6 +253,9 @@ void tdMain::ApplyMenuShortcuts()
         if (!item)
             continue;
         item->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(c.unicode()))));
+        // Qt ignores the shortcut of an item that sits only in a hidden menu
+        // bar; on the window as well, it works while the bar is hidden.
+        addAction(item);
         menuShortcuts_.append(item);
     }
 }

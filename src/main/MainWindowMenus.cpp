@@ -46,6 +46,36 @@ private:
     std::function<void()> action_;
 };
 
+// A double click on the window's own free area (the client area where no
+// control lies, and the display panel's border): the way back when the
+// menu bar is hidden, since the menu bar is gone then and the title bar's
+// double click belongs to the window manager. A double click that a control
+// passed on to its parent is not one on the free area.
+class tFreeAreaDoubleClick : public QObject {
+public:
+    tFreeAreaDoubleClick(QObject *Parent, std::function<void()> Action)
+        : QObject(Parent), action_(std::move(Action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::MouseButtonDblClick && Watched->isWidgetType()) {
+            const auto *m = static_cast<QMouseEvent *>(Event);
+            if (m->button() == Qt::LeftButton &&
+                !static_cast<QWidget *>(Watched)->childAt(m->position().toPoint())) {
+                action_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 using tHandler = void (tdMain::*)();
 
 // One entry of a menu: an item, a submenu or a separator (Name nullptr).
@@ -265,6 +295,10 @@ void tdMain::arrangeMenus()
     else
         ShowMenuIcons();
     menuBar()->installEventFilter(new tMenuBarDoubleClick(menuBar(), [this] { Do_HSM(); }));
+    auto *freeArea = new tFreeAreaDoubleClick(this, [this] { Do_HSM(); });
+    for (QWidget *w : {centralWidget(), Panel})
+        if (w)
+            w->installEventFilter(freeArea);
 }
 
 void tdMain::HideMenuIcons()

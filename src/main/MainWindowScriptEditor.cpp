@@ -18,7 +18,7 @@ bool tdMain::ExecScriptEditor(tScript &Script, QString &FileName)
     host.Presets = &PresetTable;
     host.Active = &Script;
     host.ScriptFileName = &FileName;
-    host.MuteOn = MuteOn;
+    host.MuteOn = [this] { return MuteOn; };
     host.Boxes = &boxes();
     tdProgr editor(host, this);
     return editor.exec() == QDialog::Accepted;

@@ -124,13 +124,15 @@ void tdMain::Stations_Scanner()
     StationDialogScope scope(*this);
     const tBand savedBand = card_->Band();
     const double savedFrequency = card_->Frequency();
-    // On OK the scanner has copied its presets into the table.
+    // On OK the scanner has copied its presets into the table: the menus and
+    // the buttons follow it as after the other tools.
     const bool ok = stationTools().Scanner(*this);
     if (quitting())
         return;
     if (ok)
-        RebuildPresetMenus();
-    scope.restore();
+        showChangedPresets(&scope);
+    else
+        scope.restore();
     TuneTo(savedBand, false, savedFrequency);
     ReturnToCurrentPreset();
 }

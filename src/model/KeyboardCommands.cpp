@@ -15,8 +15,11 @@ constexpr std::array<tKeyboardCommandInfo, cmCommandCount> kCommands{{
     {cmMuteOnOff, "cmMuteOnOff", 'M', "msMute", true},
     {cmDecFreq, "cmDecFreq", '-', "msTuneLeft", true},
     {cmIncFreq, "cmIncFreq", '+', "msTuneRight", true},
-    {cmDecStep, "cmDecStep", ',', "msStepMinus", true},
-    {cmIncStep, "cmIncStep", '.', "msStepPlus", true},
+    // cmDecStep runs the handler of "Step +" (the step grows) and cmIncStep
+    // that of "Step -": each shortcut sits on the item whose handler its key
+    // runs, so the key and Ctrl + the key do the same.
+    {cmDecStep, "cmDecStep", ',', "msStepPlus", true},
+    {cmIncStep, "cmIncStep", '.', "msStepMinus", true},
     {cmSleepOnOff, "cmSleepOnOff", 'S', "msSleep", true},
     {cmAlarmOnOff, "cmAlarmOnOff", 'A', "msAlarm", true},
     {cmScanLeft, "cmScanLeft", '<', "msScanLeft", true},

@@ -203,6 +203,60 @@ private slots:
         QCOMPARE(r.times(), (std::vector<int>{hm(7, 30), hm(7, 31), hm(7, 32)}));
     }
 
+    // A row chosen with the keyboard or by a press released elsewhere is
+    // shown, so the panel's Save writes the chosen entry's own time back
+    // and the list stays in time order.
+    void aRowChosenWithoutAClickIsShown()
+    {
+        EditorRig r;
+        for (int i = 0; i < 3; ++i) {
+            auto v = std::make_shared<zVolume>(QTime(9, 6 + i));
+            v->Volume = uint8_t(5 * (i + 1));
+            r.active.Add(v);
+        }
+        r.open();
+        r.d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(r.d.get()));
+        auto *list = r.find<QListWidget>("Script");
+        auto *hh = r.find<QSpinBox>("TimeHH");
+        auto *mm = r.find<QSpinBox>("TimeMM");
+        auto *volume = r.find<QSlider>("Volume");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(r.d->SelectedRow(), 2);
+        QCOMPARE(volume->value(), 15);
+        QCOMPARE(hh->value() * 60 + mm->value(), hm(9, 8));
+        QCOMPARE(r.find<QLabel>("bTime")->text(), QStringLiteral("09:08"));
+        QCOMPARE(r.d->focusWidget(), list);  // the arrows go on in the list
+        r.d->SaveClick();
+        QCOMPARE(r.times(), (std::vector<int>{hm(9, 6), hm(9, 7), hm(9, 8)}));
+        QCOMPARE(static_cast<zVolume &>(*r.d->Entries()[2]).Volume, uint8_t(15));
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(volume->value(), 5);
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(volume->value(), 15);
+        // Pressed on the middle row, released below the rows.
+        QWidget *view = list->viewport();
+        QTest::mousePress(view, Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(5, view->height() - 5));
+        QCOMPARE(r.d->SelectedRow(), 1);
+        QCOMPARE(volume->value(), 10);
+        QCOMPARE(hh->value() * 60 + mm->value(), hm(9, 7));
+    }
+
+    // The rows show the time with the system's time separator.
+    void rowsShowTheSystemsTimeSeparator()
+    {
+        const ScopedRegional dots(RegionalSettings::make(',', '.'));
+        EditorRig r;
+        r.active.Add(std::make_shared<zMuteOn>(QTime(7, 5)));
+        r.open();
+        QListWidgetItem *row = r.find<QListWidget>("Script")->item(0);
+        QCOMPARE(row->data(Qt::UserRole + 1).toString(), QStringLiteral("07.05"));
+        QCOMPARE(row->text(), QStringLiteral("MuteOn 07.05"));
+    }
+
     void fileRoundTripAndErrors()
     {
         QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "CreateTestKit.h"
 #include "StationTestKit.h"
 
+#include <QMenuBar>
 #include <QSlider>
 
 #include <cmath>
@@ -364,6 +365,50 @@ private slots:
         QTest::keyClick(&w, Qt::Key_U, Qt::ControlModifier);
         QCOMPARE(ups, 0);
         QCOMPARE(downs, 1);
+    }
+
+    // A key and Ctrl + the key run the same command, also with the menu
+    // bar hidden (its items and their shortcuts stay).
+    void aKeyAndItsShortcutDoTheSame_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("menuHidden");
+        for (bool hidden : {false, true}) {
+            const char *bar = hidden ? ", menu bar hidden" : "";
+            QTest::newRow(qPrintable(QStringLiteral("cmDecStep%1").arg(bar))) << int(cmDecStep) << hidden;
+            QTest::newRow(qPrintable(QStringLiteral("cmIncStep%1").arg(bar))) << int(cmIncStep) << hidden;
+            QTest::newRow(qPrintable(QStringLiteral("cmVolumeUp%1").arg(bar))) << int(cmVolumeUp) << hidden;
+        }
+    }
+    void aKeyAndItsShortcutDoTheSame()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, menuHidden);
+        auto rig = keyRig();
+        tdMain &w = *rig->w;
+        QString keys = w.Settings.KeyboardCommands;
+        keys[command] = QLatin1Char('1');
+        w.Settings.KeyboardCommands = keys;
+        w.ApplyMenuShortcuts();
+        // The step and the volume can move both ways.
+        w.Actions_StepDec();  // "Step +"
+        w.sVolumeChange(128);
+        if (menuHidden != w.Settings.MenuHidden)
+            w.Do_HSM();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.menuBar()->isVisible(), !menuHidden);
+        // The state the command moves: the step, or the volume.
+        auto state = [&] { return command == cmVolumeUp ? double(rig->card->Volume()) : w.Settings.FMStep; };
+        const double before = state();
+        QTest::keyClick(&w, Qt::Key_1);
+        const double byKey = state();
+        QVERIFY(byKey != before);
+        QTest::keyClick(&w, Qt::Key_1, Qt::ControlModifier);
+        const double byShortcut = state();
+        QVERIFY2((byKey - before) * (byShortcut - byKey) > 0,
+                 qPrintable(QStringLiteral("%1 -> %2 -> %3").arg(before).arg(byKey).arg(byShortcut)));
     }
 
     void creationAndTheSettingsDialogGiveTheShortcuts()

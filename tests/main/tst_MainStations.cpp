@@ -340,6 +340,35 @@ private slots:
         QVERIFY(!rig.w->Busy);
     }
 
+    // A tool whose OK changed the table: the buttons of the row shown take
+    // the new presets at once (colour, caption and hint), not only when the
+    // row changes.
+    void buttonsFollowAChangedTable_data()
+    {
+        QTest::addColumn<StationTool>("tool");
+        QTest::newRow("organizer") << StationTool::Organizer;
+        QTest::newRow("editor") << StationTool::Editor;
+        QTest::newRow("scanner") << StationTool::Scanner;
+    }
+    void buttonsFollowAChangedTable()
+    {
+        QFETCH(StationTool, tool);
+        StationRig rig;
+        const QColor stored = rig.button(5)->LedColor();
+        const QColor empty = rig.button(3)->LedColor();
+        QVERIFY(stored != empty);
+        rig.tools.whileOpen = [](tdMain &win) {
+            ::StorePreset(win.PresetTable[3], QStringLiteral("Three"), 101.5, bFM, false);
+            ::ClearPreset(win.PresetTable[5]);
+        };
+        openTool(*rig.w, tool);
+        QCOMPARE(int(rig.w->PresetRow), 1);
+        QCOMPARE(rig.button(3)->toolTip(), QStringLiteral("Three (101.5 MHz)"));
+        QCOMPARE(rig.button(3)->LedColor(), stored);
+        QCOMPARE(rig.button(5)->toolTip(), QString());
+        QCOMPARE(rig.button(5)->LedColor(), empty);
+    }
+
     // The editor on OK has replaced the table, the current preset and the
     // file name: the menus, the buttons and the tuning follow. On Cancel
     // the refreshes run all the same.

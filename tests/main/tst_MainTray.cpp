@@ -88,6 +88,7 @@ private slots:
     void trayMenusFollowThePopup();
     void menuBarHiddenAndShown();
     void menuBarDoubleClick();
+    void freeAreaDoubleClickBringsTheMenuBarBack();
     void menuBarRuleAtStart_data();
     void menuBarRuleAtStart();
     void positionKeptAndCorrected_data();
@@ -378,6 +379,37 @@ void TestMainTray::menuBarDoubleClick()
     QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, empty);
     QVERIFY(rig.w->Settings.MenuHidden);
     QVERIFY(!bar->isVisible());
+}
+
+void TestMainTray::freeAreaDoubleClickBringsTheMenuBarBack()
+{
+    TrayRig rig;
+    QVERIFY(rig.start(true, {{"HideShowMenu", "1"}}));
+    QVERIFY(rig.w->Settings.MenuHidden);
+    QWidget *client = rig.w->centralWidget();
+    QWidget *panel = rig.w->findChild<QWidget *>(QStringLiteral("Panel"));
+    QVERIFY(client && panel);
+    // A group box passes a double click on to the client area: that is no
+    // double click on the free area.
+    auto *group = rig.w->findChild<QWidget *>(QStringLiteral("gpTuner"));
+    QVERIFY(group);
+    QTest::mouseDClick(group, Qt::LeftButton, Qt::NoModifier, QPoint(2, group->height() / 2));
+    QVERIFY(rig.w->Settings.MenuHidden);
+    // The strip above the display, where no control lies: the bar comes back
+    // and goes again.
+    const QPoint free(panel->x() + panel->width() / 2, panel->y() / 2);
+    QVERIFY(!client->childAt(free));
+    QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, free);
+    QVERIFY(!rig.w->Settings.MenuHidden);
+    QVERIFY(rig.w->menuBar()->isVisible());
+    QCOMPARE(rig.item("HideMenu"), QString("OFF"));
+    QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, free);
+    QVERIFY(rig.w->Settings.MenuHidden);
+    // The display panel's border does the same.
+    const QPoint border(panel->width() / 2, panel->height() - 1);
+    QVERIFY(!panel->childAt(border));
+    QTest::mouseDClick(panel, Qt::LeftButton, Qt::NoModifier, border);
+    QVERIFY(!rig.w->Settings.MenuHidden);
 }
 
 void TestMainTray::menuBarRuleAtStart_data()
