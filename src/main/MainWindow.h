@@ -228,6 +228,17 @@ public:
     void ApplySignalCapability();
     tDevCap CurrentCapabilities() const;
 
+    // How a change of the mute state reaches the card.
+    enum class MuteCard {
+        Follow,  // the card is muted or unmuted to match
+        AsIs,    // the state was read from the card, or volume 0 silences it
+    };
+    // When the mute light is redrawn.
+    enum class MuteLight { Now, ByCaller };
+    // The one writer of MuteOn: the state, the Mute item, the card and the
+    // mute light, in that order.
+    void SetMute(bool On, MuteCard Card = MuteCard::Follow, MuteLight Light = MuteLight::Now);
+
     // State indicators.
     void UpdateMuteDisplay();
     void UpdateAlarmDisplay();

@@ -153,10 +153,7 @@ void tdMain::TSleepTimer()
     if (!sleepCountdown_.Expired(clock().nowMs(), ProgrammingOn))
         return;
     // Sleep only mutes: the program goes on, the card stays open.
-    MuteOn = true;
-    PublishMute(true);
-    card_->Mute();
-    UpdateMuteDisplay();
+    SetMute(true);
     SleepOn = false;
     UpdateSleepDisplay();
 }

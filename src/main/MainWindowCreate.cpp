@@ -486,9 +486,7 @@ void tdMain::Options_Settings()
         // The card plays again: the window's mute state follows it. The
         // display is drawn once the volume is back, as a card (or a new
         // model) at volume 0 shows as muted.
-        c.Unmute();
-        MuteOn = false;
-        PublishMute(false);
+        SetMute(false, MuteCard::Follow, MuteLight::ByCaller);
         tryCardStep([&] { c.ChangeVolume(volume); });
         PublishVolume(VolumePercent());
         InitVolumeSlider();

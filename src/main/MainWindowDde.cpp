@@ -200,7 +200,7 @@ TRadioCard &tMainRemote::RadioCard() const { return w_.RadioCard(); }
 bool tMainRemote::GetStereoOn() const { return w_.StereoOn; }
 void tMainRemote::SetStereoOn(bool Value) { w_.StereoOn = Value; }
 bool tMainRemote::GetMuteOn() const { return w_.MuteOn; }
-void tMainRemote::SetMuteOn(bool Value) { w_.MuteOn = Value; }
+void tMainRemote::SetMute(bool On) { w_.SetMute(On); }
 bool tMainRemote::GetScanning() const { return w_.Scanning; }
 int tMainRemote::GetCurrentPreset() const { return w_.Settings.CurrentPreset; }
 const tPresetsP &tMainRemote::GetPresetTable() const { return w_.PresetTable; }

@@ -103,7 +103,7 @@ public:
     bool GetStereoOn() const override;
     void SetStereoOn(bool Value) override;
     bool GetMuteOn() const override;
-    void SetMuteOn(bool Value) override;
+    void SetMute(bool On) override;
     bool GetScanning() const override;
     int GetCurrentPreset() const override;
     const tPresetsP &GetPresetTable() const override;

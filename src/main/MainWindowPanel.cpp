@@ -287,11 +287,9 @@ void tdMain::ApplyDisplayColours()
     ShowTunedState();
     // The card's mute state, taken before the state displays below
     // draw it.
-    MuteOn = card_->Muted();
-    PublishMute(MuteOn);
     // The state displays, which redraw their LEDs and flags in the new
     // colours.
-    UpdateMuteDisplay();
+    SetMute(card_->Muted(), MuteCard::AsIs);
     UpdateProgDisplay();
     UpdateAlarmDisplay();
     UpdateSleepDisplay();

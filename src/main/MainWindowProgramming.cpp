@@ -160,15 +160,8 @@ void tdMain::ExecuteScriptEntry(int n)
     switch (action->Kind) {
     case akMuteOn:
     case akMuteOff:
-        if (CanMuteNow(*card_)) {
-            MuteOn = action->Kind == akMuteOn;
-            PublishMute(MuteOn);
-            if (MuteOn)
-                card_->Mute();
-            else
-                card_->Unmute();
-            UpdateMuteDisplay();
-        }
+        if (CanMuteNow(*card_))
+            SetMute(action->Kind == akMuteOn);
         break;
     case akBeep: {
         const auto &b = static_cast<const zBeep &>(*action);

@@ -166,9 +166,7 @@ void tdMain::showVolumeHint()
 void tdMain::afterVolumeChange()
 {
     PublishVolume(VolumePercent());
-    MuteOn = card_->Muted() || SilentAtZero(*card_);
-    PublishMute(MuteOn);
-    UpdateMuteDisplay();
+    SetMute(card_->Muted() || SilentAtZero(*card_), MuteCard::AsIs);
 }
 
 void tdMain::sVolumeChange(int Value)
@@ -207,19 +205,27 @@ void tdMain::stepVolume(bool Up)
     UpdateRangeControls();
 }
 
+void tdMain::SetMute(bool On, MuteCard Card, MuteLight Light)
+{
+    MuteOn = On;
+    PublishMute(On);
+    if (Card == MuteCard::Follow) {
+        if (On)
+            card_->Mute();
+        else
+            card_->Unmute();
+    }
+    if (Light == MuteLight::Now)
+        UpdateMuteDisplay();
+}
+
 void tdMain::Volume_Mute()
 {
     // A card that cannot mute, or one at volume 0 (already silent), keeps
     // its state.
     if (!card_->HasMute() || SilentAtZero(*card_))
         return;
-    MuteOn = !MuteOn;
-    PublishMute(MuteOn);
-    if (MuteOn)
-        card_->Mute();
-    else
-        card_->Unmute();
-    UpdateMuteDisplay();
+    SetMute(!MuteOn);
 }
 
 void tdMain::Volume_0()
@@ -240,10 +246,9 @@ void tdMain::Volume_0()
         sVolume->setValue(0);
     }
     showVolumeHint();
-    MuteOn = true;
-    PublishMute(true);
+    // Volume 0 is the silence; the card's own mute is left as it is.
+    SetMute(true, MuteCard::AsIs);
     PublishVolume(VolumePercent());
-    UpdateMuteDisplay();
     UpdateRangeControls();
 }
 

@@ -226,13 +226,7 @@ void setMute(tCall &c, bool on)
 {
     if (!CanMuteNow(c.card))
         return;
-    c.h.SetMuteOn(on);
-    c.h.PublishMute(on);
-    if (on)
-        c.card.Mute();
-    else
-        c.card.Unmute();
-    c.h.UpdateMuteDisplay();
+    c.h.SetMute(on);
 }
 
 bool cmdMute(tCall &c) { return switchCommand(c, &tMacroHost::Volume_Mute, setMute); }

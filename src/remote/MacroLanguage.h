@@ -126,7 +126,9 @@ public:
     virtual bool GetStereoOn() const = 0;
     virtual void SetStereoOn(bool Value) = 0;
     virtual bool GetMuteOn() const = 0;
-    virtual void SetMuteOn(bool Value) = 0;
+    // The window's mute writer: the state, the Mute item, the card muted or
+    // unmuted, the mute light.
+    virtual void SetMute(bool On) = 0;
     virtual bool GetScanning() const = 0;
     virtual int GetCurrentPreset() const = 0;  // 0 = none
     virtual const tPresetsP &GetPresetTable() const = 0;

@@ -143,7 +143,16 @@ public:
     bool GetStereoOn() const override { return StereoOn; }
     void SetStereoOn(bool Value) override { StereoOn = Value; }
     bool GetMuteOn() const override { return MuteOn; }
-    void SetMuteOn(bool Value) override { MuteOn = Value; }
+    void SetMute(bool On) override
+    {
+        MuteOn = On;
+        PublishMute(On);
+        if (On)
+            card->Mute();
+        else
+            card->Unmute();
+        UpdateMuteDisplay();
+    }
     bool GetScanning() const override { return Scanning; }
     int GetCurrentPreset() const override { return CurrentPreset; }
     const tPresetsP &GetPresetTable() const override { return PresetTable; }
