@@ -8,7 +8,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include <initializer_list>
+#include <cstddef>
+#include <iterator>
 
 #include "main/MainWindow.h"
 #include "model/TextHelpers.h"
@@ -17,33 +18,27 @@
 
 // ---------------------------------------------------------------- item names
 
-namespace {
-
-QStringList latin1Names(std::initializer_list<const char *> Names)
-{
-    QStringList list;
-    for (const char *name : Names)
-        list << QLatin1String(name);
-    return list;
-}
-
-}  // namespace
-
 QStringList DdeSysItemNames()
 {
-    QStringList names = latin1Names({"Frequency", "Band", "Stereo", "Preset", "Mute", "Volume", "HideMenu",
-                                     "HideForm", "PosXY", "Layout", "OnTop"});
-    for (const tColorSettingRow &row : kColorSettings)
-        names << QLatin1String(row.DdeItem);
-    return names + latin1Names({"Scan", "Off", "Clear", "Memory", "Alarm", "Sleep", "Hardware", "Strenght",
-                                "Recorder", "RadioPrograms"});
+    // The colour and digit-style items follow OnTop; the items from
+    // PresetsList on are not listed.
+    QStringList names;
+    for (const tDdeItemRow &row : kDdeItems) {
+        if (row.Item == tDdeItem::PresetsList)
+            break;
+        names << QLatin1String(row.Name);
+        if (row.Item == tDdeItem::OnTop)
+            for (const tColorSettingRow &colour : kColorSettings)
+                names << QLatin1String(colour.DdeItem);
+    }
+    return names;
 }
 
 QStringList DdeItemNames()
 {
     QStringList names = DdeSysItemNames();
-    names << QStringLiteral("PresetsList") << QStringLiteral("SysItems") << QStringLiteral("Topics")
-          << QStringLiteral("Formats");
+    for (std::size_t i = static_cast<std::size_t>(tDdeItem::PresetsList); i < std::size(kDdeItems); ++i)
+        names << QLatin1String(kDdeItems[i].Name);
     return names;
 }
 
@@ -51,8 +46,9 @@ QStringList DdeEditionItemNames()
 {
     QStringList names = DdeItemNames();
     if (!hasRecording()) {
-        names.removeAll(QStringLiteral("Recorder"));
-        names.removeAll(QStringLiteral("RadioPrograms"));
+        for (const tDdeItemRow &row : kDdeItems)
+            if (row.RecordingOnly)
+                names.removeAll(QLatin1String(row.Name));
     }
     return names;
 }
@@ -63,9 +59,9 @@ tConvDdeItems::tConvDdeItems() : conv_(ddeDefaultServiceName(), QStringLiteral("
 {
     for (const QString &name : DdeEditionItemNames())
         conv_.addItem(name);
-    conv_.item(QStringLiteral("SysItems"))->setLines(DdeSysItemNames());
-    conv_.item(QStringLiteral("Topics"))->setText(QStringLiteral("Kelvano"));
-    conv_.item(QStringLiteral("Formats"))->setText(QStringLiteral("Plain text"));
+    conv_.item(DdeItemName(tDdeItem::SysItems))->setLines(DdeSysItemNames());
+    conv_.item(DdeItemName(tDdeItem::Topics))->setText(QStringLiteral("Kelvano"));
+    conv_.item(DdeItemName(tDdeItem::Formats))->setText(QStringLiteral("Plain text"));
 }
 
 void tConvDdeItems::SetItemText(const QString &Item, const QString &Text)
@@ -296,23 +292,23 @@ void tdMain::InitDdeServer(bool OnSessionBus, tWarningPrompt *Prompt)
         DdeServerConv &conv = remote_->Conv();
 
         struct Handler {
-            const char *item;
+            tDdeItem item;
             void (tdMain::*handler)();
         };
         static const Handler handlers[] = {
-            {"Frequency", &tdMain::WriteFrequency},     {"Band", &tdMain::WriteBand},
-            {"Stereo", &tdMain::WriteStereo},           {"Preset", &tdMain::WritePreset},
-            {"Mute", &tdMain::WriteMute},               {"Volume", &tdMain::WriteVolume},
-            {"HideMenu", &tdMain::WriteHideMenu},       {"HideForm", &tdMain::WriteHideForm},
-            {"PosXY", &tdMain::WritePosXY},             {"Layout", &tdMain::WriteLayout},
-            {"OnTop", &tdMain::WriteOnTop},             {"Scan", &tdMain::DoScan},
-            {"Off", &tdMain::DoOff},                    {"Clear", &tdMain::DoClear},
-            {"Memory", &tdMain::DoMemory},              {"Alarm", &tdMain::DoAlarm},
-            {"Sleep", &tdMain::DoSleep},                {"Strenght", &tdMain::WriteStrenght},
-            {"Recorder", &tdMain::WriteRecorder},
+            {tDdeItem::Frequency, &tdMain::WriteFrequency}, {tDdeItem::Band, &tdMain::WriteBand},
+            {tDdeItem::Stereo, &tdMain::WriteStereo},       {tDdeItem::Preset, &tdMain::WritePreset},
+            {tDdeItem::Mute, &tdMain::WriteMute},           {tDdeItem::Volume, &tdMain::WriteVolume},
+            {tDdeItem::HideMenu, &tdMain::WriteHideMenu},   {tDdeItem::HideForm, &tdMain::WriteHideForm},
+            {tDdeItem::PosXY, &tdMain::WritePosXY},         {tDdeItem::Layout, &tdMain::WriteLayout},
+            {tDdeItem::OnTop, &tdMain::WriteOnTop},         {tDdeItem::Scan, &tdMain::DoScan},
+            {tDdeItem::Off, &tdMain::DoOff},                {tDdeItem::Clear, &tdMain::DoClear},
+            {tDdeItem::Memory, &tdMain::DoMemory},          {tDdeItem::Alarm, &tdMain::DoAlarm},
+            {tDdeItem::Sleep, &tdMain::DoSleep},            {tDdeItem::Strenght, &tdMain::WriteStrenght},
+            {tDdeItem::Recorder, &tdMain::WriteRecorder},
         };
         for (const Handler &h : handlers) {
-            if (DdeServerItem *it = conv.item(QLatin1String(h.item))) {
+            if (DdeServerItem *it = conv.item(DdeItemName(h.item))) {
                 const auto handler = h.handler;
                 it->SetOnPokeData([this, handler](DdeServerItem *) { (this->*handler)(); });
             }

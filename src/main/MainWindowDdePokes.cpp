@@ -25,7 +25,7 @@ bool isToggle(const QString &Text) { return Text.isEmpty() || Text == QLatin1Str
 
 void tdMain::WriteFrequency()
 {
-    remote_->HandlePoke(QStringLiteral("Frequency"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Frequency), true, [this](const QString &Text, QString &Echo) {
         if (Text.isEmpty())
             return ErrMsg::DataRequired;
         QString number = Text;
@@ -43,7 +43,7 @@ void tdMain::WriteFrequency()
 
 void tdMain::WriteBand()
 {
-    remote_->HandlePoke(QStringLiteral("Band"), true, [this](const QString &Text, QString &) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Band), true, [this](const QString &Text, QString &) {
         if (Text == QLatin1String("FM"))
             TuneTo(bFM, false, 0);
         else if (Text == QLatin1String("AM"))
@@ -56,7 +56,7 @@ void tdMain::WriteBand()
 
 void tdMain::WriteStereo()
 {
-    remote_->HandlePoke(QStringLiteral("Stereo"), card_->StereoSwitchable(), [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Stereo), card_->StereoSwitchable(), [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             Actions_Stereo();
             Echo = onOff(StereoOn);
@@ -70,7 +70,7 @@ void tdMain::WriteStereo()
 
 void tdMain::WritePreset()
 {
-    remote_->HandlePoke(QStringLiteral("Preset"), true, [this](const QString &Text, QString &) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Preset), true, [this](const QString &Text, QString &) {
         if (Text.isEmpty()) {
             const int first = FirstStoredPreset(PresetTable);
             if (first == 0)
@@ -91,7 +91,7 @@ void tdMain::WritePreset()
 
 void tdMain::WriteMute()
 {
-    remote_->HandlePoke(QStringLiteral("Mute"), CanMuteNow(*card_), [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Mute), CanMuteNow(*card_), [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             remote_->Volume_Mute();
             Echo = onOff(MuteOn);
@@ -105,7 +105,7 @@ void tdMain::WriteMute()
 
 void tdMain::WriteVolume()
 {
-    remote_->HandlePoke(QStringLiteral("Volume"), card_->VolumeMax() > 0, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Volume), card_->VolumeMax() > 0, [this](const QString &Text, QString &Echo) {
         if (Text.isEmpty()) {
             card_->SetVolume(card_->VolumeMax() / 2);
             PublishVolume(50);
@@ -125,7 +125,7 @@ void tdMain::WriteVolume()
 
 void tdMain::WriteHideMenu()
 {
-    remote_->HandlePoke(QStringLiteral("HideMenu"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::HideMenu), true, [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             remote_->Do_HSM();
             Echo = onOff(Settings.MenuHidden);
@@ -141,7 +141,7 @@ void tdMain::WriteHideMenu()
 
 void tdMain::WriteHideForm()
 {
-    remote_->HandlePoke(QStringLiteral("HideForm"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::HideForm), true, [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             if (FormHidden)
                 remote_->Do_Show();
@@ -164,7 +164,7 @@ void tdMain::WriteHideForm()
 
 void tdMain::WritePosXY()
 {
-    remote_->HandlePoke(QStringLiteral("PosXY"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::PosXY), true, [this](const QString &Text, QString &Echo) {
         if (Text.isEmpty() || Text == QLatin1String("CENTER")) {
             remote_->CenterWindow();
             Echo = QString::number(pos().x()) + QLatin1Char(':') + QString::number(pos().y());
@@ -172,14 +172,14 @@ void tdMain::WritePosXY()
         }
         const QString error = remote_->Run(QStringLiteral("POSXY:") + Text);
         // MoveWindowTo published the requested position.
-        Echo = dde_->ItemText(QStringLiteral("PosXY"));
+        Echo = dde_->ItemText(DdeItemName(tDdeItem::PosXY));
         return error;
     });
 }
 
 void tdMain::WriteLayout()
 {
-    remote_->HandlePoke(QStringLiteral("Layout"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Layout), true, [this](const QString &Text, QString &Echo) {
         if (Text.isEmpty()) {
             Display_Complete();
             Echo = QStringLiteral("0");
@@ -197,7 +197,7 @@ void tdMain::WriteLayout()
 
 void tdMain::WriteOnTop()
 {
-    remote_->HandlePoke(QStringLiteral("OnTop"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::OnTop), true, [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             Display_AlwaysOnTop();
             Echo = onOff(Settings.AlwaysOnTop);
@@ -232,7 +232,7 @@ void tdMain::WriteColorSetting(tColorSetting Setting)
 
 void tdMain::DoScan()
 {
-    remote_->HandlePoke(QStringLiteral("Scan"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Scan), true, [this](const QString &Text, QString &Echo) {
         const QString word = Text.isEmpty() ? QStringLiteral("LEFT") : Text;
         if (IsLeftWord(word))
             remote_->Actions_ScanPrev();
@@ -247,7 +247,7 @@ void tdMain::DoScan()
 
 void tdMain::DoOff()
 {
-    remote_->HandlePoke(QStringLiteral("Off"), true, [this](const QString &Text, QString &) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Off), true, [this](const QString &Text, QString &) {
         if (Text.isEmpty())
             QuitProgram(false);
         else if (Text == QLatin1String("MUTE"))
@@ -260,7 +260,7 @@ void tdMain::DoOff()
 
 void tdMain::DoClear()
 {
-    remote_->HandlePoke(QStringLiteral("Clear"), true, [this](const QString &Text, QString &) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Clear), true, [this](const QString &Text, QString &) {
         if (Text == QLatin1String("ALL"))
             return remote_->Run(QStringLiteral("CLR:ALL"));
         int n = 0;
@@ -274,7 +274,7 @@ void tdMain::DoClear()
 
 void tdMain::DoMemory()
 {
-    remote_->HandlePoke(QStringLiteral("Memory"), true, [this](const QString &Text, QString &) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Memory), true, [this](const QString &Text, QString &) {
         if (Text.isEmpty())
             return remote_->Run(QStringLiteral("MEM"));
         if (!IsInteger(Text))
@@ -285,7 +285,7 @@ void tdMain::DoMemory()
 
 void tdMain::DoAlarm()
 {
-    remote_->HandlePoke(QStringLiteral("Alarm"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Alarm), true, [this](const QString &Text, QString &Echo) {
         if (Text.isEmpty())
             return ErrMsg::DataRequired;
         if (IsOffWord(Text)) {
@@ -295,14 +295,14 @@ void tdMain::DoAlarm()
             return QString();
         }
         const QString error = remote_->Run(QStringLiteral("ALARM:") + Text);
-        Echo = dde_->ItemText(QStringLiteral("Alarm"));
+        Echo = dde_->ItemText(DdeItemName(tDdeItem::Alarm));
         return error;
     });
 }
 
 void tdMain::DoSleep()
 {
-    remote_->HandlePoke(QStringLiteral("Sleep"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Sleep), true, [this](const QString &Text, QString &Echo) {
         if (Text.isEmpty()) {
             Echo = QStringLiteral("1");
             return remote_->Run(QStringLiteral("SLEEP"));
@@ -320,7 +320,7 @@ void tdMain::DoSleep()
 
 void tdMain::WriteStrenght()
 {
-    remote_->HandlePoke(QStringLiteral("Strenght"), true, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Strenght), true, [this](const QString &Text, QString &Echo) {
         int n = 0;
         if (!Text.isEmpty()) {
             if (!TextToInteger(Text, &n))
@@ -331,7 +331,7 @@ void tdMain::WriteStrenght()
         remote_->SetSignalThreshold(n);
         // What the window published; a card that takes no threshold (or the
         // AM band) publishes nothing and the poked text stays.
-        Echo = dde_->ItemText(QStringLiteral("Strenght"));
+        Echo = dde_->ItemText(DdeItemName(tDdeItem::Strenght));
         return QString();
     });
 }
@@ -339,7 +339,7 @@ void tdMain::WriteStrenght()
 void tdMain::WriteRecorder()
 {
     const bool capable = hasRecording() && card_->HasWaveDevice();
-    remote_->HandlePoke(QStringLiteral("Recorder"), capable, [this](const QString &Text, QString &Echo) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Recorder), capable, [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             remote_->Wave_Recording();
             Echo = onOff(QuickRecordingOn);

@@ -21,19 +21,19 @@ QString hex4(int Value) { return QStringLiteral("%1").arg(Value & 0xFFFF, 4, 16,
 
 }  // namespace
 
-void tdMain::PublishMute(bool On) { dde_->SetItemText(QStringLiteral("Mute"), onOff(On)); }
-void tdMain::PublishRecorder(bool On) { dde_->SetItemText(QStringLiteral("Recorder"), onOff(On)); }
-void tdMain::PublishVolume(int Percent) { dde_->SetItemText(QStringLiteral("Volume"), QString::number(Percent)); }
-void tdMain::PublishHideForm(bool Hidden) { dde_->SetItemText(QStringLiteral("HideForm"), onOff(Hidden)); }
-void tdMain::PublishHideMenu(bool Hidden) { dde_->SetItemText(QStringLiteral("HideMenu"), onOff(Hidden)); }
+void tdMain::PublishMute(bool On) { dde_->SetItemText(DdeItemName(tDdeItem::Mute), onOff(On)); }
+void tdMain::PublishRecorder(bool On) { dde_->SetItemText(DdeItemName(tDdeItem::Recorder), onOff(On)); }
+void tdMain::PublishVolume(int Percent) { dde_->SetItemText(DdeItemName(tDdeItem::Volume), QString::number(Percent)); }
+void tdMain::PublishHideForm(bool Hidden) { dde_->SetItemText(DdeItemName(tDdeItem::HideForm), onOff(Hidden)); }
+void tdMain::PublishHideMenu(bool Hidden) { dde_->SetItemText(DdeItemName(tDdeItem::HideMenu), onOff(Hidden)); }
 
 void tdMain::PublishPosXY(int Left, int Top)
 {
-    dde_->SetItemText(QStringLiteral("PosXY"), QString::number(Left) + QLatin1Char(':') + QString::number(Top));
+    dde_->SetItemText(DdeItemName(tDdeItem::PosXY), QString::number(Left) + QLatin1Char(':') + QString::number(Top));
 }
 
-void tdMain::PublishLayout(int Layout) { dde_->SetItemText(QStringLiteral("Layout"), QString::number(Layout)); }
-void tdMain::PublishOnTop(bool On) { dde_->SetItemText(QStringLiteral("OnTop"), onOff(On)); }
+void tdMain::PublishLayout(int Layout) { dde_->SetItemText(DdeItemName(tDdeItem::Layout), QString::number(Layout)); }
+void tdMain::PublishOnTop(bool On) { dde_->SetItemText(DdeItemName(tDdeItem::OnTop), onOff(On)); }
 
 void tdMain::PublishColorSetting(tColorSetting Setting, uint8_t Value)
 {
@@ -50,26 +50,26 @@ uint8_t &tdMain::ColorSettingValue(tColorSetting Setting)
 
 void tdMain::PublishScan(const QString &Direction)
 {
-    dde_->SetItemText(QStringLiteral("Scan"), Direction.trimmed().toUpper());
+    dde_->SetItemText(DdeItemName(tDdeItem::Scan), Direction.trimmed().toUpper());
 }
 
 void tdMain::PublishAlarm(bool On, int Hour, int Minute, int Preset)
 {
     if (!On) {
-        dde_->SetItemText(QStringLiteral("Alarm"), QStringLiteral("OFF"));
+        dde_->SetItemText(DdeItemName(tDdeItem::Alarm), QStringLiteral("OFF"));
         return;
     }
     const QTime time(Hour, Minute, 0);
-    dde_->SetItemText(QStringLiteral("Alarm"),
+    dde_->SetItemText(DdeItemName(tDdeItem::Alarm),
                       regional().formatTime(time, true) + QLatin1Char('@') + QString::number(Preset));
 }
 
 void tdMain::PublishSleep(bool On, int Minutes)
 {
-    dde_->SetItemText(QStringLiteral("Sleep"), On ? QString::number(Minutes) : QStringLiteral("OFF"));
+    dde_->SetItemText(DdeItemName(tDdeItem::Sleep), On ? QString::number(Minutes) : QStringLiteral("OFF"));
 }
 
-void tdMain::PublishStrenght(int Threshold) { dde_->SetItemText(QStringLiteral("Strenght"), QString::number(Threshold)); }
+void tdMain::PublishStrenght(int Threshold) { dde_->SetItemText(DdeItemName(tDdeItem::Strenght), QString::number(Threshold)); }
 
 int tdMain::VolumePercent() const { return ::VolumePercent(*card_); }
 
@@ -130,7 +130,7 @@ void tdMain::BuildHardwareInfo()
                 line += QLatin1Char('$') + hex4(cap.Ports[i]) + QLatin1Char(' ');
         lines << line;
     }
-    dde_->SetItemText(QStringLiteral("Hardware"), lines.join(QLatin1Char('\n')));
+    dde_->SetItemText(DdeItemName(tDdeItem::Hardware), lines.join(QLatin1Char('\n')));
 }
 
 void tdMain::BuildRadioProgramsItem()
@@ -157,5 +157,5 @@ void tdMain::BuildRadioProgramsItem()
                          + QLatin1Char(' ') + p.Description;
         }
     }
-    dde_->SetItemText(QStringLiteral("RadioPrograms"), lines.join(QLatin1Char('\n')));
+    dde_->SetItemText(DdeItemName(tDdeItem::RadioPrograms), lines.join(QLatin1Char('\n')));
 }

@@ -10,7 +10,7 @@
 void tdMain::PublishFrequency(double Frequency, tBand Band)
 {
     if (Band == bAM || Band == bFM)
-        dde_->SetItemText(QStringLiteral("Frequency"), DdeFrequencyText(Band, Frequency));
+        dde_->SetItemText(DdeItemName(tDdeItem::Frequency), DdeFrequencyText(Band, Frequency));
 }
 
 void tdMain::PublishFrequency(double Frequency) { PublishFrequency(Frequency, card_->Band()); }
@@ -18,22 +18,22 @@ void tdMain::PublishFrequency(double Frequency) { PublishFrequency(Frequency, ca
 void tdMain::PublishBand(tBand Band)
 {
     if (Band == bAM)
-        dde_->SetItemText(QStringLiteral("Band"), QStringLiteral("AM"));
+        dde_->SetItemText(DdeItemName(tDdeItem::Band), QStringLiteral("AM"));
     else if (Band == bFM)
-        dde_->SetItemText(QStringLiteral("Band"), QStringLiteral("FM"));
+        dde_->SetItemText(DdeItemName(tDdeItem::Band), QStringLiteral("FM"));
 }
 
 void tdMain::PublishStereo(bool On)
 {
-    dde_->SetItemText(QStringLiteral("Stereo"), On ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    dde_->SetItemText(DdeItemName(tDdeItem::Stereo), On ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 void tdMain::PublishPreset(int Preset)
 {
-    dde_->SetItemText(QStringLiteral("Preset"), Preset == 0 ? QStringLiteral("?") : QString::number(Preset));
+    dde_->SetItemText(DdeItemName(tDdeItem::Preset), Preset == 0 ? QStringLiteral("?") : QString::number(Preset));
 }
 
 void tdMain::BuildPresetsListItem()
 {
-    dde_->SetItemText(QStringLiteral("PresetsList"), PresetsListText(PresetTable, Settings.CurrentPreset));
+    dde_->SetItemText(DdeItemName(tDdeItem::PresetsList), PresetsListText(PresetTable, Settings.CurrentPreset));
 }
