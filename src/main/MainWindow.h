@@ -239,6 +239,15 @@ public:
     // mute light, in that order.
     void SetMute(bool On, MuteCard Card = MuteCard::Follow, MuteLight Light = MuteLight::Now);
 
+    // When the Stereo item is written: before the card is set, or once the
+    // stereo light shows the change.
+    enum class StereoItem { First, Last };
+    // The one writer of StereoOn: the state, the Stereo item, the card set
+    // and retuned on its station, the stereo light. A card that cannot force
+    // stereo keeps playing as it does: only the state (off) and the item
+    // follow.
+    void SetStereo(bool On, StereoItem Item = StereoItem::First);
+
     // State indicators.
     void UpdateMuteDisplay();
     void UpdateAlarmDisplay();
@@ -890,7 +899,8 @@ private:
     QDateTime localNow() const;
     int64_t localMinuteNow() const;
     void switchProgrammingOn();
-    void applyActionStereo(bool Stereo);
+    // A preset's or a script action's stereo choice, once the card is tuned.
+    void applyStereoChoice(bool Stereo);
     void scriptStep(int64_t Now);
     void checkAlarm(int64_t Now);
     QTimer *clockTimer_ = nullptr;  // "Clock", 1000 ms

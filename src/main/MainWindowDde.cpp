@@ -194,7 +194,7 @@ bool tMainRemote::GetQuitting() const { return quitRequested_ || w_.quitting(); 
 
 TRadioCard &tMainRemote::RadioCard() const { return w_.RadioCard(); }
 bool tMainRemote::GetStereoOn() const { return w_.StereoOn; }
-void tMainRemote::SetStereoOn(bool Value) { w_.StereoOn = Value; }
+void tMainRemote::SetStereo(bool On) { w_.SetStereo(On, tdMain::StereoItem::Last); }
 bool tMainRemote::GetMuteOn() const { return w_.MuteOn; }
 void tMainRemote::SetMute(bool On) { w_.SetMute(On); }
 bool tMainRemote::GetScanning() const { return w_.Scanning; }

@@ -101,7 +101,7 @@ public:
     // ---- tMacroHost ----
     TRadioCard &RadioCard() const override;
     bool GetStereoOn() const override;
-    void SetStereoOn(bool Value) override;
+    void SetStereo(bool On) override;
     bool GetMuteOn() const override;
     void SetMute(bool On) override;
     bool GetScanning() const override;

@@ -116,20 +116,7 @@ void tdMain::tunePreset(int n, bool Tune)
     const double f = SnapFrequency(p.Frequency, stepUnit(p.Band), bandMin(p.Band), bandMax(p.Band));
     if (Tune) {
         card_->Tune(p.Stereo, p.Band, f);
-        if (card_->StereoSwitchable()) {
-            // The preset's stereo choice is then applied the way the Stereo
-            // action applies a change (with StereoOn already the preset's);
-            // peers see the Stereo item written twice.
-            StereoOn = p.Stereo;
-            PublishStereo(StereoOn);
-            PublishStereo(StereoOn);
-            card_->SetStereo(StereoOn);
-            card_->Tune(StereoOn, p.Band, f);
-            UpdateStereoDisplay();
-        } else {
-            StereoOn = false;
-            PublishStereo(false);
-        }
+        applyStereoChoice(p.Stereo);
         PublishFrequency(f, p.Band);
         PublishBand(p.Band);
     }

@@ -136,18 +136,13 @@ void tdMain::scriptStep(int64_t Now)
     }
 }
 
-void tdMain::applyActionStereo(bool Stereo)
+void tdMain::applyStereoChoice(bool Stereo)
 {
-    if (card_->StereoSwitchable()) {
-        // Actions_Stereo toggles it to the action's value, sets the card,
-        // retunes and shows it.
-        StereoOn = !Stereo;
+    // The choice is applied as the Stereo action applies a change; on a card
+    // that forces stereo peers see the Stereo item written twice.
+    if (card_->StereoSwitchable())
         PublishStereo(Stereo);
-        Actions_Stereo();
-    } else {
-        StereoOn = false;
-        PublishStereo(false);
-    }
+    SetStereo(Stereo);
 }
 
 void tdMain::ExecuteScriptEntry(int n)
@@ -189,14 +184,14 @@ void tdMain::ExecuteScriptEntry(int n)
     case akJumpTo: {
         const auto &j = static_cast<const zJumpTo &>(*action);
         TuneTo(j.Band, false, j.Frequency);
-        applyActionStereo(j.Stereo);
+        applyStereoChoice(j.Stereo);
         break;
     }
     case akPreset: {
         const auto &p = static_cast<const zPreset &>(*action);
         if (IsPresetNumber(p.Preset) && PresetTable[p.Preset].Stored) {
             SelectPreset(p.Preset, true);
-            applyActionStereo(p.Stereo);
+            applyStereoChoice(p.Stereo);
         }
         break;
     }

@@ -451,11 +451,24 @@ void tdMain::Actions_Stereo()
         UpdateStereoDisplay();  // undo the check a menu click made
         return;
     }
-    StereoOn = !StereoOn;
-    PublishStereo(StereoOn);
-    card_->SetStereo(StereoOn);
-    card_->Tune(StereoOn, card_->Band(), card_->Frequency());
+    SetStereo(!StereoOn);
+}
+
+void tdMain::SetStereo(bool On, StereoItem Item)
+{
+    if (!card_->StereoSwitchable()) {
+        StereoOn = false;
+        PublishStereo(false);
+        return;
+    }
+    StereoOn = On;
+    if (Item == StereoItem::First)
+        PublishStereo(On);
+    card_->SetStereo(On);
+    card_->Tune(On, card_->Band(), card_->Frequency());
     UpdateStereoDisplay();
+    if (Item == StereoItem::Last)
+        PublishStereo(On);
 }
 
 void tdMain::setLed(TLedSpeedButton *b, const QColor &c)

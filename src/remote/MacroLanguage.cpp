@@ -236,11 +236,7 @@ void setStereo(tCall &c, bool on)
 {
     if (!c.card.StereoSwitchable())
         return;
-    c.h.SetStereoOn(on);
-    c.card.SetStereo(on);
-    c.card.Tune(on, c.card.Band(), c.card.Frequency());
-    c.h.UpdateStereoDisplay();
-    c.h.PublishStereo(on);
+    c.h.SetStereo(on);
 }
 
 bool cmdStereo(tCall &c) { return switchCommand(c, &tMacroHost::Actions_Stereo, setStereo); }

@@ -124,7 +124,9 @@ public:
 
     // ---- State fields ----
     virtual bool GetStereoOn() const = 0;
-    virtual void SetStereoOn(bool Value) = 0;
+    // The window's stereo writer: the state, the card set and retuned, the
+    // stereo light, then the Stereo item.
+    virtual void SetStereo(bool On) = 0;
     virtual bool GetMuteOn() const = 0;
     // The window's mute writer: the state, the Mute item, the card muted or
     // unmuted, the mute light.

@@ -141,7 +141,14 @@ public:
     // ---- tMacroHost: state ----
     TRadioCard &RadioCard() const override { return *card; }
     bool GetStereoOn() const override { return StereoOn; }
-    void SetStereoOn(bool Value) override { StereoOn = Value; }
+    void SetStereo(bool On) override
+    {
+        StereoOn = On;
+        card->SetStereo(On);
+        card->Tune(On, card->Band(), card->Frequency());
+        UpdateStereoDisplay();
+        PublishStereo(On);
+    }
     bool GetMuteOn() const override { return MuteOn; }
     void SetMute(bool On) override
     {
