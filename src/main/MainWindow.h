@@ -248,6 +248,13 @@ public:
     // follow.
     void SetStereo(bool On, StereoItem Item = StereoItem::First);
 
+    // The one writer of AlarmOn: the state, then its light, flag, menu items
+    // and Alarm item.
+    void SetAlarm(bool On);
+    // The one writer of SleepOn: the state with the sleep timer (started for
+    // Minutes, or stopped), then its light, flag, menu items and Sleep item.
+    void SetSleep(bool On, int Minutes = 0);
+
     // State indicators.
     void UpdateMuteDisplay();
     void UpdateAlarmDisplay();

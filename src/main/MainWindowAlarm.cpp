@@ -110,8 +110,7 @@ void tdMain::checkAlarm(int64_t Now)
     case tAlarmWatch::arFire:
         SelectPreset(Settings.AlarmPreset, true);
         // Once rung, the alarm is off.
-        AlarmOn = false;
-        UpdateAlarmDisplay();
+        SetAlarm(false);
         break;
     case tAlarmWatch::arMissed:
         qCWarning(lcClock) << "The clock moved past the alarm time by more than" << kCatchUpMinutes
@@ -154,7 +153,25 @@ void tdMain::TSleepTimer()
         return;
     // Sleep only mutes: the program goes on, the card stays open.
     SetMute(true);
-    SleepOn = false;
+    SetSleep(false);
+}
+
+void tdMain::SetAlarm(bool On)
+{
+    AlarmOn = On;
+    UpdateAlarmDisplay();
+}
+
+void tdMain::SetSleep(bool On, int Minutes)
+{
+    if (On) {
+        StartSleepTimer(Minutes * 60000);
+        SleepOn = true;
+        SleepMinutes = Minutes;
+    } else {
+        SleepOn = false;
+        StopSleepTimer();
+    }
     UpdateSleepDisplay();
 }
 
@@ -181,8 +198,7 @@ void tdMain::Actions_Alarm()
     if (AlarmOn) {
         // A second press disarms, without a dialog.
         BusyScope busy(Busy);
-        AlarmOn = false;
-        UpdateAlarmDisplay();
+        SetAlarm(false);
         return;
     }
     {
@@ -203,9 +219,10 @@ void tdMain::Actions_Alarm()
             Settings.AlarmHour = dialog.Hour();
             Settings.AlarmMinute = dialog.Minute();
             Settings.AlarmPreset = static_cast<uint8_t>(dialog.Preset());
-            AlarmOn = true;
+            SetAlarm(true);
+        } else {
+            UpdateAlarmDisplay();  // a checkable menu item shows the state again
         }
-        UpdateAlarmDisplay();
     }
 }
 
@@ -217,9 +234,7 @@ void tdMain::Actions_Sleep()
     }
     if (SleepOn) {
         BusyScope busy(Busy);
-        SleepOn = false;
-        StopSleepTimer();
-        UpdateSleepDisplay();
+        SetSleep(false);
         return;
     }
     DialogScope scope(*this);
@@ -231,10 +246,8 @@ void tdMain::Actions_Sleep()
         ok = SleepDialog ? SleepDialog(dialog) : dialog.exec() == QDialog::Accepted;
         minutes = dialog.Minutes();
     }
-    if (ok && minutes > 0) {
-        StartSleepTimer(minutes * 60000);
-        SleepOn = true;
-        SleepMinutes = minutes;
-    }
-    UpdateSleepDisplay();
+    if (ok && minutes > 0)
+        SetSleep(true, minutes);
+    else
+        UpdateSleepDisplay();  // a checkable menu item shows the state again
 }

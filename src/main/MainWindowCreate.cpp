@@ -300,18 +300,18 @@ void tdMain::InitUserInterface()
     ApplySignalCapability();
     SetSignalThreshold(Settings.CheckIfTunedST);
     // The alarm is armed only for a preset the card can tune.
-    AlarmOn = false;
+    bool armed = false;
     if (Settings.LaunchAlarm && Settings.AlarmPreset != 0 && Settings.AlarmPreset <= kPresetCount) {
         const tPreset &p = PresetTable[Settings.AlarmPreset];
         if (p.Band == bAM) {
-            AlarmOn = card_->HasAM();
+            armed = card_->HasAM();
         } else {
             const QString f = alarmFrequencyText(p.Frequency);
-            AlarmOn = card_->HasFM() && f >= alarmFrequencyText(card_->FMMin()) &&
-                      f <= alarmFrequencyText(card_->FMMax());
+            armed = card_->HasFM() && f >= alarmFrequencyText(card_->FMMin()) &&
+                    f <= alarmFrequencyText(card_->FMMax());
         }
     }
-    UpdateAlarmDisplay();
+    SetAlarm(armed);
     ArmTunedCheck();
 }
 

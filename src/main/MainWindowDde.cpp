@@ -195,7 +195,6 @@ bool tMainRemote::GetQuitting() const { return quitRequested_ || w_.quitting(); 
 TRadioCard &tMainRemote::RadioCard() const { return w_.RadioCard(); }
 bool tMainRemote::GetStereoOn() const { return w_.StereoOn; }
 void tMainRemote::SetStereo(bool On) { w_.SetStereo(On, tdMain::StereoItem::Last); }
-bool tMainRemote::GetMuteOn() const { return w_.MuteOn; }
 void tMainRemote::SetMute(bool On) { w_.SetMute(On); }
 bool tMainRemote::GetScanning() const { return w_.Scanning; }
 int tMainRemote::GetCurrentPreset() const { return w_.Settings.CurrentPreset; }
@@ -209,20 +208,15 @@ int tMainRemote::GetWindowLeft() const { return w_.pos().x(); }
 int tMainRemote::GetWindowTop() const { return w_.pos().y(); }
 uint8_t tMainRemote::GetColorSetting(tColorSetting Setting) const { return w_.ColorSettingValue(Setting); }
 void tMainRemote::SetColorSetting(tColorSetting Setting, uint8_t Value) { w_.ColorSettingValue(Setting) = Value; }
-void tMainRemote::SetAlarmOn(bool Value) { w_.AlarmOn = Value; }
+void tMainRemote::SetAlarm(bool On) { w_.SetAlarm(On); }
 void tMainRemote::SetAlarmHour(int Value) { w_.Settings.AlarmHour = Value; }
 void tMainRemote::SetAlarmMinute(int Value) { w_.Settings.AlarmMinute = Value; }
 void tMainRemote::SetAlarmPreset(int Value) { w_.Settings.AlarmPreset = static_cast<uint8_t>(Value); }
-void tMainRemote::SetSleepOn(bool Value) { w_.SleepOn = Value; }
-void tMainRemote::SetSleepMinutes(int Value) { w_.SetSleepMinutes(Value); }
+void tMainRemote::SetSleep(bool On, int Minutes) { w_.SetSleep(On, Minutes); }
 bool tMainRemote::GetRecordButtonDown() const { return w_.RecordButtonDown(); }
 void tMainRemote::SetRecordButtonDown(bool Down) { w_.SetRecordButtonDown(Down); }
 
 // ---- tMacroHost: timers ----
-
-// The window's sleep timer (TSleep), which mutes the radio when it ends.
-void tMainRemote::StopSleepTimer() { w_.StopSleepTimer(); }
-void tMainRemote::RestartSleepTimer(int IntervalMs) { w_.StartSleepTimer(IntervalMs); }
 
 void tMainRemote::SetScripterInterval(int IntervalMs) { runner_.SetInterval(IntervalMs); }
 
@@ -246,13 +240,9 @@ void tMainRemote::Actions_Stereo() { w_.Actions_Stereo(); }
 void tMainRemote::Volume_Mute() { w_.Volume_Mute(); }
 
 void tMainRemote::UpdateMuteDisplay() { w_.UpdateMuteDisplay(); }
-void tMainRemote::UpdateStereoDisplay() { w_.UpdateStereoDisplay(); }
 
-// The window's routines publish Alarm, Sleep and Strenght themselves; a
-// card without a threshold (or the AM band) takes none, so nothing is
-// published then.
-void tMainRemote::UpdateAlarmDisplay() { w_.UpdateAlarmDisplay(); }
-void tMainRemote::UpdateSleepDisplay() { w_.UpdateSleepDisplay(); }
+// The window's routine publishes Strenght itself; a card without a
+// threshold (or the AM band) takes none, so nothing is published then.
 void tMainRemote::SetSignalThreshold(int Value) { w_.SetSignalThreshold(Value); }
 
 void tMainRemote::SelectLayout(int n) { w_.SelectLayout(n); }
@@ -276,8 +266,6 @@ void tMainRemote::btRecordClick() { w_.btRecordClick(); }
 void tMainRemote::Options_Settings() { w_.Options_Settings(); }
 void tMainRemote::QuitProgram(bool MuteCard) { w_.QuitProgram(MuteCard); }
 
-void tMainRemote::PublishStereo(bool On) { w_.PublishStereo(On); }
-void tMainRemote::PublishMute(bool On) { w_.PublishMute(On); }
 void tMainRemote::PublishVolume(int Percent) { w_.PublishVolume(Percent); }
 void tMainRemote::PublishHideMenu(bool Hidden) { w_.PublishHideMenu(Hidden); }
 void tMainRemote::PublishOnTop(bool On) { w_.PublishOnTop(On); }

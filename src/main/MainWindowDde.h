@@ -102,7 +102,6 @@ public:
     TRadioCard &RadioCard() const override;
     bool GetStereoOn() const override;
     void SetStereo(bool On) override;
-    bool GetMuteOn() const override;
     void SetMute(bool On) override;
     bool GetScanning() const override;
     int GetCurrentPreset() const override;
@@ -116,16 +115,13 @@ public:
     int GetWindowTop() const override;
     uint8_t GetColorSetting(tColorSetting Setting) const override;
     void SetColorSetting(tColorSetting Setting, uint8_t Value) override;
-    void SetAlarmOn(bool Value) override;
+    void SetAlarm(bool On) override;
     void SetAlarmHour(int Value) override;
     void SetAlarmMinute(int Value) override;
     void SetAlarmPreset(int Value) override;
-    void SetSleepOn(bool Value) override;
-    void SetSleepMinutes(int Value) override;
+    void SetSleep(bool On, int Minutes) override;
     bool GetRecordButtonDown() const override;
     void SetRecordButtonDown(bool Down) override;
-    void StopSleepTimer() override;
-    void RestartSleepTimer(int IntervalMs) override;
     void SetScripterInterval(int IntervalMs) override;
     int TuneTo(tBand Band, bool SkipPresetMatch, double Frequency) override;
     void SelectPreset(int n, bool Tune) override;
@@ -137,9 +133,6 @@ public:
     void Actions_Stereo() override;
     void Volume_Mute() override;
     void UpdateMuteDisplay() override;
-    void UpdateStereoDisplay() override;
-    void UpdateAlarmDisplay() override;
-    void UpdateSleepDisplay() override;
     void SetSignalThreshold(int Value) override;
     void SelectLayout(int n) override;
     void Display_AlwaysOnTop() override;
@@ -156,8 +149,6 @@ public:
     void btRecordClick() override;
     void Options_Settings() override;
     void QuitProgram(bool MuteCard) override;
-    void PublishStereo(bool On) override;
-    void PublishMute(bool On) override;
     void PublishVolume(int Percent) override;
     void PublishHideMenu(bool Hidden) override;
     void PublishOnTop(bool On) override;

@@ -289,8 +289,7 @@ void tdMain::DoAlarm()
         if (Text.isEmpty())
             return ErrMsg::DataRequired;
         if (IsOffWord(Text)) {
-            AlarmOn = false;
-            remote_->UpdateAlarmDisplay();
+            SetAlarm(false);
             Echo = kOff;
             return QString();
         }

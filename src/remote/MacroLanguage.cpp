@@ -417,8 +417,7 @@ bool cmdSetting(tCall &c)
 bool cmdAlarm(tCall &c)
 {
     if (IsOffWord(c.arg)) {
-        c.h.SetAlarmOn(false);
-        c.h.UpdateAlarmDisplay();
+        c.h.SetAlarm(false);
         return true;
     }
     const int at = c.arg.indexOf(QLatin1Char('@'));
@@ -436,8 +435,7 @@ bool cmdAlarm(tCall &c)
     c.h.SetAlarmHour(time.hour());
     c.h.SetAlarmMinute(time.minute());
     c.h.SetAlarmPreset(preset);
-    c.h.SetAlarmOn(true);
-    c.h.UpdateAlarmDisplay();
+    c.h.SetAlarm(true);
     return true;
 }
 
@@ -445,9 +443,7 @@ bool cmdAlarm(tCall &c)
 bool cmdSleep(tCall &c)
 {
     if (c.present && c.arg == kOff) {
-        c.h.SetSleepOn(false);
-        c.h.StopSleepTimer();
-        c.h.UpdateSleepDisplay();
+        c.h.SetSleep(false, 0);
         return true;
     }
     int n = 1;
@@ -455,10 +451,7 @@ bool cmdSleep(tCall &c)
         return false;
     if (n <= 0 || n > 60)
         return c.fail(ErrMsg::SleepRange);
-    c.h.RestartSleepTimer(n * 60000);
-    c.h.SetSleepOn(true);
-    c.h.SetSleepMinutes(n);
-    c.h.UpdateSleepDisplay();
+    c.h.SetSleep(true, n);
     return true;
 }
 

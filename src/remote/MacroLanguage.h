@@ -127,7 +127,6 @@ public:
     // The window's stereo writer: the state, the card set and retuned, the
     // stereo light, then the Stereo item.
     virtual void SetStereo(bool On) = 0;
-    virtual bool GetMuteOn() const = 0;
     // The window's mute writer: the state, the Mute item, the card muted or
     // unmuted, the mute light.
     virtual void SetMute(bool On) = 0;
@@ -145,20 +144,19 @@ public:
     // A colour or digit-style setting, in its palette (kColorSettings).
     virtual uint8_t GetColorSetting(tColorSetting Setting) const = 0;
     virtual void SetColorSetting(tColorSetting Setting, uint8_t Value) = 0;
-    virtual void SetAlarmOn(bool Value) = 0;
+    // The window's alarm writer: the state, then its display and item.
+    virtual void SetAlarm(bool On) = 0;
     virtual void SetAlarmHour(int Value) = 0;
     virtual void SetAlarmMinute(int Value) = 0;
     virtual void SetAlarmPreset(int Value) = 0;
-    virtual void SetSleepOn(bool Value) = 0;
-    virtual void SetSleepMinutes(int Value) = 0;
+    // The window's sleep writer: the state with the sleep timer restarted
+    // for Minutes (or stopped), then its display and item.
+    virtual void SetSleep(bool On, int Minutes) = 0;
     // The quick-recording button btRecord is down.
     virtual bool GetRecordButtonDown() const = 0;
     virtual void SetRecordButtonDown(bool Down) = 0;
 
     // ---- Timers ----
-    // TSleep: stopped; or stopped, given the interval and started again.
-    virtual void StopSleepTimer() = 0;
-    virtual void RestartSleepTimer(int IntervalMs) = 0;
     // The command-line runner's Scripter interval (WAIT).
     virtual void SetScripterInterval(int IntervalMs) = 0;
 
@@ -173,9 +171,6 @@ public:
     virtual void Actions_Stereo() = 0;
     virtual void Volume_Mute() = 0;
     virtual void UpdateMuteDisplay() = 0;
-    virtual void UpdateStereoDisplay() = 0;
-    virtual void UpdateAlarmDisplay() = 0;
-    virtual void UpdateSleepDisplay() = 0;
     virtual void SetSignalThreshold(int Value) = 0;
     // Layout n of the window (lyComplete ...).
     virtual void SelectLayout(int n) = 0;
@@ -198,8 +193,6 @@ public:
     virtual void QuitProgram(bool MuteCard) = 0;
 
     // ---- DDE publishers ----
-    virtual void PublishStereo(bool On) = 0;
-    virtual void PublishMute(bool On) = 0;
     virtual void PublishVolume(int Percent) = 0;
     virtual void PublishHideMenu(bool Hidden) = 0;
     virtual void PublishOnTop(bool On) = 0;

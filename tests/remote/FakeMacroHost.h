@@ -149,7 +149,6 @@ public:
         UpdateStereoDisplay();
         PublishStereo(On);
     }
-    bool GetMuteOn() const override { return MuteOn; }
     void SetMute(bool On) override
     {
         MuteOn = On;
@@ -172,22 +171,36 @@ public:
     int GetWindowTop() const override { return Top; }
     uint8_t GetColorSetting(tColorSetting Setting) const override { return Colors.at(Setting); }
     void SetColorSetting(tColorSetting Setting, uint8_t Value) override { Colors[Setting] = Value; }
-    void SetAlarmOn(bool Value) override { AlarmOn = Value; }
+    void SetAlarm(bool On) override
+    {
+        AlarmOn = On;
+        UpdateAlarmDisplay();
+    }
     void SetAlarmHour(int Value) override { AlarmHour = Value; }
     void SetAlarmMinute(int Value) override { AlarmMinute = Value; }
     void SetAlarmPreset(int Value) override { AlarmPreset = Value; }
-    void SetSleepOn(bool Value) override { SleepOn = Value; }
-    void SetSleepMinutes(int Value) override { SleepMinutes = Value; }
+    void SetSleep(bool On, int Minutes) override
+    {
+        if (On) {
+            RestartSleepTimer(Minutes * 60000);
+            SleepOn = true;
+            SleepMinutes = Minutes;
+        } else {
+            SleepOn = false;
+            StopSleepTimer();
+        }
+        UpdateSleepDisplay();
+    }
     bool GetRecordButtonDown() const override { return RecordButtonDown; }
     void SetRecordButtonDown(bool Down) override { RecordButtonDown = Down; }
 
     // ---- tMacroHost: timers ----
-    void StopSleepTimer() override
+    void StopSleepTimer()
     {
         log(QStringLiteral("StopSleepTimer"));
         SleepInterval = -1;
     }
-    void RestartSleepTimer(int IntervalMs) override
+    void RestartSleepTimer(int IntervalMs)
     {
         log(QStringLiteral("RestartSleepTimer(%1)").arg(IntervalMs));
         SleepInterval = IntervalMs;
@@ -237,11 +250,11 @@ public:
     void Volume_Mute() override { log(QStringLiteral("Volume_Mute")); }
     // The display updates show the state they display.
     void UpdateMuteDisplay() override { log(QStringLiteral("UpdateMuteDisplay(%1)").arg(onOff(MuteOn))); }
-    void UpdateStereoDisplay() override
+    void UpdateStereoDisplay()
     {
         log(QStringLiteral("UpdateStereoDisplay(%1)").arg(onOff(StereoOn)));
     }
-    void UpdateAlarmDisplay() override
+    void UpdateAlarmDisplay()
     {
         log(QStringLiteral("UpdateAlarmDisplay(%1 %2:%3@%4)")
                 .arg(onOff(AlarmOn))
@@ -249,7 +262,7 @@ public:
                 .arg(AlarmMinute, 2, 10, QLatin1Char('0'))
                 .arg(AlarmPreset));
     }
-    void UpdateSleepDisplay() override
+    void UpdateSleepDisplay()
     {
         log(QStringLiteral("UpdateSleepDisplay(%1 %2)").arg(onOff(SleepOn)).arg(SleepMinutes));
     }
@@ -292,8 +305,8 @@ public:
 
     // ---- tMacroHost: publishers ----
     static QString onOff(bool v) { return v ? QStringLiteral("ON") : QStringLiteral("OFF"); }
-    void PublishStereo(bool On) override { publish(QStringLiteral("Stereo"), onOff(On)); }
-    void PublishMute(bool On) override { publish(QStringLiteral("Mute"), onOff(On)); }
+    void PublishStereo(bool On) { publish(QStringLiteral("Stereo"), onOff(On)); }
+    void PublishMute(bool On) { publish(QStringLiteral("Mute"), onOff(On)); }
     void PublishVolume(int Percent) override
     {
         publish(QStringLiteral("Volume"), QString::number(Percent));
