@@ -308,6 +308,8 @@ public:
         syncTray();
     }
     const QIcon &GetTrayIcon() const { return TrayIcon; }
+    // The picture of the mute state now (the window's and the tray's).
+    QIcon MuteStatePicture();
     const QIcon &GetImgMuteOn() const { return imgMuteOn; }
     const QIcon &GetImgMuteOff() const { return imgMuteOff; }
     // ---- end panel ----
