@@ -1206,6 +1206,10 @@ private:
     // ---- end panel ----
     // ---- create ----
     void setUpCard();                 // the card set up from Settings and opened
+    // Opens the card; a serial device that cannot be opened is reported in
+    // an error box with the serial layer's text (the card then stays active
+    // without its port, as the tuner leaves it).
+    void OpenCard();
     void retuneCurrent();
     void publishColourItems();
     IniFile *ini_ = nullptr;
