@@ -263,6 +263,18 @@ void TestMainSetup::aSerialDeviceThatCannotBeOpenedIsReported()
         QVERIFY2(box.text.contains(device), qPrintable(box.text));
         QVERIFY(rig.w->Initialised());
         QCOMPARE(rig.card().Model(), mWizard);
+        // The port the program could not open is not one it holds: the
+        // settings do not list it as free.
+        QStringList entries{"not opened"};
+        whenSettingsOpen([&](tdSetup &d) {
+            entries.clear();
+            auto *ports = d.findChild<TComCombo *>(QStringLiteral("Port_Serial"));
+            for (int i = 0; i < ports->count(); ++i)
+                entries << ports->itemText(i);
+            d.findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
+        });
+        rig.w->Options_Settings();
+        QCOMPARE(entries, QStringList());
     }
     CreateRig rig;
     rig.write(canonicalSettings());
