@@ -569,9 +569,12 @@ void tdSetup::showPortGroup(tModel Model)
         showGroup(gNoSerials, nullptr, !ports);
         Installed_Serial->setVisible(inUse);
         if (ports) {
-            // No entry for the port: the selection stays.
+            // A port that is not listed (missing, or held by another
+            // program) is still the one OK hands back: no entry shows
+            // selected then, rather than one that would not be saved.
             const QSignalBlocker hold(Port_Serial);
-            Port_Serial->SelectPort(B.CardSettings[Model].PortIndex);
+            if (!Port_Serial->SelectPort(B.CardSettings[Model].PortIndex))
+                Port_Serial->setCurrentIndex(-1);
         }
     }
 }

@@ -308,6 +308,8 @@ public:
         syncTray();
     }
     const QIcon &GetTrayIcon() const { return TrayIcon; }
+    // The picture of the mute state now (the window's and the tray's).
+    QIcon MuteStatePicture();
     const QIcon &GetImgMuteOn() const { return imgMuteOn; }
     const QIcon &GetImgMuteOff() const { return imgMuteOff; }
     // ---- end panel ----
@@ -1204,6 +1206,10 @@ private:
     // ---- end panel ----
     // ---- create ----
     void setUpCard();                 // the card set up from Settings and opened
+    // Opens the card; a serial device that cannot be opened is reported in
+    // an error box with the serial layer's text (the card then stays active
+    // without its port, as the tuner leaves it).
+    void OpenCard();
     void retuneCurrent();
     void publishColourItems();
     IniFile *ini_ = nullptr;

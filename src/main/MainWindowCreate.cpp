@@ -24,6 +24,7 @@
 #include "dialogs/MessageBoxes.h"
 #include "platform/PortIO.h"
 #include "platform/RegionalSettings.h"
+#include "platform/SerialPort.h"
 #include "radiocards/RadioCard.h"
 
 namespace {
@@ -203,11 +204,26 @@ void tdMain::setUpCard()
     MuteOn = S.StartMuted;
     c.SetMuteOnExit(false);
     tryCardStep([&] { c.SetStereo(!S.ForceStereoOff); });
-    // A serial radio whose port cannot be opened stays without sound; the
-    // program still starts and the port can be changed in the settings.
-    tryCardStep([&] { c.Open(); });
+    OpenCard();
     tryCardStep([&] { c.StoreVolume(S.Volume); });
     StereoOn = c.Stereo();
+}
+
+void tdMain::OpenCard()
+{
+    // A serial radio whose device cannot be opened stays without sound; the
+    // program goes on and the port can be changed in the settings. The user
+    // learns why from the serial layer's own text, which names the device.
+    try {
+        card_->Open();
+    } catch (const PortAccessDenied &) {
+        throw;
+    } catch (const SerialError &e) {
+        qCWarning(lcPorts).noquote() << e.text();
+        systemBeep();
+        boxes().error(this, QStringLiteral("Kelvano"), e.text());
+    } catch (const std::exception &) {
+    }
 }
 
 bool tdMain::FirstRunSetup()
@@ -465,7 +481,7 @@ void tdMain::Options_Settings()
             tryCardStep([&] { c.Close(); });
             tryCardStep([&] { c.SetModel(D.CardModel); });
             tryCardStep([&] { c.SetPort(D.PortIndex); });
-            tryCardStep([&] { c.Open(); });
+            OpenCard();
             if (c.OpenDelay())
                 clock().sleepMs(600);
         }

@@ -48,6 +48,10 @@ void tdMain::startTray()
 {
     if (!tray_)
         SetTray(std::make_unique<tSystemTrayIcon>());
+    // The icon shows the mute state from its first moment: a tray icon
+    // shown without a picture is an empty slot in the tray.
+    if (TrayIcon.isNull())
+        TrayIcon = MuteStatePicture();
     syncTray();
     tray_->SetVisible(true);
 }
