@@ -344,6 +344,44 @@ private slots:
         }
     }
 
+    // A format changed in the settings (OK in the settings dialog) reaches
+    // the recorder only at its next start: until then the quick and the
+    // radio-program recordings are files of the format the recorder
+    // delivers, with every block.
+    void formatChangedInTheSettingsWhileTheRecorderRuns()
+    {
+        AlsaRig r(16, 2, 44100);
+        r.w().InitRecorder();
+        QVERIFY(!r.w().GetRecorderLocked());
+        r.w().SetSettingsDialog([](QWidget *, tSettings &Block) {
+            Block.RecResolution = 8;
+            Block.RecChannels = 1;
+            Block.RecSampleRate = 22050;
+            return true;
+        });
+        r.w().Options_Settings();
+        QCOMPARE(r.w().Settings.RecResolution, 8);
+        QCOMPARE(r.w().Settings.RecChannels, 1);
+        QCOMPARE(r.w().Settings.RecSampleRate, 22050);
+
+        QTemporaryDir programs;
+        const QString program = programs.filePath("p.wav");
+        r.w().SetProgramWaveName(program);
+        QVERIFY(r.w().StartProgramWaveFile(1));
+        r.button("btRecord")->click();
+        QVERIFY(r.w().GetQuickRecordingOn());
+        const QString quick = r.w().GetQuickWaveName();
+        QVERIFY(r.waitForSize(quick, 44));
+        QVERIFY(r.feed(quick, 3));
+        QVERIFY(r.waitForSize(program, 44 + 3 * r.block.size()));
+        r.button("btRecord")->click();
+        QVERIFY(!r.w().GetQuickRecordingOn());
+        r.w().FinishProgramWaveFile();
+        QString failure;
+        QVERIFY2(r.check(quick, 0, 3, failure) == 3, qPrintable(failure));
+        QVERIFY2(r.check(program, 0, 3, failure) >= 3, qPrintable(failure));
+    }
+
     // A locked sound card (the default device on a card that is not there)
     // keeps retrying; once the device is there the retry starts the recorder
     // and a quick recording records.
