@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform/AlsaMixer.h"
+#include "platform/AlsaWaveIn.h"
 
 // How a control of the tree reaches the card.
 struct TAudioMixer::Binding {
@@ -120,6 +121,13 @@ QString TAudioMixer::ProductName(int n)
     if (n < 0 || n >= list.size())
         return QString();
     return AlsaMixer::cardName(list[n]);
+}
+
+int TAudioMixer::waveOutDeviceCount() const
+{
+    if (deviceCount_ > 0)
+        return deviceCount_;
+    return AlsaDefaultDeviceOpens() ? 1 : 0;
 }
 
 void TAudioMixer::SetMixerID(int n)

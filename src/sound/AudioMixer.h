@@ -219,8 +219,11 @@ public:
     void SetOnControlChange(TMixerChange Handler) { onControlChange_ = std::move(Handler); }
 
     // ---- Mixer (the tuner component's view of the same device) ----
-    // A wave-output device is taken to exist for every card.
-    int waveOutDeviceCount() const override { return deviceCount_; }
+    // A wave-output device is taken to exist for every card, and one for a
+    // default device that plays and records without a card of its own (a
+    // sound server, a device of the user's ALSA configuration); that one
+    // has no mixer device.
+    int waveOutDeviceCount() const override;
     int mixerID() const override { return mixerID_; }
     void setMixerID(int id) override { SetMixerID(id); }
     QStringList lineNames(int dest) const override;

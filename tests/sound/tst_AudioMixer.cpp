@@ -423,6 +423,8 @@ private slots:
     {
         sandbox = std::make_unique<AlsaSandbox>();
         sandbox->setMixerDevices({});
+        // Nor a default device that opens.
+        sandbox->setConfig("pcm.!default { type hw card 7 device 0 }\n");
         TAudioMixer m;
         QCOMPARE(m.DeviceCount(), 0);
         QCOMPARE(m.MixerID(), -1);
@@ -434,6 +436,21 @@ private slots:
         QCOMPARE(m.lineNames(0), QStringList());
         QCOMPARE(m.waveOutDeviceCount(), 0);
         QCOMPARE(TAudioMixer::ProductName(0), QString());
+    }
+
+    // No card, but a default device that plays and records (a sound server,
+    // a device of the user's configuration): a wave device without a mixer
+    // device.
+    void defaultDeviceWithoutACard()
+    {
+        sandbox = std::make_unique<AlsaSandbox>();
+        sandbox->setMixerDevices({});
+        sandbox->setConfig("pcm.!default { type null }\n");
+        TAudioMixer m;
+        QCOMPARE(m.waveOutDeviceCount(), 1);
+        QCOMPARE(m.DeviceCount(), 0);
+        QCOMPARE(m.MixerID(), -1);
+        QVERIFY(!m.Destinations());
     }
 
     void devicesThatCannotOpenOrDoNotExist()
