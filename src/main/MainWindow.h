@@ -494,6 +494,11 @@ public:
     // The recorder's format as the [Recording] settings give it (resolution
     // 8 or 16, channels 1 or 2, sample rate); other values keep the default.
     tWaveFormat RecorderFormat() const;
+    // The format of a wave file started now: the recorder's while it runs
+    // (or waits for its sound card), since a format changed in the settings
+    // reaches the recorder only at the next start; the settings' when no
+    // recorder runs.
+    tWaveFormat WaveFileFormat() const;
     // The record handler: one block of captured sound in Format, split into
     // LP and RP (left, right) when stereo, else all in LP and RP null. Runs on
     // the capture thread, never touches widgets, and never waits on the main

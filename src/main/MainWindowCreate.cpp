@@ -51,6 +51,15 @@ template <class F> bool tryCardStep(F step)
     }
 }
 
+// A mixer line carries the volume only while the card's mixer has a device
+// open: a sound card without a mixer of its own (a sound server, a default
+// device of the user's ALSA configuration) leaves the volume on the radio
+// card's own control.
+bool mixerLineUsable(const TRadioCard &c, int line)
+{
+    return line < 0 || (c.Mixer() && c.Mixer()->mixerID() >= 0);
+}
+
 // The "000.000" text the alarm compares frequencies by.
 QString alarmFrequencyText(double f) { return regional().formatFixed(f, 3, 3); }
 
@@ -193,7 +202,7 @@ void tdMain::setUpCard()
             // device is set where the recorder is made).
             if (AudioMixer)
                 AudioMixer->SetMixerID(S.MixerDevice);
-        });
+        }) && mixerLineUsable(c, S.VolumeLine);
     }
     if (!lineOk) {
         Settings.VolumeLine = -1;
@@ -497,7 +506,7 @@ void tdMain::Options_Settings()
         // A volume line the sound card refuses leaves the card's own
         // volume control.
         tryCardStep([&] { c.SetSoundCard(D.VolumeLine == -1 ? -1 : D.MixerDevice); });
-        if (!tryCardStep([&] { c.SetVolumeLine(D.VolumeLine); }))
+        if (!mixerLineUsable(c, D.VolumeLine) || !tryCardStep([&] { c.SetVolumeLine(D.VolumeLine); }))
             tryCardStep([&] { c.SetVolumeLine(-1); });
         // The card plays again: the window's mute state follows it. The
         // display is drawn once the volume is back, as a card (or a new

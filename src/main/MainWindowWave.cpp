@@ -229,7 +229,7 @@ void tdMain::StartQuickWaveFile()
     WaveLooping = Settings.Looping;
     const QString folder = TempDir.isEmpty() ? TempDirFor(Settings.TempFilesDrive) : TempDir;
     // The recording flag is set only once the file is open with its header.
-    if (WaveFiles->StartQuick(folder, RecorderFormat()))
+    if (WaveFiles->StartQuick(folder, WaveFileFormat()))
         QuickWaveName = WaveFiles->QuickName();
     else
         AbortQuickWaveFile();
@@ -318,7 +318,7 @@ bool tdMain::StartProgramWaveFile(int Program)
     if (!hasRecording())
         return false;
     const bool valid = Program >= 1 && Program <= kRadioProgramCount && !ProgramWaveName.isEmpty();
-    if (!valid || !WaveFiles->StartProgram(ProgramWaveName, RecorderFormat(), Program)) {
+    if (!valid || !WaveFiles->StartProgram(ProgramWaveName, WaveFileFormat(), Program)) {
         AbortProgramWaveFile();
         return false;
     }
