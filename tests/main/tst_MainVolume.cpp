@@ -14,6 +14,8 @@
 #include "sound/FakeMixerLineKit.h"
 #include "ScopedEnv.h"
 #include "dialogs/Beep.h"
+#include "dialogs/FakeFormMixer.h"
+#include "dialogs/MixerDialog.h"
 #include "dialogs/VolumeDialog.h"
 #include "main/MainWindowDde.h"
 #include "platform/Edition.h"
@@ -164,6 +166,7 @@ private slots:
     void launcherOpensDocuments();
     void systemMixerMissing();
     void nativeMixerTakesBackItsChoice();
+    void nativeMixerKeepsAnUnpluggedDevice();
 };
 
 void TestMainVolume::sliderMovesTheLineAndPublishes_data()
@@ -650,6 +653,33 @@ void TestMainVolume::nativeMixerTakesBackItsChoice()
     QVERIFY(!rig.w->Busy);
     // Whatever the device has, the mask comes back fitted to its lines.
     QVERIFY(rig.w->Settings.MixerLines.startsWith(QLatin1String("Y")) || rig.w->Settings.MixerLines.isEmpty());
+}
+
+// The stored second sound card is unplugged: the window shows the one that
+// is there, and the stored choice comes back as it was.
+void TestMainVolume::nativeMixerKeepsAnUnpluggedDevice()
+{
+    FakeSoundCard sound = typicalCard();
+    sound.devices.resize(1);
+    sound.install();
+    VolumeRig rig(0);
+    rig.w->Settings.Mixer = QStringLiteral("NATIVE");
+    rig.w->Settings.MixerDevice = 1;
+    rig.w->Settings.MixerGroup = 2;
+    rig.w->Settings.MixerLines = QStringLiteral("YNYNNNY");
+    QString caption;
+    int strips = -1;
+    rig.w->SetSoundDialogRunner([&](QDialog *d) {
+        caption = d->windowTitle();
+        strips = int(static_cast<tdMixer *>(d)->Strips().size());
+    });
+    rig.w->Volume_Mixer();
+    FakeSoundCard::uninstall();
+    QCOMPARE(caption, QStringLiteral("Kelvano mixer - Emulated Audio"));
+    QCOMPARE(strips, 2);  // the first card's playback lines, "YNYNN" of the mask
+    QCOMPARE(rig.w->Settings.MixerDevice, 1);
+    QCOMPARE(rig.w->Settings.MixerGroup, 2);
+    QCOMPARE(rig.w->Settings.MixerLines, QStringLiteral("YNYNNNY"));
 }
 
 QTEST_MAIN(TestMainVolume)
