@@ -163,6 +163,7 @@ private slots:
     void launcher_data();
     void launcher();
     void launcherStartsInTheProgramsFolder();
+    void launcherTakesARelativePathFromTheProgramsOwnFolder();
     void launcherOpensDocuments();
     void systemMixerMissing();
     void nativeMixerTakesBackItsChoice();
@@ -592,6 +593,37 @@ void TestMainVolume::launcherStartsInTheProgramsFolder()
     QVERIFY(r.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromLocal8Bit(r.readAll()), folder + QStringLiteral("\n0"));
     QVERIFY(rig.boxes.shown().isEmpty());
+}
+
+// "CUSTOM:bin/mix" names bin/mix in the program's own folder, whatever
+// folder the program was started from, and runs there in bin/.
+void TestMainVolume::launcherTakesARelativePathFromTheProgramsOwnFolder()
+{
+    QTemporaryDir home, elsewhere;
+    ScopedEnv kelvanoHome("KELVANO_HOME", QFile::encodeName(home.path()).constData());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("bin")));
+    const QString out = home.filePath(QStringLiteral("out.txt"));
+    QFile f(home.filePath(QStringLiteral("bin/mix")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\npwd >> \"" + QFile::encodeName(out) + "\"\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    const QString started = QDir::currentPath();
+    VolumeRig rig(0);
+    rig.w->Settings.Mixer = QStringLiteral("CUSTOM:bin/mix");
+    const QString bin = home.filePath(QStringLiteral("bin"));
+    int runs = 0;
+    for (const QString &current : {home.path(), elsewhere.path()}) {
+        QVERIFY(QDir::setCurrent(current));
+        rig.w->Volume_Mixer();
+        QDir::setCurrent(started);
+        ++runs;
+        QCOMPARE(rig.lastError(), QString());
+        QTRY_COMPARE(QFileInfo(out).size(), qint64(runs * (QFile::encodeName(bin).size() + 1)));
+    }
+    QFile r(out);
+    QVERIFY(r.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(r.readAll()), bin + QStringLiteral("\n") + bin + QStringLiteral("\n"));
 }
 
 class UrlCatcher : public QObject {
