@@ -72,7 +72,9 @@ public:
     void ForgetQuick();
 
     // Path created, its header in Format; Program is set only after that.
-    bool StartProgram(const QString &Path, const tWaveFormat &Format, int Program);
+    // A file or link already at Path is left alone and nothing starts
+    // (*Existed, when given, tells this case apart from a failure).
+    bool StartProgram(const QString &Path, const tWaveFormat &Format, int Program, bool *Existed = nullptr);
     bool ProgramOpen() const;
     // Program := 0, then the file patched and closed; a file whose sizes
     // cannot be patched is deleted. Harmless without an open file.
