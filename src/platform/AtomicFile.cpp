@@ -260,31 +260,19 @@ QString DefaultSaveNotesFolder()
 
 int RemoveNotedTemporaryCopies(const QString &Folder)
 {
-    // Only a folder of this user's own that nobody else could have written
-    // notes into.
-    struct stat folder = {};
-    const QByteArray folderName = QFile::encodeName(Folder);
-    if (Folder.isEmpty() || ::lstat(folderName.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode)
-        || folder.st_uid != ::geteuid() || (folder.st_mode & 077) != 0)
-        return 0;
-    const QDir dir(Folder);
+    // Only a folder of this user's own, which nobody else could have written
+    // notes into (RemoveOwnFiles reads nothing else).
     int removed = 0;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        if (!isHeadAndLetters(name, kNoteHead, kTempLetters))
-            continue;
-        const QByteArray full = QFile::encodeName(dir.filePath(name));
-        struct stat st = {};
-        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        QFile note(dir.filePath(name));
-        if (st.st_size <= kMaxNoteSize && note.open(QIODevice::ReadOnly)) {
+    RemoveOwnFiles(Folder, [&removed](const QString &Name, const QString &Path) {
+        if (!isHeadAndLetters(Name, kNoteHead, kTempLetters))
+            return false;
+        QFile note(Path);
+        if (note.size() <= kMaxNoteSize && note.open(QIODevice::ReadOnly)) {
             const QString target = notedTarget(note.readAll());
-            note.close();
             if (!target.isEmpty())
                 removed += RemoveStaleTemporaryCopies(target);
         }
-        ::unlink(full.constData());
-    }
+        return true;
+    });
     return removed;
 }

@@ -1,9 +1,8 @@
 #include "sound/WaveRecording.h"
 
-#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -34,32 +33,10 @@ int MakeTempWaveFile(const QString &Folder, QString *Name)
 
 int RemoveOldQuickRecordings(const QString &Folder)
 {
-    const QByteArray folder = Folder.toLocal8Bit();
-    struct stat st {};
-    if (Folder.isEmpty() || ::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)
-        || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
-        return 0;
-    const QDir dir(Folder);
-    int removed = 0;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        // "QTX", six letters or digits, ".tmp".
-        if (name.size() != 13 || !name.startsWith(QLatin1String("QTX")) || !name.endsWith(QLatin1String(".tmp")))
-            continue;
-        const QString letters = name.mid(3, 6);
-        if (!std::all_of(letters.begin(), letters.end(), [](QChar c) {
-                const char16_t u = c.unicode();
-                return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-            }))
-            continue;
-        const QByteArray full = dir.filePath(name).toLocal8Bit();
-        struct stat file {};
-        if (::lstat(full.constData(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid())
-            continue;
-        if (::unlink(full.constData()) == 0)
-            ++removed;
-    }
-    return removed;
+    // The names MakeTempWaveFile() gives: "QTX", six letters or digits, ".tmp".
+    static const QRegularExpression quickName(QStringLiteral("^QTX[A-Za-z0-9]{6}\\.tmp$"));
+    return RemoveOwnFiles(Folder,
+                          [](const QString &Name, const QString &) { return quickName.match(Name).hasMatch(); });
 }
 
 tWaveRecording::tWaveRecording(std::atomic<bool> &QuickOn, std::atomic<int> &Program, const tWaveFileSystem &Fs)
