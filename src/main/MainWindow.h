@@ -664,7 +664,8 @@ public:
     // the file name, then starts radio program Program (1..100) into it
     // (the handler items name its description; RecordingProgram is set only
     // once the file is open). False when the file could not be made: the
-    // file is gone and the handler is off (AbortProgramWaveFile).
+    // file is gone and the handler is off (AbortProgramWaveFile). False too,
+    // with nothing touched, when a file or link of that name is there.
     void SetProgramWaveName(const QString &Name) { ProgramWaveName = Name; }
     const QString &GetProgramWaveName() const { return ProgramWaveName; }
     bool StartProgramWaveFile(int Program);
