@@ -17,7 +17,7 @@
 #include <QTime>
 
 #include "core/AlarmClock.h"
-#include "core/HardwareSeek.h"
+#include "radiocards/HardwareSeek.h"
 #include "dialogs/ExitDialog.h"
 #include "main/StationDialogs.h"
 #include "model/ColorSettings.h"

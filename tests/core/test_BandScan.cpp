@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "core/BandScan.h"
-#include "core/HardwareSeek.h"
 #include "radiocards/EmulatedCardRig.h"
 #include "model/TuningText.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "radiocards/CardModels.h"
+#include "radiocards/HardwareSeek.h"
 #include "radiocards/PortDrivers.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
