@@ -373,9 +373,11 @@ void TMixerSettings::elementChanged(int Element)
 bool TMixerSettings::OpenMixer(int n)
 {
     CloseMixer();
-    if (n < 0 || n > 31)
+    // Device n as the mixer numbers its devices, not ALSA's card number n.
+    const QStringList devices = AlsaMixer::deviceList();
+    if (n < 0 || n >= devices.size())
         return false;
-    const QString name = QStringLiteral("hw:%1").arg(n);
+    const QString name = devices[n];
     auto device = std::make_unique<AlsaMixer>();
     if (!device->open(name))
         return false;
