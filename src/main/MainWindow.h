@@ -247,10 +247,6 @@ public:
     void ApplyAlwaysOnTop();
     void FormResize();
     void Display_Complete();
-    void Display_Minimal();
-    void Display_MinTuner();
-    void Display_MinPresets();
-    void Display_MinVolBtn();
     void Display_MinVolBtnPre();
     void Display_MinVol();
     void Display_CompleteWRec();
@@ -859,7 +855,6 @@ public:
     const QString &GetLastScriptMinute() const { return scriptStepper_.LastScriptMinute(); }
     bool GetDirectEntryBlink() const { return DirectEntryBlink; }
     bool BeeperActive() const;
-    int GetBeepCounter() const { return BeepCounter; }
 
     tScript ActiveScript;     // the script of programming mode
     QString ScriptFileName;   // the script file last loaded

@@ -560,14 +560,6 @@ void TAudio::SetAudioDeviceID(int Value)
     player_.AllocateBuffers();
 }
 
-void TAudio::SetMixerDeviceID(int Value)
-{
-    if (Value == mixerDeviceID_)
-        return;
-    mixerDeviceID_ = Value;
-    mixer_.OpenMixer(Value);
-}
-
 void TAudio::SetOnRecord(TNotifyAudioRecordEvent Handler)
 {
     std::lock_guard<std::mutex> lock(recordLock_);

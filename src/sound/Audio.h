@@ -84,8 +84,6 @@ public:
     bool HasBuffers() const { return buffers_[0] != nullptr; }
     bool Opened() const { return opened_.load(); }
     bool DeviceOpen() const { return deviceOpen_.load(); }
-    int AddIndex() const { return addIndex_; }
-    int DoneIndex() const { return doneIndex_.load(); }
     const tWaveHeader &Header(int i) const { return headers_[std::size_t(i)]; }
 
     // Frees and makes the format record and the four buffers (and half
@@ -235,7 +233,6 @@ public:
     int AudioDeviceID() const { return audioDeviceID_; }
     void SetAudioDeviceID(int Value);
     int MixerDeviceID() const { return mixerDeviceID_; }
-    void SetMixerDeviceID(int Value);
     bool SeparateCtrls() const { return separateCtrls_; }
     void SetSeparateCtrls(bool Value) { separateCtrls_ = Value; }
 

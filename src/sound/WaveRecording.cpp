@@ -68,12 +68,6 @@ uint64_t tWaveRecording::QuickGeneration() const
     return quickGeneration_;
 }
 
-bool tWaveRecording::QuickOpen() const
-{
-    std::lock_guard<std::mutex> g(lock_);
-    return quick_.IsOpen();
-}
-
 bool tWaveRecording::FinishQuick()
 {
     std::lock_guard<std::mutex> g(lock_);
@@ -104,12 +98,6 @@ bool tWaveRecording::StartProgram(const QString &Path, const tWaveFormat &Format
         return false;
     program_ = Program;
     return true;
-}
-
-bool tWaveRecording::ProgramOpen() const
-{
-    std::lock_guard<std::mutex> g(lock_);
-    return programFile_.IsOpen();
 }
 
 bool tWaveRecording::finishProgramLocked()

@@ -61,7 +61,6 @@ public:
     QString QuickName() const;
     // Counts the quick recordings started.
     uint64_t QuickGeneration() const;
-    bool QuickOpen() const;
     // QuickOn cleared, then the file patched and closed. Harmless without an
     // open file. False when the patch failed (the file stays as it is).
     bool FinishQuick();
@@ -73,7 +72,6 @@ public:
 
     // Path created, its header in Format; Program is set only after that.
     bool StartProgram(const QString &Path, const tWaveFormat &Format, int Program);
-    bool ProgramOpen() const;
     // Program := 0, then the file patched and closed; a file whose sizes
     // cannot be patched is deleted. Harmless without an open file.
     bool FinishProgram();
