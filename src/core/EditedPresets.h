@@ -61,7 +61,6 @@ public:
     const tPresetsP &Opening() const { return opening_; }
 
     int CurrentEntry() const { return current_; }
-    int OpeningCurrent() const { return openingCurrent_; }
     void SetCurrentEntry(int n) { current_ = IsPresetNumber(n) ? n : 0; }
 
     int StoredCount() const;

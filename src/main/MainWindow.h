@@ -17,7 +17,7 @@
 #include <QTime>
 
 #include "core/AlarmClock.h"
-#include "core/HardwareSeek.h"
+#include "radiocards/HardwareSeek.h"
 #include "dialogs/ExitDialog.h"
 #include "main/StationDialogs.h"
 #include "model/ColorSettings.h"
@@ -247,10 +247,6 @@ public:
     void ApplyAlwaysOnTop();
     void FormResize();
     void Display_Complete();
-    void Display_Minimal();
-    void Display_MinTuner();
-    void Display_MinPresets();
-    void Display_MinVolBtn();
     void Display_MinVolBtnPre();
     void Display_MinVol();
     void Display_CompleteWRec();
@@ -867,7 +863,6 @@ public:
     const QString &GetLastScriptMinute() const { return scriptStepper_.LastScriptMinute(); }
     bool GetDirectEntryBlink() const { return DirectEntryBlink; }
     bool BeeperActive() const;
-    int GetBeepCounter() const { return BeepCounter; }
 
     tScript ActiveScript;     // the script of programming mode
     QString ScriptFileName;   // the script file last loaded

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTime>
 
+#include "platform/Mixer.h"  // GetMixerName
+
 // Text, number and time helpers shared by the whole program. They hold no
 // state; numbers and times follow regional() (platform/RegionalSettings.h).
 
@@ -53,9 +55,8 @@ QString SafeFileName(const QString &text);
 // Blocks the calling thread for ms milliseconds on defaultClock().
 void PauseMs(int ms);
 
-// The name of sound card number device (ALSA "hw:<device>"); empty text when
-// there is no such card or it cannot be asked.
-QString GetMixerName(int device);
+// GetMixerName, the name of a sound card, lives with the mixer
+// (platform/Mixer.h).
 
 // Times.
 int HourOfTime(const QTime &time);

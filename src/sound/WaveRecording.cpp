@@ -78,12 +78,6 @@ uint64_t tWaveRecording::QuickGeneration() const
     return quickGeneration_;
 }
 
-bool tWaveRecording::QuickOpen() const
-{
-    std::lock_guard<std::mutex> g(lock_);
-    return quick_.IsOpen();
-}
-
 bool tWaveRecording::FinishQuick()
 {
     std::lock_guard<std::mutex> g(lock_);
@@ -116,12 +110,6 @@ bool tWaveRecording::StartProgram(const QString &Path, const tWaveFormat &Format
     return true;
 }
 
-bool tWaveRecording::ProgramOpen() const
-{
-    std::lock_guard<std::mutex> g(lock_);
-    return programFile_.IsOpen();
-}
-
 bool tWaveRecording::finishProgramLocked()
 {
     program_ = 0;
@@ -133,6 +121,12 @@ bool tWaveRecording::finishProgramLocked()
     // A program file that cannot be finished is not left half-written.
     ::unlink(path.toLocal8Bit().constData());
     return false;
+}
+
+bool tWaveRecording::ProgramOpen() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return programFile_.IsOpen();
 }
 
 bool tWaveRecording::FinishProgram()

@@ -67,7 +67,6 @@ public:
     QString QuickName() const;
     // Counts the quick recordings started.
     uint64_t QuickGeneration() const;
-    bool QuickOpen() const;
     // QuickOn cleared, then the file patched and closed. Harmless without an
     // open file. False when the patch failed (the file stays as it is).
     bool FinishQuick();

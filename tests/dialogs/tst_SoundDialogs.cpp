@@ -23,6 +23,7 @@
 #include "dialogs/MixerOptions.h"
 #include "dialogs/VolumeDialog.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/Edition.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
