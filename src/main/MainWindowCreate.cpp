@@ -402,7 +402,8 @@ void tdMain::PublishStartTexts()
         PublishRecorder(false);
     PublishVolume(VolumePercent());
     PublishStereo(StereoOn);
-    PublishPosXY(x(), y());
+    const QPoint at = FramePos();
+    PublishPosXY(at.x(), at.y());
     PublishHideMenu(Settings.MenuHidden);
     PublishHideForm(FormHidden);
     PublishFrequency(card_->Frequency(), card_->Band());
