@@ -111,10 +111,8 @@ void tdMain::moveEvent(QMoveEvent *e)
     // Anyone following the window's place learns it at once; a failure
     // there must not disturb the move.
     try {
-        if (dde_) {
-            const QPoint at = FramePos();
-            PublishPosXY(at.x(), at.y());
-        }
+        if (dde_)
+            PublishFramePos();
     } catch (...) {
     }
 }

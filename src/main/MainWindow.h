@@ -788,6 +788,8 @@ public:
     // last ones seen (null where the desktop draws no frame).
     QMargins FrameMargins() const;
     bool FramePlaceWaiting() const { return frame_.Waiting(); }
+    // PosXY gets the frame's place.
+    void PublishFramePos();
 
 protected:
     // The window minimised or restored by the desktop.

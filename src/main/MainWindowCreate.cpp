@@ -402,8 +402,7 @@ void tdMain::PublishStartTexts()
         PublishRecorder(false);
     PublishVolume(VolumePercent());
     PublishStereo(StereoOn);
-    const QPoint at = FramePos();
-    PublishPosXY(at.x(), at.y());
+    PublishFramePos();
     PublishHideMenu(Settings.MenuHidden);
     PublishHideForm(FormHidden);
     PublishFrequency(card_->Frequency(), card_->Band());

@@ -215,6 +215,12 @@ QPoint tdMain::FramePos() const
     return FrameCorner(geometry().topLeft(), FrameMargins());
 }
 
+void tdMain::PublishFramePos()
+{
+    const QPoint at = FramePos();
+    PublishPosXY(at.x(), at.y());
+}
+
 void tdMain::rememberWindowPlace()
 {
     const QPoint at = FramePos();
@@ -271,8 +277,7 @@ void tdMain::lookAtFrame()
         placeFrame(*to);
     if (!frame_.Waiting()) {
         frameWatch_->stop();
-        const QPoint at = FramePos();
-        PublishPosXY(at.x(), at.y());
+        PublishFramePos();
     }
 }
 

@@ -189,11 +189,12 @@ public:
         return r.arguments().isEmpty() ? QString() : r.arguments().constFirst().toString();
     }
 
-    // The macro OFF: the place is stored and the program ends.
+    // The macro OFF: the place is stored and the program ends well.
     bool off()
     {
         call(QStringLiteral("Execute"), {QStringLiteral("OFF")});
-        return process_.waitForFinished(30000) && process_.exitStatus() == QProcess::NormalExit;
+        return process_.waitForFinished(30000) && process_.exitStatus() == QProcess::NormalExit &&
+               process_.exitCode() == 0;
     }
 
     // [WinPos] as the last exit wrote it.
