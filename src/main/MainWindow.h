@@ -20,6 +20,7 @@
 #include "radiocards/HardwareSeek.h"
 #include "dialogs/ExitDialog.h"
 #include "main/StationDialogs.h"
+#include "main/WindowPlacement.h"
 #include "model/ColorSettings.h"
 #include "model/Presets.h"
 #include "model/Script.h"
@@ -784,10 +785,21 @@ public:
     // (the screen's: SetLayoutScreenSize, else the window's screen).
     QSize OuterWindowSize() const;
     QSize WholeScreenSize() const;
+    // The frame's top-left corner: where [WinPos] and PosXY say the window
+    // is (the place asked for while the desktop has not framed it there yet).
+    QPoint FramePos() const;
+    // The frame's margins around the client area: the desktop's, else the
+    // last ones seen (null where the desktop draws no frame).
+    QMargins FrameMargins() const;
+    bool FramePlaceWaiting() const { return frame_.Waiting(); }
+    // PosXY gets the frame's place.
+    void PublishFramePos();
 
 protected:
     // The window minimised or restored by the desktop.
     void changeEvent(QEvent *e) override;
+    // Shown: a place still asked for is looked after until it holds.
+    void showEvent(QShowEvent *e) override;
 
 private:
     void arrangeMenus();
@@ -801,6 +813,17 @@ private:
     bool ShowMainForm = true;
     bool inMinimize_ = false;
     bool inStateChange_ = false;
+    // The frame asked to a place, and the look at it until it stands there.
+    QPoint askFrameAt(const tFrameRequest &Request);
+    // [WinPos] takes the frame's place (at exit).
+    void rememberWindowPlace();
+    void placeFrame(QPoint FramePos);
+    void watchFrame();
+    void lookAtFrame();
+    tWindowFrame frame_;
+    bool placingFrame_ = false;
+    QTimer *frameWatch_ = nullptr;
+    int frameLooks_ = 0;
     // ---- end tray and window visibility ----
 public:
 

@@ -427,7 +427,7 @@ void tdMain::PublishStartTexts()
         PublishRecorder(false);
     PublishVolume(VolumePercent());
     PublishStereo(StereoOn);
-    PublishPosXY(x(), y());
+    PublishFramePos();
     PublishHideMenu(Settings.MenuHidden);
     PublishHideForm(FormHidden);
     PublishFrequency(card_->Frequency(), card_->Band());
