@@ -158,6 +158,7 @@ private slots:
     void selectionDrivesMuteAndTuning();
     void deleteThenTunerActionsWriteNothing();
     void outOfRangeStationKeepsItsFrequency();
+    void stationAboveTheJapaneseBandKeepsItsFrequency();
     void amStationsSnapToTheCardsGrid();
     void scanFindsAStationAndOkStopsIt();
     void failedWriteKeepsTheOldFileAndTheDialogOpen();
@@ -318,6 +319,7 @@ void TestOrganizer::moveRules()
     } else {
         QCOMPARE(rig.boxes.shown().size(), 1);
         QCOMPARE(rig.boxes.shown().first().text, MoveRefusalText(refusal));
+        QCOMPARE(rig.boxes.shown().first().kind, RecordingMessageBoxes::Warning);
         QCOMPARE(rig.beeps, 1);
     }
 }
@@ -549,6 +551,7 @@ void TestOrganizer::labelEdits()
     } else {
         QCOMPARE(rig.boxes.shown().size(), 1);
         QCOMPARE(rig.boxes.shown().first().text, message);
+        QCOMPARE(rig.boxes.shown().first().kind, RecordingMessageBoxes::Warning);
         QCOMPARE(rig.beeps, 1);
     }
 }
@@ -704,6 +707,31 @@ void TestOrganizer::outOfRangeStationKeepsItsFrequency()
     QCOMPARE(d->ArchiveRows().front(), QStringLiteral("2 1 0 M 080.025 Low"));
     d->IsStereoClick(false);
     QCOMPARE(d->ArchiveRows().front(), QStringLiteral("2 1 0 N 080.025 Low"));
+}
+
+// With the Japanese band (76..91) a station above 91 MHz is out of range
+// too: selecting it shows its own frequency in red with "OUT OF RANGE",
+// tunes the band edge and leaves the station as it was.
+void TestOrganizer::stationAboveTheJapaneseBandKeepsItsFrequency()
+{
+    OrganizerRig rig(mGemtekRC);
+    QVERIFY(rig.card->HasJapaneseFM());
+    rig.card->SetJapaneseFM(true);
+    rig.context.JapaneseFM = true;
+    rig.context.FrequencySliderMaximum = 91000;
+    rig.putArchive({"2 1 0 M 095.500 High", "2 2 0 N 089.000 Inside"});
+    auto d = rig.open();
+    d->show();
+    select(*d, "High");
+    QCOMPARE(digits(*d), QStringLiteral(" 95500"));
+    QVERIFY(d->LOut()->isVisible());
+    QCOMPARE(d->Dig(1)->OnColor(), QColor(255, 0, 0));
+    QCOMPARE(rig.emulator->frequencyHz(), int64_t(76000000));
+    select(*d, "Inside");
+    QVERIFY(!d->LOut()->isVisible());
+    QCOMPARE(rig.emulator->frequencyHz(), int64_t(89000000));
+    select(*d, "High");
+    QCOMPARE(d->ArchiveRows(), (std::vector<QString>{"2 1 0 M 095.500 High", "2 2 0 N 089.000 Inside"}));
 }
 
 void TestOrganizer::amStationsSnapToTheCardsGrid()
