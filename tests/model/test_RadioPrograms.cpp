@@ -349,17 +349,15 @@ TEST_F(RadioProgramsTest, FuzzedInputsNeverCrashAndRefusalKeepsTheTable)
 // letters of either case and digits, loads, saves and loads to the same table.
 TEST_F(RadioProgramsTest, EditedFilesLoadSaveAndLoadTheSame)
 {
-    static const char Pool[] = "\r\x1f\x01\t 0123456789:._abcdefghMSTWFsmtwf";
+    QList<QByteArray> Pool;
+    for (const char C : QByteArray("\r\x1f\x01\t 0123456789:._abcdefghMSTWFsmtwf"))
+        Pool << QByteArray(1, C);
     const QByteArray Valid = "01SMTWTFS06:0006:3001MORNING\r\n02_M_____07:0007:3055jazz_2\r\n"
                              "42______S23:0023:5900LATE\r\n00S______00:0000:1099NIGHT\r\n";
     Mutator M(0x6b7680);
     int RoundTrips = 0;
     for (int I = 0; I < 3000; ++I) {
-        QByteArray Input = Valid;
-        for (int E = 1 + M.Below(3); E > 0; --E)
-            Input[M.Below(static_cast<int>(Input.size()))] = Pool[M.Below(static_cast<int>(sizeof(Pool)) - 1)];
-        if (M.Below(4) == 0)
-            Input = M.Mutate(Input);
+        const QByteArray Input = M.Sprinkle(Valid, Pool, 3, 4, true);
         tRadioProgs First;
         if (Load(Input, First) != 0)
             continue;

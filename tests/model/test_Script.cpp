@@ -393,7 +393,7 @@ QStringList Describe(const tScript &S)
 // loads, saves and loads to the same title and actions.
 TEST_F(ScriptFileTest, EditedFilesLoadSaveAndLoadTheSame)
 {
-    static const char *const Pieces[] = {" ", "\x01", "\r", "\t", "3", "9", "0", "ST", "AM", "st", ",", "."};
+    const QList<QByteArray> Pieces{" ", "\x01", "\r", "\t", "3", "9", "0", "ST", "AM", "st", ",", "."};
     const QByteArray Valid = ";Fuzz day\r\nMuteOn 0001\r\nBeep 0715 3 5000 300\r\nVolume 0716 12\r\n"
                              "JumpTo 0720 098.500 FM ST\r\nJumpTo 0721 001.620 AM MN\r\nPreset 0800 7 MN\r\n"
                              "MuteOff 0900\r\nOff 2359\r\n";
@@ -405,12 +405,7 @@ TEST_F(ScriptFileTest, EditedFilesLoadSaveAndLoadTheSame)
     Mutator M(0x6b7690);
     int RoundTrips = 0;
     for (int I = 0; I < 2000; ++I) {
-        QByteArray Input = Valid;
-        for (int E = 1 + M.Below(3); E > 0; --E)
-            Input.insert(M.Below(static_cast<int>(Input.size()) + 1),
-                         Pieces[M.Below(static_cast<int>(sizeof(Pieces) / sizeof(Pieces[0])))]);
-        if (M.Below(4) == 0)
-            Input = M.Mutate(Input);
+        const QByteArray Input = M.Sprinkle(Valid, Pieces, 3, 4);
         tScriptP First;
         if (Load(Input, First) != 0)
             continue;

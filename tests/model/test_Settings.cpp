@@ -1054,16 +1054,11 @@ TEST_F(SettingsTest, WhatIsReadIsWhatASaveWrites)
 // reads again to the same settings, presets and valid radio programs.
 TEST_F(SettingsTest, EditedFilesLoadSaveAndLoadTheSame)
 {
-    static const char *const pieces[] = {"\r", "\x01", " ", "\t", "0", "3", "9", ".", ",", "*", "K", ":", "a"};
+    const QList<QByteArray> pieces{"\r", "\x01", " ", "\t", "0", "3", "9", ".", ",", "*", "K", ":", "a"};
     const QByteArray valid = crlf(FullFileLines());
     textfiletest::Mutator mutator(0x6b7700);
     for (int i = 0; i < 400; ++i) {
-        QByteArray input = valid;
-        for (int e = 1 + mutator.Below(4); e > 0; --e)
-            input.insert(mutator.Below(static_cast<int>(input.size()) + 1),
-                         pieces[mutator.Below(static_cast<int>(sizeof(pieces) / sizeof(pieces[0])))]);
-        if (mutator.Below(3) == 0)
-            input = mutator.Mutate(input);
+        const QByteArray input = mutator.Sprinkle(valid, pieces, 4, 3);
         ASSERT_TRUE(WriteBytes(path(), input));
         const tRead first = readAndWrite(path());
         const tRead second = readAndWrite(path());
