@@ -689,17 +689,26 @@ void TestOrganizer::deleteThenTunerActionsWriteNothing()
     QVERIFY(one.emulator->muted());
 }
 
+// Selecting the station Name, outside the card's band, shows its own
+// frequency (Digits) in red with "OUT OF RANGE" and tunes the card to the
+// band edge EdgeHz.
+void expectOutOfRange(tdOrganizer &d, const OrganizerRig &rig, const char *Name, const QString &Digits,
+                      int64_t EdgeHz)
+{
+    select(d, Name);
+    QCOMPARE(digits(d), Digits);
+    QVERIFY(d.LOut()->isVisible());
+    QCOMPARE(d.Dig(1)->OnColor(), QColor(255, 0, 0));
+    QCOMPARE(rig.emulator->frequencyHz(), EdgeHz);
+}
+
 void TestOrganizer::outOfRangeStationKeepsItsFrequency()
 {
     OrganizerRig rig;
     rig.putArchive({"2 1 0 M 080.000 Low"});
     auto d = rig.open();
     d->show();
-    select(*d, "Low");
-    QCOMPARE(digits(*d), QStringLiteral(" 80000"));
-    QVERIFY(d->LOut()->isVisible());
-    QCOMPARE(d->Dig(1)->OnColor(), QColor(255, 0, 0));
-    QCOMPARE(rig.emulator->frequencyHz(), int64_t(87000000));
+    expectOutOfRange(*d, rig, "Low", QStringLiteral(" 80000"), 87000000);
     QCOMPARE(d->ArchiveRows().front(), QStringLiteral("2 1 0 M 080.000 Low"));
 
     // Fine tuning moves by the organizer's step and edits the station.
@@ -722,11 +731,7 @@ void TestOrganizer::stationAboveTheJapaneseBandKeepsItsFrequency()
     rig.putArchive({"2 1 0 M 095.500 High", "2 2 0 N 089.000 Inside"});
     auto d = rig.open();
     d->show();
-    select(*d, "High");
-    QCOMPARE(digits(*d), QStringLiteral(" 95500"));
-    QVERIFY(d->LOut()->isVisible());
-    QCOMPARE(d->Dig(1)->OnColor(), QColor(255, 0, 0));
-    QCOMPARE(rig.emulator->frequencyHz(), int64_t(76000000));
+    expectOutOfRange(*d, rig, "High", QStringLiteral(" 95500"), 76000000);
     select(*d, "Inside");
     QVERIFY(!d->LOut()->isVisible());
     QCOMPARE(rig.emulator->frequencyHz(), int64_t(89000000));

@@ -778,8 +778,7 @@ void TestPresetsDialogs::editorKeepsPresetsAboveTheJapaneseBand()
 }
 
 // The editor keeps one size whatever the selected entry shows: FM or AM,
-// an empty entry, a duplicate; also in a font whose "Is stereo" box makes
-// the band column the tallest part of the tuner.
+// an empty entry, a duplicate; in the screen font and in a large one.
 void TestPresetsDialogs::editorKeepsOneSize_data()
 {
     QTest::addColumn<int>("pixelSize");
