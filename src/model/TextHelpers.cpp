@@ -62,6 +62,13 @@ bool SameFrequency(double a, double b)
     return r.formatFixed(a, 3, 3) == r.formatFixed(b, 3, 3);
 }
 
+double WrittenFrequency(double frequency)
+{
+    double written = frequency;
+    TextToFloat(regional().formatFixed(frequency, 3, 3), &written);
+    return written;
+}
+
 QString TrimZeros(const QString &text)
 {
     bool zerosOnly = !text.isEmpty();

@@ -32,6 +32,10 @@ bool TextToFloat(const QString &text, double *value);
 
 // Both frequencies formatted "000.000" give the same text.
 bool SameFrequency(double a, double b);
+// The frequency its "000.000" text reads back as: what a file keeps of it.
+// Readers of files whose writer keeps three decimals take this value, so
+// that saving what was read changes nothing.
+double WrittenFrequency(double frequency);
 // Removes leading "0"s; when the text holds the regional decimal separator
 // also trailing "0"s and then a separator left at the end.
 // "087.500" -> "87.5", "100.000" -> "100", "000.000" -> "", "100" -> "100".
