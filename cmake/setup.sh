@@ -2,11 +2,13 @@
 # (only those missing, so a warm run is quick) and builds into build/<type>.
 # fonts-liberation2 is the screen font the forms are laid out for; emf2svg
 # and libwmf-bin read the scanner's exported pictures back in the tests, and
-# libwmf needs fonts-urw-base35 (only recommended, so named here) to draw text.
+# libwmf needs fonts-urw-base35 (only recommended, so named here) to draw text;
+# openbox and x11-utils let a test measure the main window's frame under a
+# window manager on Xvfb.
 set -euo pipefail
 
 KELVANO_PACKAGES=(cmake ninja-build gcc g++ pkg-config qt6-base-dev qt6-base-dev-tools
-                  libasound2-dev googletest libgtest-dev libgmock-dev dbus xvfb
+                  libasound2-dev googletest libgtest-dev libgmock-dev dbus xvfb openbox x11-utils
                   fonts-liberation2 valgrind
                   emf2svg libwmf-bin fonts-urw-base35)
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for the tests of the text file readers and writers.
 #include <QByteArray>
+#include <QList>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -108,6 +109,24 @@ public:
                 break;
             }
         }
+        return Data;
+    }
+
+    // Edits made to find what a reader and its writer disagree on: one to
+    // MaxEdits pieces put in at random places (or, with Overwrite, each over
+    // as many bytes), and one time in Often Mutate's edits on top.
+    QByteArray Sprinkle(QByteArray Data, const QList<QByteArray> &Pieces, int MaxEdits, int Often,
+                        bool Overwrite = false)
+    {
+        for (int E = 1 + Below(MaxEdits); E > 0 && !Pieces.isEmpty(); --E) {
+            const QByteArray &Piece = Pieces.at(Below(static_cast<int>(Pieces.size())));
+            if (Overwrite && !Data.isEmpty())
+                Data.replace(Below(static_cast<int>(Data.size())), Piece.size(), Piece);
+            else
+                Data.insert(Below(static_cast<int>(Data.size()) + 1), Piece);
+        }
+        if (Below(Often) == 0)
+            Data = Mutate(Data);
         return Data;
     }
 

@@ -20,6 +20,7 @@
 #include "main/MainWindow.h"
 #include "model/TextHelpers.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/Edition.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/emulated/EmulatedPortBus.h"

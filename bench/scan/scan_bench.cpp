@@ -28,6 +28,7 @@
 #include "main/MainWindow.h"
 #include "main/MainWindowDde.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/DdeServer.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/emulated/EmulatedPortBus.h"

@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "model/Settings.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/PortIO.h"
 #include "radiocards/CardModels.h"
+#include "sound/WaveRecording.h"
 
 namespace {
 const QString kConfiguration = QStringLiteral("Configuration");
@@ -88,4 +91,14 @@ bool IsProbePortsRequest(int argc, char **argv)
         if (argv[i] && std::strcmp(argv[i], "--probe-ports") == 0)
             return true;
     return false;
+}
+
+int RemoveLeftoversOfEarlierRuns()
+{
+    int removed = RemoveStaleTemporaryCopies(iniFilePath());
+    removed += RemoveStaleTemporaryCopies(archiveFilePath());
+    removed += RemoveNotedTemporaryCopies(DefaultSaveNotesFolder());
+    // The temporary recording folder is the same whatever TempFilesDrive says.
+    removed += RemoveOldQuickRecordings(TempDirFor(QString()));
+    return removed;
 }

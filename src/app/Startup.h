@@ -42,6 +42,13 @@ enum class CreationOutcome {
 // outcome; *failure gets the failure's text.
 CreationOutcome RunGuarded(const std::function<void()> &block, QString *failure = nullptr);
 
+// What earlier runs of this user left behind when they were killed: the
+// half-written copies of the settings file, the station archive and every
+// file whose save was noted (presets, scripts, radio-program files, ...),
+// and old temporary quick recordings. Call it while this user runs no other
+// instance. Returns how many files were removed.
+int RemoveLeftoversOfEarlierRuns();
+
 // "--probe-ports": exit code 0 when real port access is granted for the
 // card ports, 1 otherwise. Prints nothing, needs no display.
 bool IsProbePortsRequest(int argc, char **argv);

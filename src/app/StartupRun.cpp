@@ -41,9 +41,11 @@ int RunKelvano(int &argc, char **argv)
     SingleInstance instance;
     if (!instance.acquired())
         return 0;
-    // No other instance is saving now: copies of the settings file that a
-    // save stopped half-way left behind can go.
-    RemoveStaleTemporaryCopies(iniFilePath());
+    // No other instance is saving or recording now: what killed runs left
+    // behind can go. From here on every save notes its target, so that a
+    // copy it leaves is found at the next start wherever it was.
+    RemoveLeftoversOfEarlierRuns();
+    SetSaveNotesFolder(DefaultSaveNotesFolder());
 
     setGiveIOPresent(false);
     KelvanoApplication app(argc, argv);

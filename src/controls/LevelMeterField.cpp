@@ -149,7 +149,8 @@ tMeterPicture TLevelMeter::CurrentPicture() const
 {
     const tMeterState s = state();
     std::lock_guard<std::mutex> lock(mutex_);
-    return MeterPicture(s.RecorderLocked, s.RecorderRunning, s.Type, block_, s.Scale, width(), height());
+    return MeterPicture(s.SoundCard, s.RecorderLocked, s.RecorderRunning, s.Type, block_, s.Scale, width(),
+                        height());
 }
 
 void TLevelMeter::paintEvent(QPaintEvent *)

@@ -19,6 +19,7 @@ struct tMeterState {
     bool RecorderRunning = false;
     int Type = mtInactive;
     tMeterScale Scale;
+    bool SoundCard = true;  // the machine has a wave device
 };
 
 // The level meter's field: a small black box that shows the last block of

@@ -100,10 +100,15 @@ void TPresetRowDelegate::AttachTo(QListWidget *List, double DesignHeight)
     List->setUniformItemSizes(true);
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QPalette silver = List->palette();
+    // Silver rows on the viewport alone. A palette of its own on the list
+    // would reach its scroll bar, and the style keeps the scroll bar's
+    // pictures in the process-wide pixmap cache under the palette's key: a
+    // new key for every dialog opened, so each showing left its pictures
+    // behind there (about 2.5 kB) until the cache's limit.
+    QPalette silver = List->viewport()->palette();
     silver.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     silver.setColor(QPalette::Text, Qt::black);
-    List->setPalette(silver);
+    List->viewport()->setPalette(silver);
 
     listWidth_ = ListWidthFor(List->font(), QStringLiteral("000.000"));
     const int Height = RoundToInt(DesignHeight * listWidth_ / 400.0);
@@ -157,9 +162,13 @@ void TPresetRowDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Op
     const tPresetRow Row = rows_(Index.row());
     const QRect R = Option.rect;
     const bool Selected = Option.state & QStyle::State_Selected;
+    // The rows' own colours are the viewport's (see AttachTo); the
+    // selection's the list's.
+    const auto *View = qobject_cast<const QAbstractItemView *>(Option.widget);
+    const QPalette &Rows = View ? View->viewport()->palette() : Option.palette;
     Painter->save();
-    Painter->fillRect(R, Selected ? Option.palette.highlight() : Option.palette.base());
-    const QColor TextColour = Selected ? Option.palette.highlightedText().color() : Option.palette.text().color();
+    Painter->fillRect(R, Selected ? Option.palette.highlight() : Rows.base());
+    const QColor TextColour = Selected ? Option.palette.highlightedText().color() : Rows.text().color();
 
     if (Row.Current) {
         Painter->setPen(Qt::red);

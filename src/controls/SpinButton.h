@@ -9,8 +9,6 @@ class tSpinButton : public QWidget {
     Q_OBJECT
 public:
     explicit tSpinButton(QWidget *parent = nullptr);
-    QToolButton *TopButton() const { return top_; }
-    QToolButton *BottomButton() const { return bottom_; }
 
 signals:
     void topClicked();

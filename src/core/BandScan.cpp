@@ -1,25 +1,9 @@
 #include "core/BandScan.h"
 
-#include <optional>
-
-#include "core/HardwareSeek.h"
 #include "model/TextHelpers.h"
 #include "model/TuningText.h"
-#include "radiocards/PortDrivers.h"
+#include "radiocards/HardwareSeek.h"
 #include "radiocards/RadioCard.h"
-
-namespace {
-
-// Two frequencies compared as their "000.000" texts, by their integer keys.
-bool below(double a, double b)
-{
-    const std::optional<qint64> ka = FrequencyGridKey(a), kb = FrequencyGridKey(b);
-    if (ka && kb)
-        return *ka < *kb;
-    return a < b;
-}
-
-}  // namespace
 
 tBandScan::tBandScan(TRadioCard &Card, Clock &Clk) : card_(Card), clock_(Clk) {}
 
@@ -103,28 +87,23 @@ void tBandScan::ScanBySeek(bool All, int Level)
         while (f <= hi) {
             if (hooks_.Caption)
                 hooks_.Caption(TestingCaption(f));
-            const double prev = f;
-            card_.RT2SendWord(RT2SeekWord(f + step, true, level, !StereoOn));
-            // A card that never reports the seek's end (none there, no port)
-            // ends the level as the band's edge would.
-            if (!WaitForRT2Seek(card_, clock_)) {
+            const tSeekResult seek = SeekStation(card_, clock_, f, true, level, !StereoOn);
+            if (seek.End == tSeekEnd::NoEnd) {
+                // A card that never reports the seek's end (none there, no
+                // port) ends the level as the band's edge would.
                 ++seekTimeouts_;
                 break;
             }
-            uint32_t w = 0;  // stays 0 without a port: far below the band
-            card_.RT2ReadWord(w);
-            f = RT2WordFrequency(w);
-            if (SameFrequency(f, prev)) {
+            if (seek.End == tSeekEnd::Unmoved) {
                 // The seek did not move: try again one step further on.
-                f = prev + step;
+                f += step;
                 continue;
             }
-            if (below(f, lo) || below(hi, f))
+            // Outside the band, or round the band's end to below the last
+            // station: the level has been swept.
+            if (!seek.Station())
                 break;
-            // The card's seek goes round the band's end: a station below the
-            // last one means the level has been swept.
-            if (below(f, prev))
-                break;
+            f = seek.Frequency;
             tFoundStation station;
             station.Frequency = f;
             station.Stereo = 0;

@@ -193,6 +193,14 @@ double EditedPresets::SetFrequency(int n, tBand Band, double Frequency, const tT
     return F;
 }
 
+double EditedPresets::PanelFrequency(tBand Band, double Frequency, const tTunerRange &Range)
+{
+    if (Band == bFM)
+        return SnapFrequency(Frequency < 0 ? tTunerRange::kPanelFMMin : Frequency, Range.FMStep,
+                             tTunerRange::kPanelFMMin, kFMMax);
+    return SnapFrequency(Frequency < 0 ? Range.AMMin : Frequency, Range.AMStep, Range.AMMin, Range.AMMax);
+}
+
 void EditedPresets::SetName(int n, const QString &Name, const tTunerRange &Range)
 {
     if (!IsPresetNumber(n))

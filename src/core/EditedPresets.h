@@ -61,7 +61,6 @@ public:
     const tPresetsP &Opening() const { return opening_; }
 
     int CurrentEntry() const { return current_; }
-    int OpeningCurrent() const { return openingCurrent_; }
     void SetCurrentEntry(int n) { current_ = IsPresetNumber(n) ? n : 0; }
 
     int StoredCount() const;
@@ -96,6 +95,12 @@ public:
     // snapped to the card's grid. A positive value given for an empty entry
     // makes it a stored entry without a name. Returns the frequency put in.
     double SetFrequency(int n, tBand Band, double Frequency, const tTunerRange &Range);
+    // What the tuner panel shows for Frequency on Band without changing any
+    // entry: below 0 the band's default; FM snapped to the card's grid within
+    // the panel's own 76..108 (a station above the card's maximum, such as
+    // 95 MHz with the Japanese band, keeps its place), AM within the card's
+    // AM limits.
+    static double PanelFrequency(tBand Band, double Frequency, const tTunerRange &Range);
     // The name typed for entry n (kept as typed); an empty entry that gets
     // a character becomes a stored FM entry at the card's FM lower limit.
     void SetName(int n, const QString &Name, const tTunerRange &Range);

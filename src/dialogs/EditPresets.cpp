@@ -269,6 +269,13 @@ void tdEditPresets::build()
     btSpinStep_->setFixedSize(14, 22);
     isStereo_ = new QCheckBox(QStringLiteral("Is stereo"), tuner);
     isStereo_->setObjectName(QStringLiteral("IsStereo"));
+    // The dialog keeps one size: the parts that show only on one band or
+    // only with a duplicate keep their room while hidden.
+    for (QWidget *w : std::initializer_list<QWidget *>{isStereo_, errMsg_}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
 
     auto *tunerLayout = new QGridLayout(tuner);
     tunerLayout->setHorizontalSpacing(6);
@@ -418,19 +425,21 @@ void tdEditPresets::SelectRow(int Row)
 void tdEditPresets::ShowEntry(int n)
 {
     const tPreset &P = model_->Entry(n);
+    // Showing changes nothing: an entry outside the card's band keeps its
+    // own frequency, shown in red, until the user tunes it.
     if (P.Stored) {
         isStereo_->setVisible(P.Band == bFM);
         isStereo_->setChecked(P.Stereo);
         stationName_->setText(P.Name);
         SetTunerBand(P.Band);
-        SetEntryFrequency(P.Band, P.Frequency);
+        ShowFrequency(P.Band, EditedPresets::PanelFrequency(P.Band, P.Frequency, range_));
         CheckDuplicateFrequencies();
     } else {
         isStereo_->setVisible(true);
         isStereo_->setChecked(false);
         stationName_->clear();
         SetTunerBand(bFM);
-        SetEntryFrequency(bFM, -1);
+        ShowFrequency(bFM, EditedPresets::PanelFrequency(bFM, -1, range_));
     }
 }
 
@@ -439,6 +448,13 @@ void tdEditPresets::SetEntryFrequency(tBand Band, double F)
     const int n = SelectedEntry();
     const bool WasStored = model_->Entry(n).Stored;
     F = model_->SetFrequency(n, Band, F, range_);
+    if (WasStored != model_->Entry(n).Stored)
+        EntriesChanged();
+    ShowFrequency(Band, F);
+}
+
+void tdEditPresets::ShowFrequency(tBand Band, double F)
+{
     const bool Red = !range_.Has(Band) || !range_.InBand(Band, F);
     const QColor Colour = Red ? kOutOfRange : kLit;
     for (TDisplay *d : dig_) {
@@ -456,8 +472,6 @@ void tdEditPresets::SetEntryFrequency(tBand Band, double F)
         frequency_->setValue(roundInt(F * 1000.0));
     }
     UpdateTuneButtons(F);
-    if (WasStored != model_->Entry(n).Stored)
-        EntriesChanged();
     UpdateButtons();
     ShowTunerDigits(F);
     presets_->viewport()->update();
@@ -517,7 +531,9 @@ void tdEditPresets::ShowStep()
 
 void tdEditPresets::ShowTunerDigits(double F)
 {
-    const tDigitText T = tunerBand_ == bFM ? FrequencyDigits(F, tTunerRange::kPanelFMMin, range_.FMMax)
+    // The panel's own FM range: an entry above the card's maximum shows its
+    // own frequency (in red).
+    const tDigitText T = tunerBand_ == bFM ? FrequencyDigits(F, tTunerRange::kPanelFMMin, kFMMax)
                                            : FrequencyDigits(F, range_.AMMin, range_.AMMax);
     for (int i = 0; i < 6; ++i)
         dig_[i]->setDigit(static_cast<unsigned char>(T.Digits.at(i).toLatin1()));
@@ -843,8 +859,19 @@ void tdEditPresets::btLoadClick()
     }
 }
 
+bool tdEditPresets::RefuseEmptySet()
+{
+    if (model_->StoredCount() > 0)
+        return false;
+    systemBeep();
+    boxes().warning(this, kBoxCaption, QLatin1String(kPresetsEmptySet));
+    return true;
+}
+
 void tdEditPresets::btSaveClick()
 {
+    if (RefuseEmptySet())
+        return;
     if (NoFileName) {
         const QString Name = files().SaveFile(this, QStringLiteral("Save presets list"),
                                               QLatin1String(kPresetsFilter), QLatin1String(kPresetsExtension));
@@ -857,6 +884,8 @@ void tdEditPresets::btSaveClick()
 
 void tdEditPresets::iSaveAsClick()
 {
+    if (RefuseEmptySet())
+        return;
     const QString Name = files().SaveFile(this, QStringLiteral("Save presets list"), QLatin1String(kPresetsFilter),
                                           QLatin1String(kPresetsExtension));
     if (Name.isEmpty())
@@ -869,6 +898,8 @@ bool tdEditPresets::SavePresetsFile()
 {
     // Written beside the old file and put in its place in one step: a failed
     // write leaves the old file as it was and creates no new one.
+    if (RefuseEmptySet())
+        return false;
     if (!SavePresets(FileName, model_->Entries())) {
         Error(QLatin1String(kPresetsWriteError));
         return false;

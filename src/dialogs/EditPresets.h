@@ -97,7 +97,7 @@ public:
     void btOkClick();
     void btCancelClick();
     // Writes the set to FileName; false (after the beep and the box) when
-    // it could not be written.
+    // it could not be written, or when no entry is stored.
     bool SavePresetsFile();
 
     // Parts of the dialog (object names as the members').
@@ -133,7 +133,11 @@ protected:
 
 private:
     void ShowEntry(int n);
+    // A tuning action of the user: F (below 0: the band's default) snapped
+    // into the selected entry, then shown.
     void SetEntryFrequency(tBand Band, double F);
+    // The tuner panel shows F on Band; the entry is not touched.
+    void ShowFrequency(tBand Band, double F);
     void SetTunerBand(tBand Band);
     void ShowTunerDigits(double F);
     void UpdateTuneButtons(double F);
@@ -145,6 +149,8 @@ private:
     void SetCaption();
     void SelectRow(int Row);
     bool AskToClose();
+    // No entry is stored: beep, say so, true (nothing is saved).
+    bool RefuseEmptySet();
     bool Confirm(const QString &Text);
     void Error(const QString &Text);
     void TuneCard(bool Stereo, tBand Band, double F);

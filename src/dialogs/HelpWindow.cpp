@@ -1,11 +1,16 @@
 #include "dialogs/HelpWindow.h"
 
+#include <QDir>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/AppPaths.h"
 
 namespace {
 
@@ -16,6 +21,8 @@ struct tHelpTopic {
 };
 
 // One row per topic that the program's Help buttons and menus ask for.
+// %HOME% stands for the folder of the program's files (KELVANO_HOME, or
+// the executable's folder), named as it is on this run.
 const tHelpTopic helpTable[] = {
     {"Welcome", "Welcome to Kelvano",
      "Kelvano turns a PC radio tuner card into a radio set on the screen. Tune with the slider, the tuning "
@@ -25,7 +32,7 @@ const tHelpTopic helpTable[] = {
      "Every command has a key of its own (see the Keyboard page of the settings). Other programs drive "
      "the radio through the items and macros of its conversation on the session bus and through "
      "command-line words that begin with a backslash.\n\n"
-     "The settings are kept in Kelvano.ini beside the program and written when the program ends."},
+     "The settings are kept in Kelvano.ini in the folder %HOME% and written when the program ends."},
     {"Tuning_radio_frequency", "Jump to a frequency",
      "Type the frequency, or move the slider, and choose the band with the fm and am buttons. Ok tunes "
      "the radio there; the frequency is kept inside the band and moved onto the card's tuning step. "
@@ -53,7 +60,7 @@ const tHelpTopic helpTable[] = {
      "Change the names, frequencies and stereo settings of the 100 presets, move them, and load or save "
      "preset files (.kvp). OK keeps the changes."},
     {"The_organizer", "The station organizer",
-     "The organizer keeps an archive of stations in folders, stored in Kelvano.db beside the program. "
+     "The organizer keeps an archive of stations in folders, stored in Kelvano.db in the folder %HOME%. "
      "Drag stations onto the presets to store them there. OK saves the archive."},
     {"Tuning_the_configuration", "Settings",
      "The settings dialog sets up the radio card and its port, the general behaviour, the colours, the "
@@ -69,6 +76,7 @@ bool HelpTopicText(const QString &Topic, QString &Title, QString &Text)
         if (Topic == QLatin1String(t.Topic)) {
             Title = QString::fromUtf8(t.Title);
             Text = QString::fromUtf8(t.Text);
+            Text.replace(QLatin1String("%HOME%"), QDir::toNativeSeparators(kelvanoHome()));
             return true;
         }
     }
@@ -130,6 +138,47 @@ void tHelpWindow::ShowTopic(const QString &Topic)
     text_->setPlainText(text);
 }
 
+QPoint HelpWindowPlace(const QRect &OwnerFrame, const QSize &HelpFrame, const QRect &Screen)
+{
+    const int w = HelpFrame.width();
+    const int h = HelpFrame.height();
+    const int roomRight = Screen.right() - OwnerFrame.right();
+    const int roomLeft = OwnerFrame.left() - Screen.left();
+    int x;
+    if (roomRight >= w)
+        x = OwnerFrame.right() + 1;
+    else if (roomLeft >= w)
+        x = OwnerFrame.left() - w;
+    else if (roomRight >= roomLeft)
+        x = std::max(Screen.left(), Screen.right() + 1 - w);
+    else
+        x = Screen.left();
+    int y = std::min(OwnerFrame.top(), Screen.bottom() + 1 - h);
+    y = std::max(y, Screen.top());
+    return QPoint(x, y);
+}
+
+namespace {
+
+// Puts a help window that is not on the screen yet beside the window it
+// explains, so that it does not hide that window.
+void placeBeside(tHelpWindow *Help, QWidget *Top)
+{
+    if (!Top || !Top->isVisible() || Help->isVisible())
+        return;
+    const QScreen *screen = Top->screen();
+    if (!screen)
+        return;
+    // The help window has no frame yet: the owner's frame tells how much
+    // the window manager adds.
+    const QSize frame = Top->frameGeometry().size() - Top->geometry().size();
+    Help->adjustSize();
+    const QSize outer = Help->size() + frame;
+    Help->move(HelpWindowPlace(Top->frameGeometry(), outer, screen->availableGeometry()));
+}
+
+}  // namespace
+
 void OpenHelp(QWidget *Owner, const QString &Topic)
 {
     // One help window per window: a second request shows its topic in it.
@@ -142,6 +191,7 @@ void OpenHelp(QWidget *Owner, const QString &Topic)
     if (!help)
         help = new tHelpWindow(top);
     help->ShowTopic(Topic);
+    placeBeside(help, top);
     help->show();
     help->raise();
     help->activateWindow();

@@ -1,6 +1,9 @@
 #pragma once
 #include <QDialog>
 #include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QLabel;
@@ -36,6 +39,14 @@ private:
     QLabel *title_ = nullptr;
     QTextBrowser *text_ = nullptr;
 };
+
+// Where a help window goes: the top-left corner of its frame (size
+// HelpFrame) beside the frame of the window it explains (OwnerFrame), on
+// that window's screen (Screen, its free area). To the right when the
+// screen has room there, else to the left; with room on neither side, on
+// the side with more room, kept on the screen. Its top is the owner's,
+// moved up or down as far as needed to stay on the screen.
+QPoint HelpWindowPlace(const QRect &OwnerFrame, const QSize &HelpFrame, const QRect &Screen);
 
 // Makes Font Factor times larger, whether its size is in points or pixels.
 void ScaleFont(QFont &Font, qreal Factor);

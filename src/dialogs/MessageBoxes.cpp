@@ -40,6 +40,11 @@ MessageBoxes::Button QtMessageBoxes::notice(QWidget *parent, const QString &capt
     return showBox(QMessageBox::Information, parent, caption, displayText(text), QMessageBox::Ok);
 }
 
+MessageBoxes::Button QtMessageBoxes::warning(QWidget *parent, const QString &caption, const QString &text)
+{
+    return showBox(QMessageBox::Warning, parent, caption, displayText(text), QMessageBox::Ok);
+}
+
 namespace {
 MessageBoxes *installed = nullptr;
 }

@@ -19,6 +19,8 @@ public:
                            QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No) = 0;
     // A notice (information) box with OK.
     virtual Button notice(QWidget *parent, const QString &caption, const QString &text) = 0;
+    // A warning box with OK: a request refused.
+    virtual Button warning(QWidget *parent, const QString &caption, const QString &text) = 0;
 };
 
 // Modal QMessageBox boxes.
@@ -28,6 +30,7 @@ public:
     Button confirm(QWidget *parent, const QString &caption, const QString &text,
                    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No) override;
     Button notice(QWidget *parent, const QString &caption, const QString &text) override;
+    Button warning(QWidget *parent, const QString &caption, const QString &text) override;
 
     // "\r" (and "\r\n") become line breaks.
     static QString displayText(const QString &text);

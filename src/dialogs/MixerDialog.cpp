@@ -21,6 +21,7 @@ namespace {
 constexpr int kLevelMax = 65535;
 constexpr int kLevelIncrement = 6554;
 constexpr int kBalanceHalf = 100;  // (maximum - minimum of the balance) div 2
+constexpr int kStripHeight = 139;  // a line strip's height
 
 // Percent of a 0..65535 level, as the hints show it.
 QString levelPercent(int Value)
@@ -89,9 +90,9 @@ tdLine::tdLine(QWidget *Parent) : QWidget(Parent, Qt::FramelessWindowHint), audi
     column->addWidget(Mute, 0, Qt::AlignHCenter);
 
     const int width = std::max(73, PLine->sizeHint().width());
-    PLine->setGeometry(0, 0, width, 139);
-    resize(width, 139);
-    setFixedSize(width, 139);
+    PLine->setGeometry(0, 0, width, kStripHeight);
+    resize(width, kStripHeight);
+    setFixedSize(width, kStripHeight);
 
     connect(Volume, &QSlider::valueChanged, this, &tdLine::DoVolume);
     connect(Balance, &QSlider::valueChanged, this, &tdLine::DoBalance);
@@ -318,14 +319,20 @@ void tdMixer::BuildMixerLines(int Device, int Destination, const QString &Mask)
 {
     if (audioMixer_)
         audioMixer_->setMixerID(Device);
-    device_ = audioMixer_ && audioMixer_->mixerID() >= 0 ? audioMixer_->mixerID() : Device;
+    // The device asked for stays the window's choice even when another one
+    // had to be opened (a sound card unplugged) or none could be: the strips
+    // and the caption show the opened device, while Device(), Group() and
+    // Lines() keep describing the one asked for, so the caller's settings
+    // are not lost.
+    device_ = Device;
+    const int opened = audioMixer_ ? audioMixer_->mixerID() : -1;
     // A destination the device does not have (a number from the settings
     // file) is taken as the playback destination.
     const int destinations = audioMixer_ ? audioMixer_->destinationCount() : 0;
-    group_ = Destination >= 0 && Destination < destinations ? Destination : 0;
+    const int shownGroup = Destination >= 0 && Destination < destinations ? Destination : 0;
 
     clearStrips();
-    lineNames_ = audioMixer_ ? audioMixer_->lineNames(group_) : QStringList();
+    lineNames_ = audioMixer_ ? audioMixer_->lineNames(shownGroup) : QStringList();
     destinationNames_.clear();
     for (int d = 0; d < destinations; ++d) {
         const QStringList names = audioMixer_->lineNames(d);
@@ -340,27 +347,32 @@ void tdMixer::BuildMixerLines(int Device, int Destination, const QString &Mask)
         auto *strip = new tdLine(linesHost_);
         width = strip->StripWidth();
         strip->move(width * int(strips_.size()), 0);
-        strip->SetMixerID(device_);
-        strip->SetDestination(group_);
+        strip->SetMixerID(opened);
+        strip->SetDestination(shownGroup);
         strip->SetLine(i);
         strip->SetLineName(lineNames_[i]);
-        strip->SetRadioLine(device_ == radioDevice_ && group_ == 0 && i == radioLine_);
+        strip->SetRadioLine(opened == radioDevice_ && shownGroup == 0 && i == radioLine_);
         strip->show();
         strips_.push_back(strip);
     }
-    lines_ = mask;
-    linesHost_->resize(std::max<int>(1, int(strips_.size())) * width, 139);
+    const bool openedAsked = opened == Device;
+    group_ = openedAsked ? shownGroup : Destination;
+    lines_ = openedAsked ? mask : Mask;
+    linesHost_->resize(std::max<int>(1, int(strips_.size())) * width, kStripHeight);
 
     // The window is as wide as its strips, and no wider.
     const int panelWidth = Panel1->sizeHint().width();
     minWidth_ = std::max(141, width + panelWidth);
     const int maxWidth = strips_.empty() ? minWidth_ : int(strips_.size() - 1) * width + minWidth_;
-    const int height = std::max(180, 139 + DigitalLines->horizontalScrollBar()->sizeHint().height() + 4);
+    // As high as a strip and the scroll bar under the strips, no band more
+    // (unless the tone panel needs more).
+    const int height = std::max(kStripHeight + DigitalLines->horizontalScrollBar()->sizeHint().height(),
+                                Panel1->minimumSizeHint().height());
     setMinimumSize(minWidth_, height);
     setMaximumSize(maxWidth, height);
     resize(maxWidth, height);
 
-    QString product = audioMixer_ ? audioMixer_->productName(device_) : QString();
+    QString product = audioMixer_ ? audioMixer_->productName(opened) : QString();
     setWindowTitle(QStringLiteral("Kelvano mixer - ") + product);
     FindBassTreble();
 }

@@ -965,7 +965,7 @@ void tdOrganizer::showPendingRefusal()
     const QString text = pendingRefusal_;
     pendingRefusal_.clear();
     systemBeep();
-    boxes().notice(this, kBoxCaption, text);
+    boxes().warning(this, kBoxCaption, text);
 }
 
 // ---- Preset buttons ----
@@ -1179,7 +1179,11 @@ int tdOrganizer::TuneStation(tBand Band, bool SkipStatus, double F)
             }
             ShowOutOfRange(!c.HasAM());
         } else {
-            F = SnapFrequency(F, c.FMStep(), kJapaneseFMMin, c.FMMax());
+            // Snapped into the panel's own 76-108 range, not the card's: a
+            // station outside the card's band (below 87, or above 91 with
+            // the Japanese band) keeps its frequency while the card sits at
+            // the band edge.
+            F = SnapFrequency(F, c.FMStep(), kJapaneseFMMin, kFMMax);
             const bool inBand = F >= c.FMMin() && F <= c.FMMax();
             if (c.HasFM()) {
                 if (c.Muted())

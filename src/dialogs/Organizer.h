@@ -256,8 +256,6 @@ public:
     tStation *SelectedStation() const;
     // The rows OK would write, in tree order.
     std::vector<QString> ArchiveRows() const;
-    // The preset number the popup was opened on.
-    int PopupPreset() const { return popupPreset_; }
     // The dialog's current client height.
     int ClientHeight() const { return height(); }
 

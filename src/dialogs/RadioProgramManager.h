@@ -61,13 +61,6 @@ public:
     void DescriptionChange();
     void StationsChange();
     void DowClick(int Day);  // 0 Sunday .. 6 Saturday
-    void DowSuClick() { DowClick(0); }
-    void DowMClick() { DowClick(1); }
-    void DowTuClick() { DowClick(2); }
-    void DowWClick() { DowClick(3); }
-    void DowThClick() { DowClick(4); }
-    void DowFClick() { DowClick(5); }
-    void DowSaClick() { DowClick(6); }
     void BTimeChange();
     void ETimeChange();
     void BTimeExit();

@@ -395,7 +395,7 @@ void tdScanner::btScanClick()
     picture_->DrawSpectrum();
     const double remembered = card_.Frequency();
 
-    if (card_.Model() == mRadioTrackII)
+    if (card_.SeeksByItself())
         scan_.ScanBySeek(all_->isChecked(), sStrenght_->value());
     else
         scan_.ScanBySteps(scanStart_, scanEnd_);

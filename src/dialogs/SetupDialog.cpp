@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <vector>
 
 #include "controls/ComCombo.h"
 #include "dialogs/CardProperties.h"
@@ -56,13 +57,6 @@ QLabel *installedLabel(const char *name, QWidget *parent)
     return l;
 }
 
-QRadioButton *radio(const char *name, const char *caption, QWidget *parent)
-{
-    auto *b = new QRadioButton(QLatin1String(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QLabel *plainLabel(const char *caption, QWidget *parent)
 {
     return new QLabel(QLatin1String(caption), parent);
@@ -78,7 +72,7 @@ QGroupBox *portGroup(const char *name, QWidget *parent)
 
 // A port group's controls in one column under their caption, with the
 // installed-driver label at the bottom.
-void column(QGroupBox *group, const char *caption, std::initializer_list<QWidget *> controls, QLabel *installed)
+void column(QGroupBox *group, const char *caption, const std::vector<QWidget *> &controls, QLabel *installed)
 {
     auto *l = new QVBoxLayout(group);
     l->addWidget(plainLabel(caption, group));
@@ -98,6 +92,63 @@ QGroupBox *warningGroup(const char *name, const char *textName, const QString &t
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     (new QVBoxLayout(g))->addWidget(l, 1);
+    return g;
+}
+
+// The ISA cards' port groups. The catalogue holds each card's ports, in
+// port-index order; the table adds what a group shows of them: its names,
+// the models that share it, and each port's role in its button's caption
+// ("30Ch (default)").
+struct IsaGroupRow {
+    const char *group;
+    const char *installed;
+    const char *buttonPrefix;  // + the port as four hex digits: "Radiotrack_030C"
+    std::vector<tModel> models;  // the first one's ports make the buttons
+    std::vector<const char *> roles;  // by port index, from 1
+    bool firstChecked;  // the group starts with its first button checked
+};
+
+const IsaGroupRow kIsaGroups[] = {
+    {"gRadiotrack", "Installed_Radiotrack", "Radiotrack_", {mRadioTrack, mRA300, mRadioTrackII},
+     {"default", "alternate"}, true},
+    {"gAztech", "Installed_Aztech", "Aztech_", {mAztech}, {"default", "alternate"}, true},
+    {"gZoltrix", "Installed_Zoltrix", "ZoltrixPort_", {mZoltrix},
+     {"default", "alternate", "alternate 1", "alternate 2", "default", "alternate 3"}, true},
+    {"gGemtek_RadioCard", "Installed_GemtekRC", "GemtekRC_", {mGemtekRC},
+     {"default", "alternate 1", "alternate 2", "alternate 3"}, false},
+};
+
+// A group's buttons under the label "I/O Port", the installed-driver label
+// at the bottom. The Zoltrix card's ports come in two sets, the old model's
+// two and the new model's four, each set labelled beside its buttons.
+tdSetup::IsaPortGroup buildIsaGroup(const IsaGroupRow &Row, QWidget *Parent)
+{
+    tdSetup::IsaPortGroup g;
+    g.Group = portGroup(Row.group, Parent);
+    const tDevCap &cap = capOf(Row.models.front());
+    for (int i = 1; i <= cap.PortCount && i < int(cap.Ports.size()); ++i) {
+        const int port = cap.Ports[size_t(i)];
+        const QString role = i <= int(Row.roles.size()) ? QLatin1String(Row.roles[size_t(i - 1)]) : QString();
+        auto *b = new QRadioButton(QStringLiteral("%1h (%2)").arg(QString::number(port, 16).toUpper(), role), g.Group);
+        b->setObjectName(QLatin1String(Row.buttonPrefix) +
+                         QStringLiteral("%1").arg(port, 4, 16, QLatin1Char('0')).toUpper());
+        g.Buttons.push_back(b);
+    }
+    g.Installed = installedLabel(Row.installed, g.Group);
+    if (Row.firstChecked && !g.Buttons.empty())
+        g.Buttons.front()->setChecked(true);
+    if (Row.models.front() != mZoltrix) {
+        column(g.Group, "I/O Port", std::vector<QWidget *>(g.Buttons.begin(), g.Buttons.end()), g.Installed);
+        return g;
+    }
+    auto *l = new QGridLayout(g.Group);
+    const char *const labels[] = {"I/O Port", "old model", "I/O Port", "new model", "ver 2.1"};
+    for (int r = 0; r < 5; ++r)
+        l->addWidget(plainLabel(labels[r], g.Group), r, 0);
+    for (size_t i = 0; i < g.Buttons.size(); ++i)
+        l->addWidget(g.Buttons[i], int(i), 1);
+    l->setRowStretch(6, 1);
+    l->addWidget(g.Installed, 7, 0, 1, 2);
     return g;
 }
 
@@ -266,51 +317,8 @@ void tdSetup::buildRadioCardPage()
     Installed_Serial = installedLabel("Installed_Serial", gSerial);
     column(gSerial, "Avalaible comms port", {Port_Serial}, Installed_Serial);
 
-    gRadiotrack = portGroup("gRadiotrack", portArea);
-    Radiotrack_030C = radio("Radiotrack_030C", "30Ch (default)", gRadiotrack);
-    Radiotrack_020C = radio("Radiotrack_020C", "20Ch (alternate)", gRadiotrack);
-    Installed_Radiotrack = installedLabel("Installed_Radiotrack", gRadiotrack);
-    column(gRadiotrack, "I/O Port", {Radiotrack_030C, Radiotrack_020C}, Installed_Radiotrack);
-
-    gAztech = portGroup("gAztech", portArea);
-    Aztech_0350 = radio("Aztech_0350", "350h (default)", gAztech);
-    Aztech_0358 = radio("Aztech_0358", "358h (alternate)", gAztech);
-    Installed_Aztech = installedLabel("Installed_Aztech", gAztech);
-    column(gAztech, "I/O Port", {Aztech_0350, Aztech_0358}, Installed_Aztech);
-
-    gZoltrix = portGroup("gZoltrix", portArea);
-    ZoltrixPort_030C = radio("ZoltrixPort_030C", "30Ch (default)", gZoltrix);
-    ZoltrixPort_020C = radio("ZoltrixPort_020C", "20Ch (alternate)", gZoltrix);
-    ZoltrixPort_0300 = radio("ZoltrixPort_0300", "300h (alternate 1)", gZoltrix);
-    ZoltrixPort_0320 = radio("ZoltrixPort_0320", "320h (alternate 2)", gZoltrix);
-    ZoltrixPort_0340 = radio("ZoltrixPort_0340", "340h (default)", gZoltrix);
-    ZoltrixPort_0360 = radio("ZoltrixPort_0360", "360h (alternate 3)", gZoltrix);
-    Installed_Zoltrix = installedLabel("Installed_Zoltrix", gZoltrix);
-    {
-        auto *l = new QGridLayout(gZoltrix);
-        l->addWidget(plainLabel("I/O Port", gZoltrix), 0, 0);
-        l->addWidget(plainLabel("old model", gZoltrix), 1, 0);
-        l->addWidget(ZoltrixPort_030C, 0, 1);
-        l->addWidget(ZoltrixPort_020C, 1, 1);
-        l->addWidget(plainLabel("I/O Port", gZoltrix), 2, 0);
-        l->addWidget(plainLabel("new model", gZoltrix), 3, 0);
-        l->addWidget(plainLabel("ver 2.1", gZoltrix), 4, 0);
-        l->addWidget(ZoltrixPort_0300, 2, 1);
-        l->addWidget(ZoltrixPort_0320, 3, 1);
-        l->addWidget(ZoltrixPort_0340, 4, 1);
-        l->addWidget(ZoltrixPort_0360, 5, 1);
-        l->setRowStretch(6, 1);
-        l->addWidget(Installed_Zoltrix, 7, 0, 1, 2);
-    }
-
-    gGemtek_RadioCard = portGroup("gGemtek_RadioCard", portArea);
-    GemtekRC_034C = radio("GemtekRC_034C", "34Ch (default)", gGemtek_RadioCard);
-    GemtekRC_020C = radio("GemtekRC_020C", "20Ch (alternate 1)", gGemtek_RadioCard);
-    GemtekRC_024C = radio("GemtekRC_024C", "24Ch (alternate 2)", gGemtek_RadioCard);
-    GemtekRC_030C = radio("GemtekRC_030C", "30Ch (alternate 3)", gGemtek_RadioCard);
-    Installed_GemtekRC = installedLabel("Installed_GemtekRC", gGemtek_RadioCard);
-    column(gGemtek_RadioCard, "I/O Port", {GemtekRC_034C, GemtekRC_020C, GemtekRC_024C, GemtekRC_030C},
-           Installed_GemtekRC);
+    for (const IsaGroupRow &row : kIsaGroups)
+        IsaGroups.push_back(buildIsaGroup(row, portArea));
 
     gWinNT = warningGroup("gWinNT", "lWinNT",
                           QStringLiteral("\nThe operating system installed in this computer is WinNT and the "
@@ -323,7 +331,10 @@ void tdSetup::buildRadioCardPage()
                        "program from the Kelvano group."),
         portArea);
 
-    QGroupBox *const groups[] = {gSerial, gRadiotrack, gAztech, gZoltrix, gGemtek_RadioCard, gWinNT, gNoSerials};
+    std::vector<QGroupBox *> groups{gSerial};
+    for (const IsaPortGroup &g : IsaGroups)
+        groups.push_back(g.Group);
+    groups.insert(groups.end(), {gWinNT, gNoSerials});
     // The place is as large as the largest group, so that the page keeps
     // its size whichever group shows.
     const int placeWidth = fontMetrics().horizontalAdvance(QLatin1Char('x')) * 34;
@@ -340,12 +351,6 @@ void tdSetup::buildRadioCardPage()
     }
     portArea->setFixedWidth(placeWidth);
     portArea->setMinimumHeight(placeHeight);
-
-    // The groups start with their first button checked, the GemtekRC one
-    // with none.
-    Radiotrack_030C->setChecked(true);
-    Aztech_0350->setChecked(true);
-    ZoltrixPort_030C->setChecked(true);
 
     // Tuning options.
     auto *tuning = new QGroupBox(QStringLiteral("Tuning options"), page);
@@ -410,20 +415,9 @@ void tdSetup::buildRadioCardPage()
     });
     connect(btProperties, &QToolButton::clicked, this, &tdSetup::btPropertiesClick);
     connect(Port_Serial, &QComboBox::activated, this, &tdSetup::Port_SerialChange);
-    connect(Radiotrack_030C, &QRadioButton::clicked, this, &tdSetup::PrimaryAddr);
-    connect(Aztech_0350, &QRadioButton::clicked, this, &tdSetup::PrimaryAddr);
-    connect(Radiotrack_020C, &QRadioButton::clicked, this, &tdSetup::AlternateAddr);
-    connect(Aztech_0358, &QRadioButton::clicked, this, &tdSetup::AlternateAddr);
-    connect(ZoltrixPort_030C, &QRadioButton::clicked, this, &tdSetup::ZoltrixPort_030CClick);
-    connect(ZoltrixPort_020C, &QRadioButton::clicked, this, &tdSetup::ZoltrixPort_020CClick);
-    connect(ZoltrixPort_0300, &QRadioButton::clicked, this, &tdSetup::ZoltrixPort_0300Click);
-    connect(ZoltrixPort_0320, &QRadioButton::clicked, this, &tdSetup::ZoltrixPort_0320Click);
-    connect(ZoltrixPort_0340, &QRadioButton::clicked, this, &tdSetup::ZoltrixPort_0340Click);
-    connect(ZoltrixPort_0360, &QRadioButton::clicked, this, &tdSetup::ZoltrixPort_0360Click);
-    connect(GemtekRC_034C, &QRadioButton::clicked, this, &tdSetup::GemtekRC_034CClick);
-    connect(GemtekRC_020C, &QRadioButton::clicked, this, &tdSetup::GemtekRC_020CClick);
-    connect(GemtekRC_024C, &QRadioButton::clicked, this, &tdSetup::GemtekRC_024CClick);
-    connect(GemtekRC_030C, &QRadioButton::clicked, this, &tdSetup::GemtekRC_030CClick);
+    for (const IsaPortGroup &g : IsaGroups)
+        for (size_t i = 0; i < g.Buttons.size(); ++i)
+            connect(g.Buttons[i], &QRadioButton::clicked, this, [this, i] { setPortIndex(int(i) + 1); });
     connect(xCheckIfTuned, &QCheckBox::clicked, this, &tdSetup::xCheckIfTunedClick);
     connect(StTime, &QSpinBox::valueChanged, this, &tdSetup::StTimeChange);
     connect(SStrenght, &QSlider::valueChanged, this, &tdSetup::SStrenghtChange);
@@ -501,41 +495,11 @@ void showGroup(QGroupBox *Group, QLabel *Installed, bool On)
 
 void tdSetup::showPortGroup(tModel Model)
 {
-    struct IsaGroup {
-        QGroupBox *group;
-        QLabel *installed;
-        std::vector<QRadioButton *> buttons;  // by port index, from 1
-    };
-    const IsaGroup radiotrack{gRadiotrack, Installed_Radiotrack, {Radiotrack_030C, Radiotrack_020C}};
-    const IsaGroup aztech{gAztech, Installed_Aztech, {Aztech_0350, Aztech_0358}};
-    const IsaGroup zoltrix{gZoltrix,
-                           Installed_Zoltrix,
-                           {ZoltrixPort_030C, ZoltrixPort_020C, ZoltrixPort_0300, ZoltrixPort_0320, ZoltrixPort_0340,
-                            ZoltrixPort_0360}};
-    const IsaGroup gemtek{gGemtek_RadioCard,
-                          Installed_GemtekRC,
-                          {GemtekRC_034C, GemtekRC_020C, GemtekRC_024C, GemtekRC_030C}};
-    const IsaGroup *isa[] = {&radiotrack, &aztech, &zoltrix, &gemtek};
-
-    const IsaGroup *own = nullptr;
-    switch (Model) {
-    case mRadioTrack:
-    case mRA300:
-    case mRadioTrackII:
-        own = &radiotrack;
-        break;
-    case mAztech:
-        own = &aztech;
-        break;
-    case mZoltrix:
-        own = &zoltrix;
-        break;
-    case mGemtekRC:
-        own = &gemtek;
-        break;
-    default:
-        break;
-    }
+    const IsaPortGroup *own = nullptr;
+    for (size_t g = 0; g < IsaGroups.size(); ++g)
+        for (tModel m : kIsaGroups[g].models)
+            if (m == Model)
+                own = &IsaGroups[g];
 
     const bool inUse = Model == Env.CurrentModel;
     if (own) {
@@ -544,34 +508,37 @@ void tdSetup::showPortGroup(tModel Model)
         UpdateOkButton();
         showGroup(gNoSerials, nullptr, false);
         showGroup(gSerial, Installed_Serial, false);
-        for (const IsaGroup *g : isa)
-            if (g != own)
-                showGroup(g->group, g->installed, false);
-        showGroup(own->group, own->installed, !B.PortDriverMissing);
+        for (const IsaPortGroup &g : IsaGroups)
+            if (&g != own)
+                showGroup(g.Group, g.Installed, false);
+        showGroup(own->Group, own->Installed, !B.PortDriverMissing);
         gWinNT->setVisible(B.PortDriverMissing);
         gWinNT->setEnabled(B.PortDriverMissing);
-        own->installed->setVisible(inUse);
+        own->Installed->setVisible(inUse);
         if (!B.PortDriverMissing) {
             // A port index without a button leaves the checks as they are.
             const int index = B.CardSettings[Model].PortIndex;
-            if (index >= 1 && index <= int(own->buttons.size()))
-                own->buttons[index - 1]->setChecked(true);
+            if (index >= 1 && index <= int(own->Buttons.size()))
+                own->Buttons[size_t(index - 1)]->setChecked(true);
         }
     } else {
         B.PortDriverMissing = false;
         gWinNT->hide();
         gWinNT->setEnabled(false);
         UpdateOkButton();
-        for (const IsaGroup *g : isa)
-            showGroup(g->group, g->installed, false);
+        for (const IsaPortGroup &g : IsaGroups)
+            showGroup(g.Group, g.Installed, false);
         const bool ports = HasFreeSerialPorts();
         showGroup(gSerial, Installed_Serial, ports);
         showGroup(gNoSerials, nullptr, !ports);
         Installed_Serial->setVisible(inUse);
         if (ports) {
-            // No entry for the port: the selection stays.
+            // A port that is not listed (missing, or held by another
+            // program) is still the one OK hands back: no entry shows
+            // selected then, rather than one that would not be saved.
             const QSignalBlocker hold(Port_Serial);
-            Port_Serial->SelectPort(B.CardSettings[Model].PortIndex);
+            if (!Port_Serial->SelectPort(B.CardSettings[Model].PortIndex))
+                Port_Serial->setCurrentIndex(-1);
         }
     }
 }
@@ -675,18 +642,6 @@ void tdSetup::Port_SerialChange()
         setPortIndex(text.mid(3).toInt());
 }
 
-void tdSetup::PrimaryAddr() { setPortIndex(1); }
-void tdSetup::AlternateAddr() { setPortIndex(2); }
-void tdSetup::ZoltrixPort_030CClick() { setPortIndex(1); }
-void tdSetup::ZoltrixPort_020CClick() { setPortIndex(2); }
-void tdSetup::ZoltrixPort_0300Click() { setPortIndex(3); }
-void tdSetup::ZoltrixPort_0320Click() { setPortIndex(4); }
-void tdSetup::ZoltrixPort_0340Click() { setPortIndex(5); }
-void tdSetup::ZoltrixPort_0360Click() { setPortIndex(6); }
-void tdSetup::GemtekRC_034CClick() { setPortIndex(1); }
-void tdSetup::GemtekRC_020CClick() { setPortIndex(2); }
-void tdSetup::GemtekRC_024CClick() { setPortIndex(3); }
-void tdSetup::GemtekRC_030CClick() { setPortIndex(4); }
 
 void tdSetup::xCheckIfTunedClick()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <vector>
 
 #include "dialogs/SetupBlock.h"
 
@@ -62,29 +63,16 @@ public:
     QToolButton *btProperties = nullptr;
     QGroupBox *gSerial = nullptr;
     TComCombo *Port_Serial = nullptr;
-    QGroupBox *gRadiotrack = nullptr;
-    QRadioButton *Radiotrack_030C = nullptr;
-    QRadioButton *Radiotrack_020C = nullptr;
-    QGroupBox *gAztech = nullptr;
-    QRadioButton *Aztech_0350 = nullptr;
-    QRadioButton *Aztech_0358 = nullptr;
-    QGroupBox *gZoltrix = nullptr;
-    QRadioButton *ZoltrixPort_030C = nullptr;
-    QRadioButton *ZoltrixPort_020C = nullptr;
-    QRadioButton *ZoltrixPort_0300 = nullptr;
-    QRadioButton *ZoltrixPort_0320 = nullptr;
-    QRadioButton *ZoltrixPort_0340 = nullptr;
-    QRadioButton *ZoltrixPort_0360 = nullptr;
-    QGroupBox *gGemtek_RadioCard = nullptr;
-    QRadioButton *GemtekRC_034C = nullptr;
-    QRadioButton *GemtekRC_020C = nullptr;
-    QRadioButton *GemtekRC_024C = nullptr;
-    QRadioButton *GemtekRC_030C = nullptr;
     QLabel *Installed_Serial = nullptr;
-    QLabel *Installed_Radiotrack = nullptr;
-    QLabel *Installed_Aztech = nullptr;
-    QLabel *Installed_Zoltrix = nullptr;
-    QLabel *Installed_GemtekRC = nullptr;
+    // The ISA cards' port groups (gRadiotrack, gAztech, gZoltrix,
+    // gGemtek_RadioCard), their buttons built from the catalogue's ports:
+    // Buttons[n - 1] chooses port index n.
+    struct IsaPortGroup {
+        QGroupBox *Group = nullptr;
+        QLabel *Installed = nullptr;
+        std::vector<QRadioButton *> Buttons;
+    };
+    std::vector<IsaPortGroup> IsaGroups;
     QGroupBox *gWinNT = nullptr;
     QGroupBox *gNoSerials = nullptr;
     QCheckBox *xCheckIfTuned = nullptr;
@@ -106,18 +94,6 @@ public:
 public slots:
     void HwListChange();
     void Port_SerialChange();
-    void PrimaryAddr();
-    void AlternateAddr();
-    void ZoltrixPort_030CClick();
-    void ZoltrixPort_020CClick();
-    void ZoltrixPort_0300Click();
-    void ZoltrixPort_0320Click();
-    void ZoltrixPort_0340Click();
-    void ZoltrixPort_0360Click();
-    void GemtekRC_034CClick();
-    void GemtekRC_020CClick();
-    void GemtekRC_024CClick();
-    void GemtekRC_030CClick();
     void xCheckIfTunedClick();
     void StTimeChange();
     void SStrenghtChange();

@@ -370,6 +370,9 @@ void tSetupSound::Fill()
         const int recChannel = B.RecChannel;
         const int group = B.MixerGroup;
         const QString lines = B.MixerLines;
+        storedDevice_ = device;
+        storedGroup_ = group;
+        storedLines_ = lines;
 
         // The stored device is the working device from the start, so the
         // lists, the masks and every model's entry are that device's.
@@ -542,14 +545,24 @@ void tSetupSound::tickFromMask()
     B.AnyLineTicked = any || SourceSel->count() == 0;
 }
 
-void tSetupSound::TakeMixerLines()
+void tSetupSound::takeWorkingMask()
 {
-    // With a sound card whose masks were never built (its mixer could not
-    // be opened) the stored mask is kept rather than erased.
     if (!Env.HasWaveDevice)
         B.MixerLines.clear();
     else if (masksExist_)
         B.MixerLines = workingMask();
+}
+
+void tSetupSound::TakeMixerLines()
+{
+    takeWorkingMask();
+    if (Env.HasWaveDevice && !masksExist_) {
+        // The page had no mixer lines to choose from: the stored choice is
+        // kept whole rather than erased.
+        B.MixerDevice = storedDevice_;
+        B.MixerGroup = storedGroup_;
+        B.MixerLines = storedLines_;
+    }
 }
 
 bool tSetupSound::MaskHasShownLine() const
@@ -580,7 +593,7 @@ void tSetupSound::RebuildMixerLists()
         names << (lines.isEmpty() ? QString() : lines.first());
         B.LineMasks << LineMask::None(int(lines.size()));
     }
-    masksExist_ = true;
+    masksExist_ = destinations > 0;
     listsDevice_ = openID();
     fillSourceSel();
     fillChannel();
@@ -598,7 +611,7 @@ void tSetupSound::RebuildMixerLists()
     tCardSetting &entry = B.CardSettings[size_t(B.CardModel)];
     entry.VolumeLine = B.VolumeLine;
     followDevice();
-    TakeMixerLines();
+    takeWorkingMask();
     // The OK rule is not evaluated again here.
 }
 
@@ -608,7 +621,7 @@ void tSetupSound::ShowDestinationLines()
     fillSourceSel();
     fillChannel();
     tickFromMask();
-    TakeMixerLines();
+    takeWorkingMask();
     updateOk_();
 }
 
@@ -653,7 +666,7 @@ void tSetupSound::SetMixerOptions(int Device, int Group, const QString &Mask)
                                                          [this](int i) { return LineHasVolume(i); });
     B.AnyLineTicked = false;
     tickFromMask();
-    TakeMixerLines();
+    takeWorkingMask();
     updateOk_();
 }
 
@@ -668,6 +681,9 @@ void tSetupSound::MixersChange(int Index)
         AudioMixer->setMixerID(Index);
     followDevice();
     RebuildMixerLists();
+    // The new device starts with no line shown: OK waits for a tick.
+    tickFromMask();
+    updateOk_();
 }
 
 void tSetupSound::ScListChange(int Index)
@@ -718,7 +734,7 @@ void tSetupSound::SourceSelClickCheck(QListWidgetItem *)
     }
     if (B.MixerGroup >= 0 && B.MixerGroup < B.LineMasks.size())
         B.LineMasks[B.MixerGroup] = mask;
-    TakeMixerLines();
+    takeWorkingMask();
     updateOk_();
 }
 

@@ -59,8 +59,10 @@ public:
     // list does not hold it), running no handler.
     void SelectVolumeLine();
     // What OK hands back: MixerLines := the chosen destination's working
-    // mask with a sound card (the stored one while no masks were built),
-    // the empty text without.
+    // mask with a sound card, the empty text without. While no masks could
+    // be built (the sound card's mixer cannot be opened or has no
+    // destination) the stored MixerDevice, MixerGroup and MixerLines are
+    // handed back as they were.
     void TakeMixerLines();
 
     // Shows the no-sound-card picture in place of Box: Box is disabled,
@@ -127,14 +129,23 @@ private:
     void enableMixerPath(bool On);
     void takeFormat(const QRadioButton *Button, int &Field, int Value);
     QString workingMask() const;
+    // MixerLines := the working mask while the page works (no hand-back).
+    void takeWorkingMask();
 
     tSetupBlock &B;
     const SetupEnv &Env;
     QWidget *dialog_;
     std::function<void()> updateOk_;
     std::unique_ptr<tFormMixer> AudioMixer;
-    bool masksExist_ = false;  // the working masks have been built
+    // The working masks have been built: a mixer device with at least one
+    // destination is open.
+    bool masksExist_ = false;
     int listsDevice_ = -2;     // the device the lists and masks were built for
+    // [Native Mixer] as the page was filled: handed back whole when the
+    // masks could never be built (no mixer to describe them with).
+    int storedDevice_ = 0;
+    int storedGroup_ = 0;
+    QString storedLines_;
 
     QComboBox *Mixers = nullptr;
     QComboBox *ScList = nullptr;

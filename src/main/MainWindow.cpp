@@ -102,11 +102,17 @@ void tdMain::AppException() { systemBeep(); }
 void tdMain::moveEvent(QMoveEvent *e)
 {
     QMainWindow::moveEvent(e);
+    // Moved by the program itself, not by the placement nor by the desktop
+    // (whose moves the look at the frame judges): that is its place now. A
+    // move event that only catches up on a place (at the first show) moves
+    // nothing.
+    if (!e->spontaneous() && !placingFrame_ && e->pos() != e->oldPos())
+        frame_.Forget();
     // Anyone following the window's place learns it at once; a failure
     // there must not disturb the move.
     try {
         if (dde_)
-            PublishPosXY(pos().x(), pos().y());
+            PublishFramePos();
     } catch (...) {
     }
 }
@@ -135,8 +141,7 @@ void tdMain::FormCloseQuery(bool &CanClose)
         CanClose = true;
         return;
     }
-    Settings.WindowX = pos().x();
-    Settings.WindowY = pos().y();
+    rememberWindowPlace();
     ResizeHandlerAttached = false;
 
     if (EndingSession) {

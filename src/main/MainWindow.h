@@ -17,9 +17,10 @@
 #include <QTime>
 
 #include "core/AlarmClock.h"
-#include "core/HardwareSeek.h"
+#include "radiocards/HardwareSeek.h"
 #include "dialogs/ExitDialog.h"
 #include "main/StationDialogs.h"
+#include "main/WindowPlacement.h"
 #include "model/ColorSettings.h"
 #include "model/Presets.h"
 #include "model/Script.h"
@@ -274,10 +275,6 @@ public:
     void ApplyAlwaysOnTop();
     void FormResize();
     void Display_Complete();
-    void Display_Minimal();
-    void Display_MinTuner();
-    void Display_MinPresets();
-    void Display_MinVolBtn();
     void Display_MinVolBtnPre();
     void Display_MinVol();
     void Display_CompleteWRec();
@@ -335,6 +332,8 @@ public:
         syncTray();
     }
     const QIcon &GetTrayIcon() const { return TrayIcon; }
+    // The picture of the mute state now (the window's and the tray's).
+    QIcon MuteStatePicture();
     const QIcon &GetImgMuteOn() const { return imgMuteOn; }
     const QIcon &GetImgMuteOff() const { return imgMuteOff; }
     // ---- end panel ----
@@ -519,6 +518,11 @@ public:
     // The recorder's format as the [Recording] settings give it (resolution
     // 8 or 16, channels 1 or 2, sample rate); other values keep the default.
     tWaveFormat RecorderFormat() const;
+    // The format of a wave file started now: the recorder's while it runs
+    // (or waits for its sound card), since a format changed in the settings
+    // reaches the recorder only at the next start; the settings' when no
+    // recorder runs.
+    tWaveFormat WaveFileFormat() const;
     // The record handler: one block of captured sound in Format, split into
     // LP and RP (left, right) when stereo, else all in LP and RP null. Runs on
     // the capture thread, never touches widgets, and never waits on the main
@@ -684,7 +688,8 @@ public:
     // the file name, then starts radio program Program (1..100) into it
     // (the handler items name its description; RecordingProgram is set only
     // once the file is open). False when the file could not be made: the
-    // file is gone and the handler is off (AbortProgramWaveFile).
+    // file is gone and the handler is off (AbortProgramWaveFile). False too,
+    // with nothing touched, when a file or link of that name is there.
     void SetProgramWaveName(const QString &Name) { ProgramWaveName = Name; }
     const QString &GetProgramWaveName() const { return ProgramWaveName; }
     bool StartProgramWaveFile(int Program);
@@ -807,10 +812,21 @@ public:
     // (the screen's: SetLayoutScreenSize, else the window's screen).
     QSize OuterWindowSize() const;
     QSize WholeScreenSize() const;
+    // The frame's top-left corner: where [WinPos] and PosXY say the window
+    // is (the place asked for while the desktop has not framed it there yet).
+    QPoint FramePos() const;
+    // The frame's margins around the client area: the desktop's, else the
+    // last ones seen (null where the desktop draws no frame).
+    QMargins FrameMargins() const;
+    bool FramePlaceWaiting() const { return frame_.Waiting(); }
+    // PosXY gets the frame's place.
+    void PublishFramePos();
 
 protected:
     // The window minimised or restored by the desktop.
     void changeEvent(QEvent *e) override;
+    // Shown: a place still asked for is looked after until it holds.
+    void showEvent(QShowEvent *e) override;
 
 private:
     void arrangeMenus();
@@ -824,6 +840,17 @@ private:
     bool ShowMainForm = true;
     bool inMinimize_ = false;
     bool inStateChange_ = false;
+    // The frame asked to a place, and the look at it until it stands there.
+    QPoint askFrameAt(const tFrameRequest &Request);
+    // [WinPos] takes the frame's place (at exit).
+    void rememberWindowPlace();
+    void placeFrame(QPoint FramePos);
+    void watchFrame();
+    void lookAtFrame();
+    tWindowFrame frame_;
+    bool placingFrame_ = false;
+    QTimer *frameWatch_ = nullptr;
+    int frameLooks_ = 0;
     // ---- end tray and window visibility ----
 public:
 
@@ -886,7 +913,6 @@ public:
     const QString &GetLastScriptMinute() const { return scriptStepper_.LastScriptMinute(); }
     bool GetDirectEntryBlink() const { return DirectEntryBlink; }
     bool BeeperActive() const;
-    int GetBeepCounter() const { return BeepCounter; }
 
     tScript ActiveScript;     // the script of programming mode
     QString ScriptFileName;   // the script file last loaded
@@ -1232,6 +1258,10 @@ private:
     // ---- end panel ----
     // ---- create ----
     void setUpCard();                 // the card set up from Settings and opened
+    // Opens the card; a serial device that cannot be opened is reported in
+    // an error box with the serial layer's text (the card then stays active
+    // without its port, as the tuner leaves it).
+    void OpenCard();
     void retuneCurrent();
     void publishColourItems();
     IniFile *ini_ = nullptr;

@@ -24,6 +24,7 @@
 #include "dialogs/MessageBoxes.h"
 #include "platform/PortIO.h"
 #include "platform/RegionalSettings.h"
+#include "platform/SerialPort.h"
 #include "radiocards/RadioCard.h"
 
 namespace {
@@ -48,6 +49,15 @@ template <class F> bool tryCardStep(F step)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+// A mixer line carries the volume only while the card's mixer has a device
+// open: a sound card without a mixer of its own (a sound server, a default
+// device of the user's ALSA configuration) leaves the volume on the radio
+// card's own control.
+bool mixerLineUsable(const TRadioCard &c, int line)
+{
+    return line < 0 || (c.Mixer() && c.Mixer()->mixerID() >= 0);
 }
 
 // The "000.000" text the alarm compares frequencies by.
@@ -192,7 +202,7 @@ void tdMain::setUpCard()
             // device is set where the recorder is made).
             if (AudioMixer)
                 AudioMixer->SetMixerID(S.MixerDevice);
-        });
+        }) && mixerLineUsable(c, S.VolumeLine);
     }
     if (!lineOk) {
         Settings.VolumeLine = -1;
@@ -203,11 +213,26 @@ void tdMain::setUpCard()
     MuteOn = S.StartMuted;
     c.SetMuteOnExit(false);
     tryCardStep([&] { c.SetStereo(!S.ForceStereoOff); });
-    // A serial radio whose port cannot be opened stays without sound; the
-    // program still starts and the port can be changed in the settings.
-    tryCardStep([&] { c.Open(); });
+    OpenCard();
     tryCardStep([&] { c.StoreVolume(S.Volume); });
     StereoOn = c.Stereo();
+}
+
+void tdMain::OpenCard()
+{
+    // A serial radio whose device cannot be opened stays without sound; the
+    // program goes on and the port can be changed in the settings. The user
+    // learns why from the serial layer's own text, which names the device.
+    try {
+        card_->Open();
+    } catch (const PortAccessDenied &) {
+        throw;
+    } catch (const SerialError &e) {
+        qCWarning(lcPorts).noquote() << e.text();
+        systemBeep();
+        boxes().error(this, QStringLiteral("Kelvano"), e.text());
+    } catch (const std::exception &) {
+    }
 }
 
 bool tdMain::FirstRunSetup()
@@ -402,7 +427,7 @@ void tdMain::PublishStartTexts()
         PublishRecorder(false);
     PublishVolume(VolumePercent());
     PublishStereo(StereoOn);
-    PublishPosXY(x(), y());
+    PublishFramePos();
     PublishHideMenu(Settings.MenuHidden);
     PublishHideForm(FormHidden);
     PublishFrequency(card_->Frequency(), card_->Band());
@@ -465,7 +490,7 @@ void tdMain::Options_Settings()
             tryCardStep([&] { c.Close(); });
             tryCardStep([&] { c.SetModel(D.CardModel); });
             tryCardStep([&] { c.SetPort(D.PortIndex); });
-            tryCardStep([&] { c.Open(); });
+            OpenCard();
             if (c.OpenDelay())
                 clock().sleepMs(600);
         }
@@ -481,7 +506,7 @@ void tdMain::Options_Settings()
         // A volume line the sound card refuses leaves the card's own
         // volume control.
         tryCardStep([&] { c.SetSoundCard(D.VolumeLine == -1 ? -1 : D.MixerDevice); });
-        if (!tryCardStep([&] { c.SetVolumeLine(D.VolumeLine); }))
+        if (!mixerLineUsable(c, D.VolumeLine) || !tryCardStep([&] { c.SetVolumeLine(D.VolumeLine); }))
             tryCardStep([&] { c.SetVolumeLine(-1); });
         // The card plays again: the window's mute state follows it. The
         // display is drawn once the volume is back, as a card (or a new

@@ -204,8 +204,8 @@ void tMainRemote::SetMenuHidden(bool Value) { w_.Settings.MenuHidden = Value; }
 bool tMainRemote::GetFormHidden() const { return w_.FormHidden; }
 bool tMainRemote::GetAlwaysOnTop() const { return w_.Settings.AlwaysOnTop; }
 void tMainRemote::SetAlwaysOnTop(bool Value) { w_.Settings.AlwaysOnTop = Value; }
-int tMainRemote::GetWindowLeft() const { return w_.pos().x(); }
-int tMainRemote::GetWindowTop() const { return w_.pos().y(); }
+int tMainRemote::GetWindowLeft() const { return w_.FramePos().x(); }
+int tMainRemote::GetWindowTop() const { return w_.FramePos().y(); }
 uint8_t tMainRemote::GetColorSetting(tColorSetting Setting) const { return w_.ColorSettingValue(Setting); }
 void tMainRemote::SetColorSetting(tColorSetting Setting, uint8_t Value) { w_.ColorSettingValue(Setting) = Value; }
 void tMainRemote::SetAlarm(bool On) { w_.SetAlarm(On); }
@@ -372,8 +372,7 @@ void tdMain::QuitProgram(bool MuteCard)
         return;
     if (!remote_)
         InitDdeServer(false);
-    Settings.WindowX = pos().x();
-    Settings.WindowY = pos().y();
+    rememberWindowPlace();
     ResizeHandlerAttached = false;
     // A running scan ends at its next step, so the handler that runs it
     // returns and the program end below can follow.

@@ -167,7 +167,8 @@ void tdMain::WritePosXY()
     remote_->HandlePoke(DdeItemName(tDdeItem::PosXY), true, [this](const QString &Text, QString &Echo) {
         if (Text.isEmpty() || Text == QLatin1String("CENTER")) {
             remote_->CenterWindow();
-            Echo = QString::number(pos().x()) + QLatin1Char(':') + QString::number(pos().y());
+            const QPoint at = FramePos();
+            Echo = QString::number(at.x()) + QLatin1Char(':') + QString::number(at.y());
             return QString();
         }
         const QString error = remote_->Run(QStringLiteral("POSXY:") + Text);

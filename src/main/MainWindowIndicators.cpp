@@ -80,6 +80,15 @@ void tdMain::setActionsCaption(const char *Item, const QString &Caption)
 
 // ---- Displays ----
 
+QIcon tdMain::MuteStatePicture()
+{
+    if (imgMuteOn.isNull()) {
+        imgMuteOn = MuteStateIcon(false);
+        imgMuteOff = MuteStateIcon(true);
+    }
+    return MuteOn || SilentAtZero(*card_) ? imgMuteOff : imgMuteOn;
+}
+
 void tdMain::UpdateMuteDisplay()
 {
     const bool muted = MuteOn || SilentAtZero(*card_);
@@ -89,12 +98,9 @@ void tdMain::UpdateMuteDisplay()
     }
     DrawFlag(QStringLiteral("RADIO"), icMusicOn, ColorFromIndex(Settings.ColorPanel),
              FlagColour(Settings.ColorFlag, !muted));
-    if (imgMuteOn.isNull()) {
-        imgMuteOn = MuteStateIcon(false);
-        imgMuteOff = MuteStateIcon(true);
-    }
-    setWindowIcon(muted ? imgMuteOff : imgMuteOn);
-    SetTrayIcon(muted ? imgMuteOff : imgMuteOn);
+    const QIcon picture = MuteStatePicture();
+    setWindowIcon(picture);
+    SetTrayIcon(picture);
     setActionsChecked("Mute", MuteOn);
 }
 

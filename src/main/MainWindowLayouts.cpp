@@ -233,10 +233,6 @@ void tdMain::SelectLayout(int n)
 }
 
 void tdMain::Display_Complete() { SelectLayout(lyComplete); }
-void tdMain::Display_Minimal() { SelectLayout(lyMinimal); }
-void tdMain::Display_MinTuner() { SelectLayout(lyMinTuner); }
-void tdMain::Display_MinPresets() { SelectLayout(lyMinPresets); }
-void tdMain::Display_MinVolBtn() { SelectLayout(lyMinVolBtn); }
 void tdMain::Display_MinVolBtnPre() { SelectLayout(lyMinVolBtnPre); }
 void tdMain::Display_MinVol() { SelectLayout(lyMinVol); }
 void tdMain::Display_CompleteWRec() { SelectLayout(lyCompleteWRec); }

@@ -45,10 +45,11 @@ void tdMain::buildMeter(QWidget *Root)
     // The state is read when the field paints, on this thread.
     Meter->setStateSource([this] {
         tMeterState s;
+        s.SoundCard = card_->HasWaveDevice();
         s.RecorderLocked = RecorderLocked;
         s.RecorderRunning = RecorderRunning;
         s.Type = Settings.MeterType;
-        if (s.RecorderRunning && !s.RecorderLocked && scaledType(s.Type))
+        if (s.SoundCard && s.RecorderRunning && !s.RecorderLocked && scaledType(s.Type))
             GetMeterScale(s.Scale.Left, s.Scale.Right);
         return s;
     });

@@ -190,8 +190,11 @@ void tdMain::RpTimerTimer()
     const QString name = folder + ProgramWaveFileName(program, today);
     // This program's recording of today exists already (the clock went back,
     // the handler was restarted within the minute): it is not made again, so
-    // no recording is ever overwritten.
-    if (QFileInfo::exists(name))
+    // no recording is ever overwritten. A symbolic link of that name counts
+    // as there, even one that leads nowhere; the file's creation below makes
+    // the same decision again in one step.
+    const QFileInfo existing(name);
+    if (existing.exists() || existing.isSymLink())
         return;
     SelectPreset(program.Station, true);
     // A folder that cannot be made fails the file's creation below.

@@ -24,6 +24,13 @@ tWaveFormat tdMain::RecorderFormat() const
     return F;
 }
 
+tWaveFormat tdMain::WaveFileFormat() const
+{
+    if (AudioRec && (AudioRec->Recorder().Opened() || (RecorderRunning && RecorderLocked)))
+        return AudioRec->Recorder().format();
+    return RecorderFormat();
+}
+
 // ---- The recorder component and its retry timer ----
 
 void tdMain::buildRecorder()

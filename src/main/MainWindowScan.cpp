@@ -20,7 +20,6 @@
 
 #include <optional>
 
-#include "core/HardwareSeek.h"
 #include "main/MainWindow.h"
 #include "main/MainWindowDde.h"
 #include "main/PanelColours.h"
@@ -28,7 +27,7 @@
 #include "model/TextHelpers.h"
 #include "platform/Clock.h"
 #include "platform/DdeServer.h"
-#include "radiocards/PortDrivers.h"
+#include "radiocards/HardwareSeek.h"
 #include "radiocards/RadioCard.h"
 
 namespace {
@@ -173,7 +172,7 @@ void tdMain::scan(bool Up)
         std::optional<DdeServerConv::NestedCalls> nested;
         if (remote_)
             nested.emplace(remote_->Conv());
-        if (card_->Model() == mRadioTrackII) {
+        if (card_->SeeksByItself()) {
             // The card's seek cannot be stopped: no stop button meanwhile.
             btScanNext->show();
             btScanPrev->show();
@@ -229,19 +228,10 @@ void tdMain::hardwareSeek(bool Up)
     const double unit = card_->FMStep();
     for (;;) {
         const double f0 = card_->Frequency();
-        card_->RT2SendWord(RT2SeekWord(Up ? f0 + unit : f0 - unit, Up, Settings.CheckIfTunedST, !StereoOn));
-        // The card raises its ready bit when its seek has ended. A card that
-        // never does (none there, or port 0) ends as a seek that found nothing.
-        if (!WaitForRT2Seek(*card_, clock(), kHardwareSeekTimeoutMs)) {
-            TuneTo(bFM, false, f0);
-            setTunedLabel(0);
-            return;
-        }
-        uint32_t word = 0;
-        card_->RT2ReadWord(word);
-        const double found = RT2WordFrequency(word);
-        const bool wrapped = Up ? found < f0 : found > f0;
-        if (wrapped) {
+        const tSeekResult seek =
+            SeekStation(*card_, clock(), f0, Up, Settings.CheckIfTunedST, !StereoOn, kHardwareSeekTimeoutMs);
+        switch (seek.End) {
+        case tSeekEnd::Wrapped:
             // The seek went round the band's end. It is tried again one step
             // further on, but not past the band's edge: there the search ends
             // as the stepping scan does, on the edge with nothing found.
@@ -254,14 +244,17 @@ void tdMain::hardwareSeek(bool Up)
             if (scanMustEnd())
                 return;
             continue;
-        }
-        if (Up ? found > card_->FMMax() : found < card_->FMMin()) {
+        case tSeekEnd::NoEnd:      // none there, or port 0: a seek that found nothing
+        case tSeekEnd::OutOfBand:  // past the band's end: back where it started
             TuneTo(bFM, false, f0);
             setTunedLabel(0);
             return;
+        case tSeekEnd::Station:
+        case tSeekEnd::Unmoved:  // the only station is the one it started on
+            TuneTo(bFM, false, seek.Frequency);
+            setTunedLabel(1);
+            return;
         }
-        TuneTo(bFM, false, found);
-        setTunedLabel(1);
         return;
     }
 }

@@ -18,9 +18,11 @@ SetupEnv tdMain::MakeSetupEnv() const
     e.Ed = edition();
     const TRadioCard &c = *card_;
     e.CurrentModel = Settings.CardModel;
-    // The COM port this program holds open: only a serial radio that is
-    // open holds one (at the first start the card is not opened yet).
-    e.CurrentPort = c.Active() && c.GetDevCap(c.Model()).PortKind == 1 ? c.Port() : 0;
+    // The COM port this program holds open: only a serial radio whose port
+    // did open holds one (at the first start the card is not opened yet, and
+    // a device that could not be opened is held by no one).
+    const bool holdsPort = c.Active() && c.GetDevCap(c.Model()).PortKind == 1 && c.Comm() && c.Comm()->isOpen();
+    e.CurrentPort = holdsPort ? c.Port() : 0;
     e.FMMin = c.FMMin();
     e.FMMax = c.FMMax();
     e.HasWaveDevice = c.HasWaveDevice();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "main/TrayIcon.h"
@@ -48,6 +49,10 @@ void tdMain::startTray()
 {
     if (!tray_)
         SetTray(std::make_unique<tSystemTrayIcon>());
+    // The icon shows the mute state from its first moment: a tray icon
+    // shown without a picture is an empty slot in the tray.
+    if (TrayIcon.isNull())
+        TrayIcon = MuteStatePicture();
     syncTray();
     tray_->SetVisible(true);
 }
@@ -179,7 +184,25 @@ void tdMain::changeEvent(QEvent *e)
 
 // ---- The window's place ----
 
-QSize tdMain::OuterWindowSize() const { return frameGeometry().size(); }
+namespace {
+// How often, and how long at most, a shown window is looked at until its
+// frame stands where it was asked to (a desktop without frames never
+// frames it: the look then ends).
+constexpr int kFrameLookMs = 50;
+constexpr int kMaxFrameLooks = 200;
+}  // namespace
+
+QMargins tdMain::FrameMargins() const
+{
+    if (const QWindow *w = windowHandle()) {
+        const QMargins m = w->frameMargins();
+        if (!m.isNull())
+            return m;
+    }
+    return frame_.Margins();
+}
+
+QSize tdMain::OuterWindowSize() const { return size().grownBy(FrameMargins()); }
 
 QSize tdMain::WholeScreenSize() const
 {
@@ -189,24 +212,107 @@ QSize tdMain::WholeScreenSize() const
     return s ? s->geometry().size() : QSize(1024, 768);
 }
 
+QPoint tdMain::FramePos() const
+{
+    if (frame_.Waiting())
+        return RequestedFramePos(frame_.Request(), OuterWindowSize(), WholeScreenSize(), Settings.CorrectWinPos);
+    return FrameCorner(geometry().topLeft(), FrameMargins());
+}
+
+void tdMain::PublishFramePos()
+{
+    const QPoint at = FramePos();
+    PublishPosXY(at.x(), at.y());
+}
+
+void tdMain::rememberWindowPlace()
+{
+    const QPoint at = FramePos();
+    Settings.WindowX = at.x();
+    Settings.WindowY = at.y();
+}
+
+void tdMain::placeFrame(QPoint FramePos)
+{
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        // Not on the desktop yet: the place is handed over as the frame's.
+        move(FramePos);
+        return;
+    }
+    // The client area goes inside the frame as far as it is known; before
+    // the desktop has framed the window that is the frame's place itself,
+    // and the look at the framed window puts it right.
+    placingFrame_ = true;
+    setGeometry(QRect(ClientCorner(FramePos, FrameMargins()), size()));
+    placingFrame_ = false;
+}
+
+QPoint tdMain::askFrameAt(const tFrameRequest &Request)
+{
+    frame_.Ask(Request);
+    const QPoint p = FramePos();
+    placeFrame(p);
+    watchFrame();
+    return p;
+}
+
+void tdMain::watchFrame()
+{
+    if (!frame_.Waiting() || !isVisible())
+        return;
+    if (!frameWatch_) {
+        frameWatch_ = new QTimer(this);
+        frameWatch_->setInterval(kFrameLookMs);
+        connect(frameWatch_, &QTimer::timeout, this, &tdMain::lookAtFrame);
+    }
+    frameLooks_ = 0;
+    frameWatch_->start();
+}
+
+void tdMain::lookAtFrame()
+{
+    const QWindow *w = windowHandle();
+    if (!frame_.Waiting() || !w || !isVisible() || ++frameLooks_ > kMaxFrameLooks) {
+        frameWatch_->stop();
+        return;
+    }
+    // The desktop's margins now: none until it has framed the window.
+    if (const auto to = frame_.Look(geometry(), w->frameMargins(), WholeScreenSize(), Settings.CorrectWinPos))
+        placeFrame(*to);
+    if (!frame_.Waiting()) {
+        frameWatch_->stop();
+        PublishFramePos();
+    }
+}
+
+void tdMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    watchFrame();
+}
+
 void tdMain::CenterWindow()
 {
-    const QPoint p = CenteredWindowPos(OuterWindowSize(), WholeScreenSize());
-    move(p);
+    const QPoint p = askFrameAt(tFrameRequest{true, QPoint(), false});
     PublishPosXY(p.x(), p.y());
 }
 
 void tdMain::MoveWindowTo(int X, int Y)
 {
-    const QPoint p = MovedWindowPos(QPoint(X, Y), OuterWindowSize(), WholeScreenSize(), Settings.CorrectWinPos);
-    move(p);
+    const QPoint p = askFrameAt(tFrameRequest{false, QPoint(X, Y), false});
     PublishPosXY(p.x(), p.y());
 }
 
 void tdMain::CorrectWindowPos()
 {
-    const QPoint p = CorrectedWindowPos(pos(), OuterWindowSize(), WholeScreenSize(), Settings.CorrectWinPos);
-    if (p != pos())
-        move(p);
+    // A place still asked for is kept on the screen once the frame's size
+    // is known as well.
+    frame_.KeepOnScreen();
+    const QPoint at = FrameCorner(geometry().topLeft(), FrameMargins());
+    const QPoint p = frame_.Waiting()
+                         ? FramePos()
+                         : CorrectedWindowPos(at, OuterWindowSize(), WholeScreenSize(), Settings.CorrectWinPos);
+    if (p != at)
+        placeFrame(p);
     PublishPosXY(p.x(), p.y());
 }

@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include "main/MainWindow.h"
 #include "main/MainWindowDde.h"
 #include "model/TuningText.h"
+#include "platform/AppPaths.h"
 #include "platform/Edition.h"
 #include "platform/SystemMixer.h"
 #include "radiocards/RadioCard.h"
@@ -355,7 +357,13 @@ int tdMain::OpenMixerProgram(const QString &Path)
 {
     // The path is one program name: blanks belong to it and no shell ever
     // reads it. Its folder (up to the last "/") is the working directory.
-    const QString path = Path.trimmed();
+    // A relative path with a folder is taken from the program's own folder,
+    // where the settings that hold it live, whatever folder the program was
+    // started from; it is started by its absolute name, as the working
+    // directory would otherwise be applied to it a second time.
+    QString path = Path.trimmed();
+    if (path.contains(QLatin1Char('/')) && QDir::isRelativePath(path))
+        path = QDir(kelvanoHome()).filePath(path);
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
     const int result = launch(path, folder);

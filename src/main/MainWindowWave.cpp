@@ -229,7 +229,7 @@ void tdMain::StartQuickWaveFile()
     WaveLooping = Settings.Looping;
     const QString folder = TempDir.isEmpty() ? TempDirFor(Settings.TempFilesDrive) : TempDir;
     // The recording flag is set only once the file is open with its header.
-    if (WaveFiles->StartQuick(folder, RecorderFormat()))
+    if (WaveFiles->StartQuick(folder, WaveFileFormat()))
         QuickWaveName = WaveFiles->QuickName();
     else
         AbortQuickWaveFile();
@@ -318,8 +318,12 @@ bool tdMain::StartProgramWaveFile(int Program)
     if (!hasRecording())
         return false;
     const bool valid = Program >= 1 && Program <= kRadioProgramCount && !ProgramWaveName.isEmpty();
-    if (!valid || !WaveFiles->StartProgram(ProgramWaveName, RecorderFormat(), Program)) {
-        AbortProgramWaveFile();
+    bool existed = false;
+    if (!valid || !WaveFiles->StartProgram(ProgramWaveName, WaveFileFormat(), Program, &existed)) {
+        // A recording of that name is never overwritten: nothing starts,
+        // and the handler goes on as if the minute had passed.
+        if (!existed)
+            AbortProgramWaveFile();
         return false;
     }
     SetRecordItemsCaption("RPHandler", QStringLiteral("Stop RP handler - (storing ")

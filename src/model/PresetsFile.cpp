@@ -43,6 +43,24 @@ QString CutName(const QString &Name, int *Chars = nullptr)
     return Name.left(I);
 }
 
+// The position (in UTF-16 units) where character Count of Text begins; a
+// character outside the basic plane (a surrogate pair) counts as one, so a
+// column never starts inside one.
+qsizetype CharOffset(const QString &Text, int Count)
+{
+    qsizetype I = 0;
+    for (int N = 0; N < Count && I < Text.size(); ++N)
+        I += Text.at(I).isHighSurrogate() && I + 1 < Text.size() && Text.at(I + 1).isLowSurrogate() ? 2 : 1;
+    return I;
+}
+
+// Characters First .. First + Count - 1 (from 0) of Text, counted as above.
+QString Columns(const QString &Text, int First, int Count)
+{
+    const qsizetype Begin = CharOffset(Text, First);
+    return Text.mid(Begin, CharOffset(Text.mid(Begin), Count));
+}
+
 // Removes trailing characters up to and including the blank, as the reader
 // trims a line.
 QString TrimRight(const QString &Text)
@@ -110,11 +128,12 @@ int LoadPresets(const QString &FileName, tPresetsP &Table)
     for (const QString &Line : Lines) {
         int N = 0;
         double Frequency = 0;
-        if (!IsIntInRange(Line.left(3), 1, kPresetCount) || !TextToInteger(Line.left(3), &N))
+        const QString Number = Columns(Line, 0, 3);
+        if (!IsIntInRange(Number, 1, kPresetCount) || !TextToInteger(Number, &N))
             return 1;
-        if (!ColumnFrequency(Line.mid(4, 7), &Frequency))
+        if (!ColumnFrequency(Columns(Line, 4, 7), &Frequency))
             return 1;
-        const QString BandText = Line.mid(12, 2);
+        const QString BandText = Columns(Line, 12, 2);
         tBand Band;
         bool Stereo = false;
         if (BandText == QLatin1String("FM")) {
@@ -127,10 +146,11 @@ int LoadPresets(const QString &FileName, tPresetsP &Table)
         } else {
             return 1;
         }
-        // A carriage return inside a name is a blank, as the writer writes
-        // it; blanks the cut leaves at the end go, as on every other name.
-        const QString Name =
-            TrimRight(CutName(TextFile::Trim(Line).mid(15)).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+        // The name starts at the sixteenth character (a "." of four UTF-8
+        // bytes before it is one character); blanks the cut leaves at the
+        // end go, as on every other name.
+        const QString Trimmed = TextFile::Trim(Line);
+        const QString Name = TrimRight(CutName(Trimmed.mid(CharOffset(Trimmed, 15))));
         const QString Text = FrequencyText(Frequency);
         // Frequency 0 is no station: its line is skipped. (A duplicate test
         // against the empty slots, which hold 0, would skip it too, except

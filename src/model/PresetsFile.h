@@ -6,6 +6,9 @@
 
 // Message texts (the callers beep and show them in an error box).
 inline constexpr const char kPresetsWriteError[] = "Presets write error";
+// A set without a stored preset is not saved (an empty file is not a
+// presets file): the editor says so instead of a write error.
+inline constexpr const char kPresetsEmptySet[] = "The presets list is empty: there is nothing to save";
 inline constexpr const char kPresetsCorrupt[] = "The presets files is corrupt";
 inline constexpr const char kPresetsReadError[] = "Read error or disk not ready";
 // Open and save dialog filter (Qt syntax) and default extension.

@@ -27,6 +27,20 @@ QString WithTimeSeparator(QString Time)
     return Time;
 }
 
+// "HH" + the time separator + "MM" with an hour 00..23 and a minute 00..59:
+// a time the clock can reach. Anything else (letters, control characters)
+// could never start or stop a recording, and would compare one way as read
+// and another once the writer made blanks of its control characters.
+bool IsRadioProgramTime(const QString &Time)
+{
+    if (Time.size() != kTimeWidth || Time.at(2) != regional().timeSeparator)
+        return false;
+    for (const int I : {0, 1, 3, 4})
+        if (Time.at(I) < QLatin1Char('0') || Time.at(I) > QLatin1Char('9'))
+            return false;
+    return Time.left(2).toInt() <= 23 && Time.mid(3, 2).toInt() <= 59;
+}
+
 }  // namespace
 
 QString EmptyRadioProgramTime()
@@ -113,7 +127,7 @@ tRPParse ParseRadioProgramLine(const QString &Text, int Slot, tRadioProgs &Table
     Prog.Start = WithTimeSeparator(Text.mid(7, kTimeWidth));
     Prog.Stop = WithTimeSeparator(Text.mid(12, kTimeWidth));
     Prog.Station = static_cast<uint8_t>(Station == 0 ? 100 : Station);
-    Prog.Description = Text.mid(19);
+    Prog.Description = Text.mid(19).toUpper();  // as it is compared and written
     return rpParsed;
 }
 
@@ -147,6 +161,10 @@ bool CheckRadioPrograms(const tRadioProgs &Table, QString &Message)
         else if (P.Start == Empty && P.Stop == Empty)
             Message = QLatin1String(kRPStartMissing);
         else if (P.Stop == Empty)
+            Message = QLatin1String(kRPStopMissing);
+        else if (!IsRadioProgramTime(P.Start))
+            Message = QLatin1String(kRPStartMissing);
+        else if (!IsRadioProgramTime(P.Stop))
             Message = QLatin1String(kRPStopMissing);
         else if (!(P.Start < P.Stop))
             Message = QLatin1String(kRPStartAfterStop);

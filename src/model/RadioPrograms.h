@@ -72,7 +72,8 @@ enum tRPParse : int {
 // Fills Table[Slot] (Slot 1..100) from a line without its slot number:
 // columns 1-7 days, 8-12 start, 13-17 stop, 18-19 station ("00" = 100),
 // 20 onwards the description. The third character of start and stop becomes the
-// system's time separator. Short texts give empty fields (never read past the end).
+// system's time separator; the description is upper-cased, as it is written.
+// Short texts give empty fields (never read past the end).
 // The slot is left untouched unless the result is rpParsed; an out-of-range Slot
 // gives rpStationOutOfRange and changes nothing.
 tRPParse ParseRadioProgramLine(const QString &Text, int Slot, tRadioProgs &Table);
@@ -85,7 +86,8 @@ QString RadioProgramEntry(const tRadioProg &Prog);
 QString RadioProgramLine(int Slot, const tRadioProg &Prog);
 
 // Validates slots 1..100; an empty Message (and true) means valid. The table is
-// never changed.
+// never changed. A start or stop that is not "HH" + separator + "MM" with an
+// hour 00..23 and a minute 00..59 counts as missing: no clock time matches it.
 bool CheckRadioPrograms(const tRadioProgs &Table, QString &Message);
 
 // 0 read, 1 not a valid radio-programs file or its programs are not valid,

@@ -110,9 +110,12 @@ zActionP MakeAction(const tParsedLine &P)
         return Volume;
     }
     case akJumpTo: {
-        const tBand Band = P.Args[1].toUpper() == QLatin1String("FM") ? bFM : bAM;
-        auto Jump = std::make_shared<zJumpTo>(Time, Band, P.Args[2] == QLatin1String("ST"));
+        // Taken as the writer writes it: three decimals, and an AM jump
+        // never forces stereo.
+        const tBand Band = P.Args[1].trimmed().toUpper() == QLatin1String("FM") ? bFM : bAM;
+        auto Jump = std::make_shared<zJumpTo>(Time, Band, Band == bFM && P.Args[2] == QLatin1String("ST"));
         TextToFloat(P.Args[0], &Jump->Frequency);
+        Jump->Frequency = WrittenFrequency(Jump->Frequency);
         return Jump;
     }
     case akPreset: {
@@ -209,7 +212,8 @@ int LoadScript(const QString &FileName, tScriptP &Script)
     if (!CheckScript(Lines))
         return 1;
     auto Loaded = std::make_shared<tScript>();
-    Loaded->Title = TextFile::Trim(Lines.first()).mid(1);
+    // Trimmed after the ";" as well: the writer trims the title.
+    Loaded->Title = TextFile::Trim(TextFile::Trim(Lines.first()).mid(1));
     for (qsizetype I = 1; I < Lines.size(); ++I) {
         const QString Line = TextFile::Trim(Lines.at(I));
         if (Line.isEmpty())

@@ -54,6 +54,8 @@ QString frequencyText(double Freq)
 }
 
 // One [Presets] Station value into Preset; false when the entry is skipped.
+// The frequency is taken as the writer keeps it (three decimals), so that
+// 095.9003 reads as 95.9 and a save changes nothing that was read.
 bool readStationEntry(const QString &Value, tPreset &Preset)
 {
     const QString t = Value.trimmed();
@@ -65,7 +67,10 @@ bool readStationEntry(const QString &Value, tPreset &Preset)
     const QString rest = v.mid(2);
     const int blank = rest.indexOf(QLatin1Char(' '));  // there is always one
     double freq = 0;
-    if (!TextToFloat(rest.left(blank), &freq) || freq == 0)
+    if (!TextToFloat(rest.left(blank), &freq))
+        return false;
+    freq = WrittenFrequency(freq);
+    if (freq == 0)
         return false;
     StorePreset(Preset, rest.mid(blank + 1).trimmed(), freq, band, stereo);
     return true;
@@ -347,7 +352,7 @@ void writeAlarmTime(const tWriteContext &C, const QString &Sec, const QString &K
 
 // [Frequency] Frequency: "M 098.500", a band letter only when the first
 // blank is the second character; a value without it ("98.5") gives FM and
-// no frequency.
+// no frequency. The frequency is kept to the three decimals written.
 void readLastFrequency(const tReadContext &C, const QString &Sec, const QString &Key)
 {
     if (!C.Ini.valueExists(Sec, Key))
@@ -357,7 +362,7 @@ void readLastFrequency(const tReadContext &C, const QString &Sec, const QString 
     const tBand band = blank == 1 ? BandFromUnitLetter(v.left(1)) : bFM;
     double freq = 0;
     if (TextToFloat(v.mid(blank + 1).trimmed(), &freq))
-        C.S.LastFrequency = freq;
+        C.S.LastFrequency = WrittenFrequency(freq);
     C.S.LastBand = band;
 }
 void writeLastFrequency(const tWriteContext &C, const QString &Sec, const QString &Key)

@@ -31,7 +31,9 @@ bool ReadLines(const QString &FileName, QStringList &Lines)
         qsizetype LineEnd = End;
         if (LineEnd > Begin && Text.at(LineEnd - 1) == QLatin1Char('\r'))
             --LineEnd;
-        Lines.append(Text.mid(Begin, LineEnd - Begin));
+        // A carriage return that ends no line reads as the blank the
+        // writer makes of it.
+        Lines.append(Text.mid(Begin, LineEnd - Begin).replace(QLatin1Char('\r'), QLatin1Char(' ')));
         Begin = End + 1;
     }
     return true;

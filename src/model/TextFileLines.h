@@ -8,7 +8,8 @@ namespace TextFile {
 
 // Reads the whole file and splits it into lines. Line ends are CR LF or LF; a
 // final line end does not start another line, so an empty file gives no lines
-// and "a\r\n" gives one. Text is UTF-8; a file that is not valid UTF-8 is read
+// and "a\r\n" gives one. A carriage return inside a line reads as a blank,
+// as WriteLines writes it. Text is UTF-8; a file that is not valid UTF-8 is read
 // as Latin-1. False when the file cannot be opened or read, or is not a
 // regular file (a pipe, a device, a folder); Lines is then empty.
 bool ReadLines(const QString &FileName, QStringList &Lines);

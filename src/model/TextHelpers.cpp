@@ -4,8 +4,6 @@
 #include "platform/IniFile.h"
 #include "platform/RegionalSettings.h"
 
-#include <alsa/asoundlib.h>
-
 QString ZeroPad(int number, int width)
 {
     QString digits = QString::number(static_cast<long long>(number) < 0 ? -static_cast<long long>(number)
@@ -62,6 +60,13 @@ bool SameFrequency(double a, double b)
 {
     const RegionalSettings &r = regional();
     return r.formatFixed(a, 3, 3) == r.formatFixed(b, 3, 3);
+}
+
+double WrittenFrequency(double frequency)
+{
+    double written = frequency;
+    TextToFloat(regional().formatFixed(frequency, 3, 3), &written);
+    return written;
 }
 
 QString TrimZeros(const QString &text)
@@ -134,29 +139,6 @@ QString SafeFileName(const QString &text)
 void PauseMs(int ms)
 {
     defaultClock().sleepMs(ms);
-}
-
-QString GetMixerName(int device)
-{
-    // Ask only for a card that is there, so ALSA prints no complaint.
-    if (device < 0 || device > 31 || snd_card_load(device) != 1)
-        return QString();
-    snd_ctl_t *ctl = nullptr;
-    const QByteArray name = "hw:" + QByteArray::number(device);
-    if (snd_ctl_open(&ctl, name.constData(), 0) < 0)
-        return QString();
-    QString result;
-    snd_ctl_card_info_t *info = nullptr;
-    if (snd_ctl_card_info_malloc(&info) == 0) {
-        if (snd_ctl_card_info(ctl, info) == 0) {
-            const char *n = snd_ctl_card_info_get_name(info);
-            if (n)
-                result = QString::fromUtf8(n);
-        }
-        snd_ctl_card_info_free(info);
-    }
-    snd_ctl_close(ctl);
-    return result;
 }
 
 int HourOfTime(const QTime &time)

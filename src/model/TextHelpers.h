@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTime>
 
+#include "platform/Mixer.h"  // GetMixerName
+
 // Text, number and time helpers shared by the whole program. They hold no
 // state; numbers and times follow regional() (platform/RegionalSettings.h).
 
@@ -30,6 +32,10 @@ bool TextToFloat(const QString &text, double *value);
 
 // Both frequencies formatted "000.000" give the same text.
 bool SameFrequency(double a, double b);
+// The frequency its "000.000" text reads back as: what a file keeps of it.
+// Readers of files whose writer keeps three decimals take this value, so
+// that saving what was read changes nothing.
+double WrittenFrequency(double frequency);
 // Removes leading "0"s; when the text holds the regional decimal separator
 // also trailing "0"s and then a separator left at the end.
 // "087.500" -> "87.5", "100.000" -> "100", "000.000" -> "", "100" -> "100".
@@ -53,9 +59,8 @@ QString SafeFileName(const QString &text);
 // Blocks the calling thread for ms milliseconds on defaultClock().
 void PauseMs(int ms);
 
-// The name of sound card number device (ALSA "hw:<device>"); empty text when
-// there is no such card or it cannot be asked.
-QString GetMixerName(int device);
+// GetMixerName, the name of a sound card, lives with the mixer
+// (platform/Mixer.h).
 
 // Times.
 int HourOfTime(const QTime &time);

@@ -1,7 +1,9 @@
 #include "AlsaMixer.h"
+#include "Mixer.h"
 
 #include <alsa/asoundlib.h>
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <cerrno>
 #include <QPointer>
@@ -165,6 +167,10 @@ void AlsaMixer::close()
 
 void AlsaMixer::watchDescriptors()
 {
+    // The notifications are read from the event loop: without an
+    // application there is none, and the card is only read and written.
+    if (!QCoreApplication::instance())
+        return;
     const int count = snd_mixer_poll_descriptors_count(mixer_);
     if (count <= 0)
         return;
@@ -328,4 +334,27 @@ bool AlsaMixer::setEnumItem(int element, unsigned item)
     if (!e)
         return false;
     return snd_mixer_selem_set_enum_item(e, SND_MIXER_SCHN_MONO, item) >= 0;
+}
+
+QString GetMixerName(int device)
+{
+    // Ask only for a card that is there, so ALSA prints no complaint.
+    if (device < 0 || device > 31 || snd_card_load(device) != 1)
+        return QString();
+    snd_ctl_t *ctl = nullptr;
+    const QByteArray name = "hw:" + QByteArray::number(device);
+    if (snd_ctl_open(&ctl, name.constData(), 0) < 0)
+        return QString();
+    QString result;
+    snd_ctl_card_info_t *info = nullptr;
+    if (snd_ctl_card_info_malloc(&info) == 0) {
+        if (snd_ctl_card_info(ctl, info) == 0) {
+            const char *n = snd_ctl_card_info_get_name(info);
+            if (n)
+                result = QString::fromUtf8(n);
+        }
+        snd_ctl_card_info_free(info);
+    }
+    snd_ctl_close(ctl);
+    return result;
 }

@@ -29,17 +29,32 @@ AlsaWaveIn::~AlsaWaveIn()
     close();
 }
 
+namespace {
+
+bool pcmOpens(const char *name, snd_pcm_stream_t stream)
+{
+    snd_pcm_t *pcm = nullptr;
+    if (snd_pcm_open(&pcm, name, stream, SND_PCM_NONBLOCK) < 0)
+        return false;
+    snd_pcm_close(pcm);
+    return true;
+}
+
+}  // namespace
+
 bool AlsaPlaybackPresent()
 {
     AlsaWaveIn::silenceLibraryErrors();
     int card = -1;
     if (snd_card_next(&card) == 0 && card >= 0)
         return true;
-    snd_pcm_t *pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
-        return false;
-    snd_pcm_close(pcm);
-    return true;
+    return pcmOpens("default", SND_PCM_STREAM_PLAYBACK);
+}
+
+bool AlsaDefaultDeviceOpens()
+{
+    AlsaWaveIn::silenceLibraryErrors();
+    return pcmOpens("default", SND_PCM_STREAM_PLAYBACK) && pcmOpens("default", SND_PCM_STREAM_CAPTURE);
 }
 
 std::string AlsaWaveIn::deviceName(int device)
@@ -56,11 +71,7 @@ bool AlsaWaveIn::devicePresent(int device)
         return true;
     // No card of its own: the default device may still be a sound server or
     // a device of the configuration.
-    snd_pcm_t *pcm = nullptr;
-    if (snd_pcm_open(&pcm, deviceName(device).c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)
-        return false;
-    snd_pcm_close(pcm);
-    return true;
+    return pcmOpens(deviceName(device).c_str(), SND_PCM_STREAM_CAPTURE);
 }
 
 int AlsaWaveIn::open(int device, const Format &format, std::size_t framesPerBlock)

@@ -55,3 +55,8 @@ private:
 // Whether the system can play sound: a sound card is there or the default
 // playback device opens.
 bool AlsaPlaybackPresent();
+
+// Whether ALSA's default device opens both for playback and for capture:
+// sound without a card of the machine's own (a sound server, a device of the
+// user's ALSA configuration).
+bool AlsaDefaultDeviceOpens();

@@ -30,18 +30,32 @@ QString kelvanoHome()
 QString iniFilePath() { return homeFile(QStringLiteral("Kelvano.ini")); }
 QString archiveFilePath() { return homeFile(QStringLiteral("Kelvano.db")); }
 
-QString tipFilePath()
+namespace {
+// The tip file in Folder, whatever the case of its name; empty when there
+// is none.
+QString tipFileIn(const QString &Folder)
 {
     const QString wanted = QStringLiteral("Kelvano.txt");
-    const QDir dir(kelvanoHome());
-    if (QFileInfo::exists(dir.filePath(wanted)))
+    const QDir dir(Folder);
+    if (QFileInfo(dir.filePath(wanted)).isFile())
         return dir.filePath(wanted);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &n : names)
         if (n.compare(wanted, Qt::CaseInsensitive) == 0)
             return dir.filePath(n);
-    return dir.filePath(wanted);
+    return QString();
 }
+}
+
+QString tipFilePathIn(const QString &Home, const QString &ProgramFolder)
+{
+    QString found = tipFileIn(Home);
+    if (found.isEmpty() && !ProgramFolder.isEmpty())
+        found = tipFileIn(ProgramFolder);
+    return found.isEmpty() ? QDir(Home).filePath(QStringLiteral("Kelvano.txt")) : found;
+}
+
+QString tipFilePath() { return tipFilePathIn(kelvanoHome(), executableFolder()); }
 
 bool GiveIOPresent() { return giveIOPresent; }
 void setGiveIOPresent(bool present) { giveIOPresent = present; }

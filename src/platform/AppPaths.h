@@ -8,9 +8,13 @@ QString kelvanoHome();
 
 QString iniFilePath();      // <home>/Kelvano.ini
 QString archiveFilePath();  // <home>/Kelvano.db
-// <home>/Kelvano.txt; when that file does not exist but one whose name
-// differs only in case does (e.g. Kelvano.Txt), that one.
+// The tip file: Kelvano.txt in the home folder (a name that differs only in
+// case, e.g. Kelvano.Txt, counts too); when the home folder has none, the
+// one beside the executable, where the build puts it. With neither,
+// <home>/Kelvano.txt.
 QString tipFilePath();
+// The same search in the given folders.
+QString tipFilePathIn(const QString &Home, const QString &ProgramFolder);
 
 // The operating-system flags the program was written around. Linux takes
 // the part of Windows NT: direct port access needs a privilege the program

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,12 +40,12 @@ QString resolvedTarget(const QString &Path)
     return target;
 }
 
-bool isTempName(const QString &Name, const QString &TargetName)
+// Name is Head followed by exactly Letters letters or digits.
+bool isHeadAndLetters(const QString &Name, const QString &Head, int Letters)
 {
-    const QString head = TargetName + kTempMark;
-    if (Name.size() != head.size() + kTempLetters || !Name.startsWith(head))
+    if (Name.size() != Head.size() + Letters || !Name.startsWith(Head))
         return false;
-    for (int i = head.size(); i < Name.size(); ++i) {
+    for (int i = Head.size(); i < Name.size(); ++i) {
         const char16_t c = Name[i].unicode();
         const bool alnum = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
         if (!alnum)
@@ -52,17 +54,27 @@ bool isTempName(const QString &Name, const QString &TargetName)
     return true;
 }
 
-// Creates a new, empty file with a fresh temporary name beside Target.
-// Permissions 0666 less the umask, like any new file of the user.
-int createTempFile(const QString &Target, QByteArray *Name, QString *Error)
+bool isTempName(const QString &Name, const QString &TargetName)
+{
+    return isHeadAndLetters(Name, TargetName + kTempMark, kTempLetters);
+}
+
+QString randomLetters(int Count)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < Count; ++i)
+        s += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return s;
+}
+
+// Creates a new, empty file with a fresh name of Head and six letters or
+// digits, with the given permissions (less the umask).
+int createFreshFile(const QString &Head, int Mode, QByteArray *Name, QString *Error)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = Target + kTempMark;
-        for (int i = 0; i < kTempLetters; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-        *Name = QFile::encodeName(name);
-        const int fd = ::open(Name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        *Name = QFile::encodeName(Head + randomLetters(kTempLetters));
+        const int fd = ::open(Name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, Mode);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST) {
@@ -72,6 +84,74 @@ int createTempFile(const QString &Target, QByteArray *Name, QString *Error)
     }
     setError(Error, SystemErrorText(EEXIST));
     return -1;
+}
+
+// Creates a new, empty file with a fresh temporary name beside Target.
+// Permissions 0666 less the umask, like any new file of the user.
+int createTempFile(const QString &Target, QByteArray *Name, QString *Error)
+{
+    return createFreshFile(Target + kTempMark, 0666, Name, Error);
+}
+
+// ---- notes of the saves under way ----
+
+// A note is a file "save-" + six letters or digits holding the target's
+// file name and a line end.
+const QString kNoteHead = QStringLiteral("save-");
+constexpr qint64 kMaxNoteSize = 8192;
+
+std::mutex notesLock;
+QString notesFolder;
+
+QString currentNotesFolder()
+{
+    const std::lock_guard<std::mutex> guard(notesLock);
+    return notesFolder;
+}
+
+// The note of one save: written before the temporary copy is made, removed
+// once the copy is gone (renamed or deleted). A note that cannot be written
+// does not stop the save.
+class SaveNote {
+public:
+    explicit SaveNote(const QString &Target)
+    {
+        const QString folder = currentNotesFolder();
+        if (folder.isEmpty())
+            return;
+        const int fd = createFreshFile(QDir(folder).filePath(kNoteHead), 0600, &name_, nullptr);
+        if (fd < 0) {
+            name_.clear();
+            return;
+        }
+        const QByteArray text = QFile::encodeName(Target) + '\n';
+        const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+        ::close(fd);
+        if (!written)
+            drop();
+    }
+    ~SaveNote() { drop(); }
+    SaveNote(const SaveNote &) = delete;
+    SaveNote &operator=(const SaveNote &) = delete;
+
+private:
+    void drop()
+    {
+        if (!name_.isEmpty())
+            ::unlink(name_.constData());
+        name_.clear();
+    }
+    QByteArray name_;
+};
+
+// The target a note names, empty for a note that is not whole (a kill
+// while it was written) or names no absolute path.
+QString notedTarget(const QByteArray &Text)
+{
+    if (Text.size() < 2 || !Text.endsWith('\n') || Text.indexOf('\n') != Text.size() - 1 || Text.contains('\0'))
+        return QString();
+    const QString target = QFile::decodeName(Text.chopped(1));
+    return QDir::isAbsolutePath(target) ? target : QString();
 }
 
 bool writeAll(int Fd, const QByteArray &Bytes)
@@ -114,6 +194,7 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
         return false;
     }
 
+    const SaveNote note(target);
     QByteArray tempName;
     const int fd = createTempFile(target, &tempName, Error);
     if (fd < 0)
@@ -154,5 +235,44 @@ int RemoveStaleTemporaryCopies(const QString &Path)
         if (::unlink(full.constData()) == 0)
             ++removed;
     }
+    return removed;
+}
+
+void SetSaveNotesFolder(const QString &Folder)
+{
+    QString folder;
+    if (!Folder.isEmpty()) {
+        QDir().mkpath(QFileInfo(Folder).absolutePath());
+        if (EnsurePrivateFolder(Folder))
+            folder = QDir::cleanPath(QFileInfo(Folder).absoluteFilePath());
+    }
+    const std::lock_guard<std::mutex> guard(notesLock);
+    notesFolder = folder;
+}
+
+QString DefaultSaveNotesFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir(state).filePath(QStringLiteral("kelvano/saves"));
+}
+
+int RemoveNotedTemporaryCopies(const QString &Folder)
+{
+    // Only a folder of this user's own, which nobody else could have written
+    // notes into (RemoveOwnFiles reads nothing else).
+    int removed = 0;
+    RemoveOwnFiles(Folder, [&removed](const QString &Name, const QString &Path) {
+        if (!isHeadAndLetters(Name, kNoteHead, kTempLetters))
+            return false;
+        QFile note(Path);
+        if (note.size() <= kMaxNoteSize && note.open(QIODevice::ReadOnly)) {
+            const QString target = notedTarget(note.readAll());
+            if (!target.isEmpty())
+                removed += RemoveStaleTemporaryCopies(target);
+        }
+        return true;
+    });
     return removed;
 }

@@ -15,16 +15,6 @@ void SystemClock::sleepMs(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void FakeClock::sleepMs(int ms)
-{
-    if (ms > 0) {
-        now_ += ms;
-        slept_ += ms;
-    }
-    if (hook_)
-        hook_(ms);
-}
-
 namespace {
 SystemClock systemClock;
 Clock *currentClock = &systemClock;

@@ -135,7 +135,9 @@ void IniFile::parse(const QString &text)
     for (QString raw : lines) {
         if (raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
-        const QString t = raw.trimmed();
+        // A carriage return inside a line is read as the blank the writer
+        // makes of it, so that saving what was read changes nothing.
+        const QString t = oneLine(raw).trimmed();
         if (t.startsWith(QLatin1Char('['))) {
             Section s;
             int close = t.indexOf(QLatin1Char(']'));
@@ -149,8 +151,8 @@ void IniFile::parse(const QString &text)
         l.raw = raw;
         const int eq = raw.indexOf(QLatin1Char('='));
         if (eq >= 0) {
-            l.key = raw.left(eq).trimmed();
-            l.value = raw.mid(eq + 1).trimmed();
+            l.key = oneLine(raw.left(eq)).trimmed();
+            l.value = oneLine(raw.mid(eq + 1)).trimmed();
         }
         sections_.back().lines.push_back(std::move(l));
     }

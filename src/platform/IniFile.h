@@ -26,7 +26,8 @@
 // not valid UTF-8 is read as Latin-1. Lines may end in LF or CRLF. The file
 // is written as UTF-8 with CRLF line ends, atomically: save() writes a new
 // file and renames it over the old one, so a failure leaves the old file as
-// it was. Line breaks inside written names or values become blanks.
+// it was. Line breaks inside written names or values become blanks; a
+// carriage return inside a line of the file reads as a blank too.
 //
 // The file is loaded once when the object is constructed; a missing file
 // gives an empty ini. Only a regular file (or a link to one) is read: a

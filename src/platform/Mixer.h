@@ -56,3 +56,7 @@ protected:
 private:
     ControlChangeHandler onControlChange_;
 };
+
+// The name of sound card number device (ALSA "hw:<device>"); empty text when
+// there is no such card or it cannot be asked.
+QString GetMixerName(int device);

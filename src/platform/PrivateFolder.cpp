@@ -1,5 +1,8 @@
 #include "platform/PrivateFolder.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -49,4 +52,30 @@ bool EnsurePrivateFolder(const QString &Path, QString *Error)
     if ((st.st_mode & 07777) != 0700)
         return fail(Error, QStringLiteral("open to other users (mode is not 0700)"));
     return true;
+}
+
+bool IsPrivateFolder(const QString &Path)
+{
+    struct stat st {};
+    return !Path.isEmpty() && ::lstat(QFile::encodeName(Path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+int RemoveOwnFiles(const QString &Folder, const std::function<bool(const QString &Name, const QString &Path)> &Wanted)
+{
+    if (!IsPrivateFolder(Folder))
+        return 0;
+    const QDir dir(Folder);
+    int removed = 0;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (Wanted(name, path) && ::unlink(native.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <mutex>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -67,4 +69,26 @@ FileRead ReadRegularFile(const QString &Path, QByteArray &Bytes, QString &Error)
     if (!ok)
         Bytes.clear();
     return ok ? FileRead::Read : FileRead::Failed;
+}
+
+unsigned UsualNewFileMode()
+{
+    // The kernel tells the umask without changing it; only when it does not
+    // is the mask read by setting it and putting it back at once.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return 0666u & ~mask;
+        }
+    }
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666u & ~unsigned(mask);
 }

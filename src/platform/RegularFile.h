@@ -19,3 +19,6 @@ QString SystemErrorText(int Errno);
 // Why a file of this type (st_mode) is not taken for a regular file: the
 // system's text for a folder, else "Not a regular file".
 QString NotRegularFileText(unsigned Mode);
+
+// The permissions a new file of this user gets: 0666 less the umask.
+unsigned UsualNewFileMode();

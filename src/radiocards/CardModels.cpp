@@ -25,23 +25,24 @@ struct CatalogueRow {
     bool reportsStereo;
     bool hasSignalThreshold;
     bool mustMuteOnExitAndOpenDelay;
+    bool seeksByItself;
 };
 
 constexpr std::array<int16_t, 9> kComPorts{0, 1, 2, 3, 4, 5, 6, 7, 8};
 
 // One row per model, in tModel order.
 const CatalogueRow kRows[kModelCount] = {
-    // name, maker, kind, ports, count, default, FM step, JFM, AM, vol step, vol, mute, st.sw, rep.st, thr, serial flags
-    {"Radiotrack", "AimsLab", 2, {0, 0x30C, 0x20C}, 2, 1, 0.025, false, false, 16, true, true, false, true, false, false},
-    {"RA300", "Reveal", 2, {0, 0x30C, 0x20C}, 2, 1, 0.025, false, false, 16, true, true, false, true, false, false},
-    {"Wizard Radio", "Gemtek", 1, kComPorts, 8, 2, 0.05, true, false, 0, false, true, false, false, false, true},
-    {"RadioMan", "Gemtek", 1, kComPorts, 8, 2, 0.05, true, true, 0, false, true, false, false, false, true},
-    {"RadionMaru", "Justy", 1, kComPorts, 8, 2, 0.05, true, false, 0, false, true, false, false, false, true},
-    {"Rajikoma", "Unit", 1, kComPorts, 8, 2, 0.05, true, true, 0, false, true, false, false, false, true},
-    {"Radio Plus 108", "Zoltrix", 2, {0, 0x30C, 0x20C, 0x300, 0x320, 0x340, 0x360}, 6, 1, 0.005, false, false, 16, true, true, true, false, false, false},
-    {"FM radio card", "Aztech/PackardBell/Express", 2, {0, 0x350, 0x358}, 2, 1, 0.025, false, false, 84, true, true, true, true, false, false},
-    {"Radiotrack II", "AimsLab", 2, {0, 0x30C, 0x20C}, 2, 1, 0.0125, true, false, 0, false, true, true, false, true, false},
-    {"Radio card", "Gemtek", 2, {0, 0x34C, 0x20C, 0x24C, 0x30C}, 4, 1, 0.05, true, false, 0, false, true, false, false, false, false},
+    // name, maker, kind, ports, count, default, FM step, JFM, AM, vol step, vol, mute, st.sw, rep.st, thr, serial flags, own seek
+    {"Radiotrack", "AimsLab", 2, {0, 0x30C, 0x20C}, 2, 1, 0.025, false, false, 16, true, true, false, true, false, false, false},
+    {"RA300", "Reveal", 2, {0, 0x30C, 0x20C}, 2, 1, 0.025, false, false, 16, true, true, false, true, false, false, false},
+    {"Wizard Radio", "Gemtek", 1, kComPorts, 8, 2, 0.05, true, false, 0, false, true, false, false, false, true, false},
+    {"RadioMan", "Gemtek", 1, kComPorts, 8, 2, 0.05, true, true, 0, false, true, false, false, false, true, false},
+    {"RadionMaru", "Justy", 1, kComPorts, 8, 2, 0.05, true, false, 0, false, true, false, false, false, true, false},
+    {"Rajikoma", "Unit", 1, kComPorts, 8, 2, 0.05, true, true, 0, false, true, false, false, false, true, false},
+    {"Radio Plus 108", "Zoltrix", 2, {0, 0x30C, 0x20C, 0x300, 0x320, 0x340, 0x360}, 6, 1, 0.005, false, false, 16, true, true, true, false, false, false, false},
+    {"FM radio card", "Aztech/PackardBell/Express", 2, {0, 0x350, 0x358}, 2, 1, 0.025, false, false, 84, true, true, true, true, false, false, false},
+    {"Radiotrack II", "AimsLab", 2, {0, 0x30C, 0x20C}, 2, 1, 0.0125, true, false, 0, false, true, true, false, true, false, true},
+    {"Radio card", "Gemtek", 2, {0, 0x34C, 0x20C, 0x24C, 0x30C}, 4, 1, 0.05, true, false, 0, false, true, false, false, false, false, false},
 };
 
 tDevCaps buildCatalogue()
@@ -66,6 +67,7 @@ tDevCaps buildCatalogue()
         c.MustMuteOnExit = r.mustMuteOnExitAndOpenDelay;
         c.StereoSwitchable = r.stereoSwitchable;
         c.OpenDelay = r.mustMuteOnExitAndOpenDelay;
+        c.SeeksByItself = r.seeksByItself;
         c.PortKind = r.portKind;
         c.PortCount = r.portCount;
         c.DefaultPort = r.defaultPort;

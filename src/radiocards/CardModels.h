@@ -38,6 +38,9 @@ struct tDevCap {
     bool MustMuteOnExit = false;
     bool StereoSwitchable = false;
     bool OpenDelay = false;
+    // The card searches for the next station itself (a seek word), so the
+    // scanners seek instead of stepping through the band.
+    bool SeeksByItself = false;
     uint8_t PortKind = 0;  // 1 = serial COM port, 2 = ISA I/O port
     int32_t PortCount = 0;
     int16_t DefaultPort = 0;

@@ -123,6 +123,7 @@ public:
     bool MustMuteOnExit() const { return rec_.MustMuteOnExit; }
     bool StereoSwitchable() const { return rec_.StereoSwitchable; }
     bool OpenDelay() const { return rec_.OpenDelay; }
+    bool SeeksByItself() const { return rec_.SeeksByItself; }
     uint8_t PortKind() const { return rec_.PortKind; }
     int32_t PortCount() const { return rec_.PortCount; }
     int16_t DefaultPort() const { return rec_.DefaultPort; }

@@ -567,15 +567,6 @@ tMacroCommand KeywordCode(const QString &Text)
     return entry ? entry->code : mcUnknown;
 }
 
-QString KeywordText(tMacroCommand Code)
-{
-    for (const tCommand &entry : kCommands) {
-        if (entry.code == Code)
-            return QLatin1String(entry.keyword);
-    }
-    return QString();
-}
-
 bool CanMuteNow(const TRadioCard &Card)
 {
     return Card.HasMute() && !SilentAtZero(Card);

@@ -203,8 +203,6 @@ public:
 // The code of the first command (in test order) whose keyword the
 // upper-cased text begins with; mcUnknown when none.
 tMacroCommand KeywordCode(const QString &Text);
-// The keyword of a code ("TUNE", ...); empty for mcUnknown.
-QString KeywordText(tMacroCommand Code);
 
 // The lowest stored preset 1..100, 0 when none is stored.
 int FirstStoredPreset(const tPresetsP &Presets);

@@ -1,15 +1,12 @@
 #include "sound/Audio.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
 #include <algorithm>
-#include <alsa/asoundlib.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <poll.h>
 
+#include "platform/AlsaMixer.h"
 #include "platform/AlsaWaveIn.h"
 
 // ---- The buffers and format of one half ----
@@ -342,49 +339,27 @@ uint16_t scaled(long v, long lo, long hi)
     return uint16_t(std::lround(std::clamp(r, 0.0, 65535.0)));
 }
 
-QString elementName(snd_mixer_elem_t *e) { return QString::fromUtf8(snd_mixer_selem_get_name(e)); }
-
-bool isTone(snd_mixer_elem_t *e)
+bool isTone(const AlsaMixer::Element &e)
 {
-    const QString n = elementName(e);
-    return n == QLatin1String("Bass") || n == QLatin1String("Treble");
+    return e.name == QLatin1String("Bass") || e.name == QLatin1String("Treble");
 }
 
 }  // namespace
 
+TMixerSettings::TMixerSettings(TAudio &Owner) : owner_(Owner) {}
+
 TMixerSettings::~TMixerSettings() { CloseMixer(); }
 
-int TMixerSettings::DeviceCount()
-{
-    AlsaWaveIn::silenceLibraryErrors();
-    int count = 0;
-    int card = -1;
-    while (snd_card_next(&card) == 0 && card >= 0)
-        ++count;
-    return count;
-}
+int TMixerSettings::DeviceCount() { return int(AlsaMixer::deviceList().size()); }
 
 void TMixerSettings::CloseMixer()
 {
-    notifiers_.clear();
-    if (handle_)
-        snd_mixer_close(handle_);
-    handle_ = nullptr;
+    device_.reset();
     details_.clear();
     opened_ = false;
 }
 
-int TMixerSettings::elementCallback(snd_mixer_elem_t *Element, unsigned int Mask)
-{
-    if (Mask & SND_CTL_EVENT_MASK_VALUE) {
-        auto *self = static_cast<TMixerSettings *>(snd_mixer_elem_get_callback_private(Element));
-        if (self)
-            self->elementChanged(Element);
-    }
-    return 0;
-}
-
-void TMixerSettings::elementChanged(snd_mixer_elem_t *Element)
+void TMixerSettings::elementChanged(int Element)
 {
     for (const TMixDetails &d : details_) {
         if (d.Element == Element && d.Destination >= 0) {
@@ -398,62 +373,51 @@ void TMixerSettings::elementChanged(snd_mixer_elem_t *Element)
 bool TMixerSettings::OpenMixer(int n)
 {
     CloseMixer();
-    AlsaWaveIn::silenceLibraryErrors();
-    if (n < 0 || n > 31 || snd_card_load(n) != 1)
+    // Device n as the mixer numbers its devices, not ALSA's card number n.
+    const QStringList devices = AlsaMixer::deviceList();
+    if (n < 0 || n >= devices.size())
         return false;
-    const QByteArray name = "hw:" + QByteArray::number(n);
-    snd_mixer_t *h = nullptr;
-    if (snd_mixer_open(&h, 0) < 0)
+    const QString name = devices[n];
+    auto device = std::make_unique<AlsaMixer>();
+    if (!device->open(name))
         return false;
-    if (snd_mixer_attach(h, name.constData()) < 0 || snd_mixer_selem_register(h, nullptr, nullptr) < 0 ||
-        snd_mixer_load(h) < 0) {
-        snd_mixer_close(h);
-        return false;
-    }
-    handle_ = h;
+    device_ = std::move(device);
+    AlsaMixer &mixer = *device_;
+    const std::vector<AlsaMixer::Element> &elems = mixer.elements();
 
     TMixDetails head;
-    char *cardName = nullptr;
-    if (snd_card_get_name(n, &cardName) == 0 && cardName) {
-        head.Name = QString::fromUtf8(cardName);
-        free(cardName);
-    }
+    head.Name = AlsaMixer::cardName(name);
     details_.push_back(head);
 
     uint16_t nextId = 0;
-    auto record = [&](snd_mixer_elem_t *e, int dest, int source, bool capture) {
+    auto record = [&](int e, int dest, int source, bool capture) {
+        const AlsaMixer::Element &el = elems[std::size_t(e)];
+        const AlsaMixer::Dir dir = capture ? AlsaMixer::Capture : AlsaMixer::Playback;
         TMixDetails d;
         d.Destination = int16_t(dest);
         d.Source = int16_t(source);
-        d.Name = elementName(e);
+        d.Name = el.name;
         d.Element = e;
         d.Flags = 128;
         d.Speakers = dest == 0;
-        long lo = 0, hi = 0, l = 0, r = 0;
-        const bool hasVolume = capture ? snd_mixer_selem_has_capture_volume(e) : snd_mixer_selem_has_playback_volume(e);
-        const bool mono = capture ? snd_mixer_selem_is_capture_mono(e) : snd_mixer_selem_is_playback_mono(e);
+        long l = 0, r = 0;
+        const bool hasVolume = capture ? el.captureVolume : el.playbackVolume;
+        const bool mono = capture ? el.captureMono : el.playbackMono;
         if (hasVolume) {
             d.VolumeID = nextId++;
-            if (capture) {
-                snd_mixer_selem_get_capture_volume_range(e, &lo, &hi);
-                snd_mixer_selem_get_capture_volume(e, SND_MIXER_SCHN_FRONT_LEFT, &l);
-                r = l;
-                if (!mono)
-                    snd_mixer_selem_get_capture_volume(e, SND_MIXER_SCHN_FRONT_RIGHT, &r);
-            } else {
-                snd_mixer_selem_get_playback_volume_range(e, &lo, &hi);
-                snd_mixer_selem_get_playback_volume(e, SND_MIXER_SCHN_FRONT_LEFT, &l);
-                r = l;
-                if (!mono)
-                    snd_mixer_selem_get_playback_volume(e, SND_MIXER_SCHN_FRONT_RIGHT, &r);
-            }
+            const long lo = capture ? el.captureMin : el.playbackMin;
+            const long hi = capture ? el.captureMax : el.playbackMax;
+            mixer.getVolume(e, dir, 0, l);
+            r = l;
+            if (!mono)
+                mixer.getVolume(e, dir, 1, r);
             d.Left = scaled(l, lo, hi);
             d.Right = scaled(r, lo, hi);
             d.HasControls = true;
         }
-        if (!capture && snd_mixer_selem_has_playback_switch(e)) {
+        if (!capture && el.playbackSwitch) {
             int on = 1;
-            snd_mixer_selem_get_playback_switch(e, SND_MIXER_SCHN_FRONT_LEFT, &on);
+            mixer.getSwitch(e, AlsaMixer::Playback, 0, on);
             d.MuteID = nextId++;
             d.Muted = !on;
             d.Flags &= uint16_t(~128u);
@@ -470,42 +434,42 @@ bool TMixerSettings::OpenMixer(int n)
     };
 
     // The playback destination, named after its master element.
-    std::vector<snd_mixer_elem_t *> elems;
-    for (snd_mixer_elem_t *e = snd_mixer_first_elem(h); e; e = snd_mixer_elem_next(e))
-        elems.push_back(e);
-    snd_mixer_elem_t *master = nullptr;
+    const int count = int(elems.size());
+    int master = -1;
     for (const char *want : {"Master", "PCM"})
-        for (snd_mixer_elem_t *e : elems)
-            if (!master && elementName(e) == QLatin1String(want) && snd_mixer_selem_has_playback_volume(e))
+        for (int e = 0; e < count; ++e)
+            if (master < 0 && elems[std::size_t(e)].name == QLatin1String(want) && elems[std::size_t(e)].playbackVolume)
                 master = e;
-    for (snd_mixer_elem_t *e : elems)
-        if (!master && snd_mixer_selem_has_playback_volume(e) && !isTone(e))
+    for (int e = 0; e < count; ++e)
+        if (master < 0 && elems[std::size_t(e)].playbackVolume && !isTone(elems[std::size_t(e)]))
             master = e;
-    if (master) {
+    if (master >= 0) {
         record(master, 0, -1, false);
         int source = 0;
-        for (snd_mixer_elem_t *e : elems) {
-            if (e == master || isTone(e) || snd_mixer_selem_is_enumerated(e))
+        for (int e = 0; e < count; ++e) {
+            const AlsaMixer::Element &el = elems[std::size_t(e)];
+            if (e == master || isTone(el) || el.enumerated)
                 continue;
-            if (snd_mixer_selem_has_playback_volume(e) || snd_mixer_selem_has_playback_switch(e))
+            if (el.playbackVolume || el.playbackSwitch)
                 record(e, 0, source++, false);
         }
     }
     // The recording destination: the global capture element and the
     // sources that can be switched into it.
-    snd_mixer_elem_t *capture = nullptr;
-    snd_mixer_elem_t *inputSource = nullptr;
-    std::vector<snd_mixer_elem_t *> capSources;
-    for (snd_mixer_elem_t *e : elems) {
-        if (elementName(e) == QLatin1String("Capture") && snd_mixer_selem_has_capture_volume(e))
+    int capture = -1;
+    int inputSource = -1;
+    std::vector<int> capSources;
+    for (int e = 0; e < count; ++e) {
+        const AlsaMixer::Element &el = elems[std::size_t(e)];
+        if (el.name == QLatin1String("Capture") && el.captureVolume)
             capture = e;
-        else if (snd_mixer_selem_is_enum_capture(e) && !inputSource)
+        else if (el.enumCapture && inputSource < 0)
             inputSource = e;
-        else if (snd_mixer_selem_has_capture_switch(e))
+        else if (el.captureSwitch)
             capSources.push_back(e);
     }
-    if (capture || inputSource || !capSources.empty()) {
-        if (capture) {
+    if (capture >= 0 || inputSource >= 0 || !capSources.empty()) {
+        if (capture >= 0) {
             record(capture, 1, -1, true);
         } else {
             TMixDetails d;
@@ -514,43 +478,29 @@ bool TMixerSettings::OpenMixer(int n)
             d.Flags = 128;
             details_.push_back(d);
         }
-        if (inputSource) {
-            const int items = snd_mixer_selem_get_enum_items(inputSource);
-            for (int i = 0; i < items; ++i) {
-                char text[128] = {};
-                snd_mixer_selem_get_enum_item_name(inputSource, unsigned(i), sizeof text - 1, text);
+        if (inputSource >= 0) {
+            const QStringList &items = elems[std::size_t(inputSource)].enumItems;
+            for (int i = 0; i < items.size(); ++i) {
                 TMixDetails d;
                 d.Destination = 1;
                 d.Source = int16_t(i);
-                d.Name = QString::fromUtf8(text);
+                d.Name = items[i];
                 d.Element = inputSource;
                 d.Flags = 128;
                 details_.push_back(d);
             }
         } else {
             int source = 0;
-            for (snd_mixer_elem_t *e : capSources)
+            for (int e : capSources)
                 record(e, 1, source++, true);
         }
     }
 
     // Changes of the device raise OnMixerChange from the event loop.
-    for (const TMixDetails &d : details_)
-        if (d.Element) {
-            snd_mixer_elem_set_callback(d.Element, &TMixerSettings::elementCallback);
-            snd_mixer_elem_set_callback_private(d.Element, this);
-        }
-    const int count = snd_mixer_poll_descriptors_count(h);
-    if (count > 0 && QCoreApplication::instance()) {
-        std::vector<pollfd> fds(std::size_t(count), pollfd{});
-        snd_mixer_poll_descriptors(h, fds.data(), unsigned(count));
-        for (const pollfd &p : fds) {
-            auto notifier = std::make_unique<QSocketNotifier>(p.fd, QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                             [this] { if (handle_) snd_mixer_handle_events(handle_); });
-            notifiers_.push_back(std::move(notifier));
-        }
-    }
+    mixer.setOnElementEvent([this](int Element, unsigned Mask) {
+        if (Mask & AlsaMixer::kEventValue)
+            elementChanged(Element);
+    });
     opened_ = true;
     return true;
 }
@@ -608,14 +558,6 @@ void TAudio::SetAudioDeviceID(int Value)
     audioDeviceID_ = Value;
     recorder_.AllocateBuffers();
     player_.AllocateBuffers();
-}
-
-void TAudio::SetMixerDeviceID(int Value)
-{
-    if (Value == mixerDeviceID_)
-        return;
-    mixerDeviceID_ = Value;
-    mixer_.OpenMixer(Value);
 }
 
 void TAudio::SetOnRecord(TNotifyAudioRecordEvent Handler)

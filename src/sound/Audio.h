@@ -1,5 +1,4 @@
 #pragma once
-#include <QSocketNotifier>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -17,8 +16,7 @@
 class TAudio;
 class TRecorder;
 class TPlayer;
-typedef struct _snd_mixer snd_mixer_t;
-typedef struct _snd_mixer_elem snd_mixer_elem_t;
+class AlsaMixer;
 
 // The component's error texts, as ErrorText gets them.
 namespace AudioText {
@@ -86,8 +84,6 @@ public:
     bool HasBuffers() const { return buffers_[0] != nullptr; }
     bool Opened() const { return opened_.load(); }
     bool DeviceOpen() const { return deviceOpen_.load(); }
-    int AddIndex() const { return addIndex_; }
-    int DoneIndex() const { return doneIndex_.load(); }
     const tWaveHeader &Header(int i) const { return headers_[std::size_t(i)]; }
 
     // Frees and makes the format record and the four buffers (and half
@@ -188,19 +184,20 @@ struct TMixDetails {
     bool Mono = false;
     bool Speakers = false;     // belongs to the playback destination
     bool HasControls = false;
-    snd_mixer_elem_t *Element = nullptr;
+    int Element = -1;          // the line's element of the open mixer device, -1 for none
 };
 
 // The component's own small mixer reader: the device's product name and its
 // lines with their levels.
 class TMixerSettings {
 public:
-    explicit TMixerSettings(TAudio &Owner) : owner_(Owner) {}
+    explicit TMixerSettings(TAudio &Owner);
     ~TMixerSettings();
     TMixerSettings(const TMixerSettings &) = delete;
     TMixerSettings &operator=(const TMixerSettings &) = delete;
 
-    // Reads device n (releasing the one read before); false without it.
+    // Reads device n of the mixer's device list, numbered as the mixer
+    // numbers its devices (releasing the one read before); false without it.
     bool OpenMixer(int n);
     void CloseMixer();
     bool Opened() const { return opened_; }
@@ -211,14 +208,12 @@ public:
     static int DeviceCount();
 
 private:
-    void elementChanged(snd_mixer_elem_t *Element);
-    static int elementCallback(snd_mixer_elem_t *Element, unsigned int Mask);
+    void elementChanged(int Element);
 
     TAudio &owner_;
     bool opened_ = false;
-    snd_mixer_t *handle_ = nullptr;
+    std::unique_ptr<AlsaMixer> device_;
     std::vector<TMixDetails> details_;
-    std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
 };
 
 // The recorder component: a recording half that captures from a wave-input
@@ -238,7 +233,6 @@ public:
     int AudioDeviceID() const { return audioDeviceID_; }
     void SetAudioDeviceID(int Value);
     int MixerDeviceID() const { return mixerDeviceID_; }
-    void SetMixerDeviceID(int Value);
     bool SeparateCtrls() const { return separateCtrls_; }
     void SetSeparateCtrls(bool Value) { separateCtrls_ = Value; }
 

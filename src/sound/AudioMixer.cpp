@@ -4,8 +4,11 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "platform/AlsaMixer.h"
+#include "platform/AlsaWaveIn.h"
 
 // How a control of the tree reaches the card.
 struct TAudioMixer::Binding {
@@ -21,6 +24,27 @@ struct TAudioMixer::Binding {
     int element = -1;
     std::vector<int> items;  // elements of the items of a switch list
     bool exclusive = false;  // MUX over switches
+};
+
+// The last level this program wrote to each volume control channel of one
+// card (by element name and index, direction and channel). Every instance
+// open on the card shares one memory, which lasts while any of them is open.
+struct TAudioMixer::LevelMemory {
+    using Key = std::tuple<QString, int, bool, int>;
+    std::map<Key, int> levels;
+
+    static std::shared_ptr<LevelMemory> of(const QString &ctlName)
+    {
+        static std::map<QString, std::weak_ptr<LevelMemory>> cards;
+        for (auto it = cards.begin(); it != cards.end();)
+            it = it->second.expired() ? cards.erase(it) : std::next(it);
+        std::shared_ptr<LevelMemory> memory = cards[ctlName].lock();
+        if (!memory) {
+            memory = std::make_shared<LevelMemory>();
+            cards[ctlName] = memory;
+        }
+        return memory;
+    }
 };
 
 namespace {
@@ -99,6 +123,13 @@ QString TAudioMixer::ProductName(int n)
     return AlsaMixer::cardName(list[n]);
 }
 
+int TAudioMixer::waveOutDeviceCount() const
+{
+    if (deviceCount_ > 0)
+        return deviceCount_;
+    return AlsaDefaultDeviceOpens() ? 1 : 0;
+}
+
 void TAudioMixer::SetMixerID(int n)
 {
     if (deviceCount_ == 0)
@@ -116,6 +147,7 @@ void TAudioMixer::SetMixerID(int n)
         return;
     backend_ = std::move(backend);
     backend_->setOnElementEvent([this](int element, unsigned mask) { elementChanged(element, mask); });
+    levels_ = LevelMemory::of(list[n]);
     mixerID_ = n;
     caps_.szPname = AlsaMixer::cardName(list[n]);
     buildTree();
@@ -127,6 +159,7 @@ void TAudioMixer::CloseMixer()
     // Notifications posted for the closed device are dropped.
     ++*generation_;
     backend_.reset();
+    levels_.reset();
     mixerID_ = -1;
     destinations_.reset();
     bindings_.clear();
@@ -375,6 +408,32 @@ QStringList TAudioMixer::lineNames(int dest) const
 
 // ---- Reading and writing controls ----
 
+// The level of a raw value read from the card: the level last written here
+// while the card still holds the raw value it was written as, else the raw
+// value scaled.
+int TAudioMixer::readLevel(int element, bool playback, int channel, long raw, long min, long max) const
+{
+    if (levels_) {
+        const AlsaMixer::Element &el = backend_->elements()[size_t(element)];
+        const LevelMemory::Key key{el.name, el.index, playback, channel};
+        const auto it = levels_->levels.find(key);
+        if (it != levels_->levels.end()) {
+            if (toRaw(it->second, min, max) == raw)
+                return it->second;
+            levels_->levels.erase(it);  // changed elsewhere since
+        }
+    }
+    return toLevel(raw, min, max);
+}
+
+void TAudioMixer::rememberLevel(int element, bool playback, int channel, int level)
+{
+    if (!levels_)
+        return;
+    const AlsaMixer::Element &el = backend_->elements()[size_t(element)];
+    levels_->levels[LevelMemory::Key{el.name, el.index, playback, channel}] = std::clamp(level, 0, kLevelMax);
+}
+
 const TAudioMixer::Binding *TAudioMixer::binding(uint32_t controlId) const
 {
     if (controlId < 1 || controlId > bindings_.size())
@@ -404,10 +463,11 @@ bool TAudioMixer::readControl(const tMixerControl &c, int channels, int items,
         const bool mono = playback ? el.playbackMono : el.captureMono;
         for (int ch = 0; ch < count; ++ch) {
             long raw = 0;
-            if (!backend_->getVolume(b->element, playback ? AlsaMixer::Playback : AlsaMixer::Capture,
-                                     mono ? 0 : std::min(ch, 1), raw))
+            const int channel = mono ? 0 : std::min(ch, 1);
+            if (!backend_->getVolume(b->element, playback ? AlsaMixer::Playback : AlsaMixer::Capture, channel,
+                                     raw))
                 return false;
-            values[size_t(ch)] = toLevel(raw, min, max);
+            values[size_t(ch)] = readLevel(b->element, playback, channel, raw, min, max);
         }
         return true;
     }
@@ -473,6 +533,9 @@ bool TAudioMixer::writeControl(const tMixerControl &c, int channels, int items,
             ok = backend_->setVolume(b->element, dir, 0, toRaw(values[0], min, max)) &&
                  backend_->setVolume(b->element, dir, 1, toRaw(values[1], min, max));
         }
+        if (ok)
+            for (int ch = 0; ch < 2; ++ch)
+                rememberLevel(b->element, playback, ch, values[single ? 0 : size_t(ch)]);
         break;
     }
     case Binding::PlaybackMute: {

@@ -144,8 +144,12 @@ private:
 //   capture switches) or a MUX list (exclusive switches or the enumerated
 //   element), item k standing for source k. A source's VOLUME is its capture
 //   volume when it has one.
-// - values: the card's raw range is scaled to 0..65535 and back, rounded;
-//   a written value reads back only to the card's resolution.
+// - values: the card's raw range is scaled to 0..65535 and back, rounded.
+//   A level written by this program reads back as that level (through any
+//   instance) while the card still holds the raw value it was written as;
+//   a card has fewer steps than the levels (32 on many), and a level read
+//   back from the raw value alone would land on the step and undo a small
+//   change. A value another program (or a driver) sets reads as the card's.
 //
 // Every instance is used on the main thread only (never from the capture
 // thread). Events run from the event loop: the card's notifications come
@@ -215,8 +219,11 @@ public:
     void SetOnControlChange(TMixerChange Handler) { onControlChange_ = std::move(Handler); }
 
     // ---- Mixer (the tuner component's view of the same device) ----
-    // A wave-output device is taken to exist for every card.
-    int waveOutDeviceCount() const override { return deviceCount_; }
+    // A wave-output device is taken to exist for every card, and one for a
+    // default device that plays and records without a card of its own (a
+    // sound server, a device of the user's ALSA configuration); that one
+    // has no mixer device.
+    int waveOutDeviceCount() const override;
     int mixerID() const override { return mixerID_; }
     void setMixerID(int id) override { SetMixerID(id); }
     QStringList lineNames(int dest) const override;
@@ -237,6 +244,7 @@ signals:
 
 private:
     struct Binding;
+    struct LevelMemory;
     void buildTree();
     const tMixerLine *findLine(int Dest, int Line, const TMixerControls **controls,
                                const TMixerDestination **dest) const;
@@ -247,6 +255,8 @@ private:
                      std::vector<int32_t> &values);
     bool writeControl(const tMixerControl &c, int channels, int items,
                       const std::vector<int32_t> &values);
+    int readLevel(int element, bool playback, int channel, long raw, long min, long max) const;
+    void rememberLevel(int element, bool playback, int channel, int level);
     void elementChanged(int element, unsigned mask);
     void postOwnChange(uint32_t controlId);
     void raiseControlChange(int id);
@@ -260,6 +270,8 @@ private:
     std::vector<Binding> bindings_;  // by control identifier - 1
     std::vector<uint32_t> elementLine_;  // element -> line identifier (0 none)
     std::vector<uint32_t> elementControl_;  // element -> first control identifier
+    // The levels written to the open card, shared by every instance on it.
+    std::shared_ptr<LevelMemory> levels_;
     TMixerChange onLineChange_;
     TMixerChange onControlChange_;
     // Guards the queued own-write notifications against a destroyed or

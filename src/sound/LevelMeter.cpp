@@ -271,8 +271,8 @@ tMeterBalls MeterBalls(const tMeterBlock &Block, tMeterScale Scale, int W, int H
     return b;
 }
 
-tMeterPicture MeterPicture(bool RecorderLocked, bool RecorderRunning, int Type, const tMeterBlock &Block,
-                           tMeterScale Scale, int W, int H)
+tMeterPicture MeterPicture(bool SoundCard, bool RecorderLocked, bool RecorderRunning, int Type,
+                           const tMeterBlock &Block, tMeterScale Scale, int W, int H)
 {
     tMeterPicture p;
     auto message = [&p](const char *Text, tMeterColour Colour, bool DropsPopup) {
@@ -280,6 +280,11 @@ tMeterPicture MeterPicture(bool RecorderLocked, bool RecorderRunning, int Type, 
         p.Message = {QString::fromLatin1(Text), Colour};
         p.DropsPopup = DropsPopup;
     };
+    if (!SoundCard) {
+        // Nothing can ever feed the meter: no popup either.
+        message("No sound card", tMeterColour::Red, true);
+        return p;
+    }
     if (RecorderLocked) {
         message("MM system locked", tMeterColour::Red, true);
         return p;

@@ -14,8 +14,9 @@
 // widget that draws them lives with the controls; everything that can be
 // checked without a screen is here.
 
-// The meter types ([Meter] MeterType). 4 is the start-up's own "no sound
-// card" state: no popup item and no click reaches it.
+// The meter types ([Meter] MeterType). 4 is the "no sound card" type: no
+// popup item and no click reaches it. A machine without a sound card shows
+// that message without the type being stored (MeterPicture).
 enum tMeterType : int {
     mtInactive = 0,
     mtBarsContinuous = 1,
@@ -151,6 +152,8 @@ struct tMeterPicture {
     // its popup menu.
     bool DropsPopup = false;
 };
-// The picture for the recorder's state, the meter type and the last block.
-tMeterPicture MeterPicture(bool RecorderLocked, bool RecorderRunning, int Type, const tMeterBlock &Block,
-                           tMeterScale Scale, int W, int H);
+// The picture for the sound card, the recorder's state, the meter type and
+// the last block. Without a sound card (no wave device) the field says so,
+// whatever type is stored and whatever the recorder's flags are.
+tMeterPicture MeterPicture(bool SoundCard, bool RecorderLocked, bool RecorderRunning, int Type,
+                           const tMeterBlock &Block, tMeterScale Scale, int W, int H);

@@ -73,13 +73,20 @@ tWaveFile::tWaveFile(const tWaveFileSystem &Fs) : fs_(Fs) {}
 
 tWaveFile::~tWaveFile() { Close(); }
 
-bool tWaveFile::Create(const QString &Path, const tWaveFormat &Format)
+bool tWaveFile::Create(const QString &Path, const tWaveFormat &Format, bool *Existed)
 {
     Close();
+    if (Existed)
+        *Existed = false;
     const QByteArray native = Path.toLocal8Bit();
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    // One step decides "new file" against "already there", so nothing that
+    // appears in between is ever written through.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (Existed)
+            *Existed = errno == EEXIST;
         return false;
+    }
     if (!Adopt(fd, Path, Format)) {
         ::unlink(native.constData());
         return false;
@@ -93,6 +100,7 @@ bool tWaveFile::Adopt(int Fd, const QString &Path, const tWaveFormat &Format)
     fd_ = Fd;
     path_ = Path;
     format_ = Format;
+    sizedFor_ = -1;
     const QByteArray h = Header(Format);
     int64_t written = 0;
     if (Fd < 0 || ::ftruncate(Fd, 0) != 0 || !writeAt(h.constData(), std::size_t(h.size()), 0, &written)) {
@@ -170,14 +178,39 @@ int64_t tWaveFile::WriteBlock(const uint8_t *LP, const uint8_t *RP, std::size_t 
         }
         return -1;
     }
-    return start + written;
+    const int64_t size = start + written;
+    // A failed update is not the recording's failure: Finish() patches the
+    // fields again.
+    if (sizedFor_ < 0 || size - sizedFor_ >= int64_t(format_.bytesPerSecond()))
+        writeSizes(size);
+    return size;
+}
+
+bool tWaveFile::writeSizes(int64_t Size)
+{
+    if (Size < kHeaderSize || Size > kMaxSize)
+        return false;
+    char field[4];
+    int64_t written = 0;
+    putLE32(field, uint32_t(Size - 8));
+    bool ok = writeAt(field, 4, 4, &written);
+    putLE32(field, uint32_t(Size - kHeaderSize));
+    ok = writeAt(field, 4, 40, &written) && ok;
+    if (ok)
+        sizedFor_ = Size;
+    return ok;
 }
 
 bool tWaveFile::CutToData()
 {
     if (fd_ < 0)
         return false;
-    return ::ftruncate(fd_, off_t(kHeaderSize)) == 0;
+    if (::ftruncate(fd_, off_t(kHeaderSize)) != 0)
+        return false;
+    // The old sizes would now point past the end of the file.
+    if (!writeSizes(kHeaderSize))
+        sizedFor_ = -1;
+    return true;
 }
 
 bool tWaveFile::Finish()
@@ -195,12 +228,7 @@ bool tWaveFile::Finish()
             ok = ::ftruncate(fd_, off_t(whole)) == 0;
             size = whole;
         }
-        char field[4];
-        int64_t written = 0;
-        putLE32(field, uint32_t(size - 8));
-        ok = ok && writeAt(field, 4, 4, &written);
-        putLE32(field, uint32_t(size - kHeaderSize));
-        ok = ok && writeAt(field, 4, 40, &written);
+        ok = ok && writeSizes(size);
     }
     const int fd = fd_;
     fd_ = -1;

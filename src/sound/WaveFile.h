@@ -31,6 +31,12 @@ struct tWaveFileSystem {
 // file is finished. Sizes always come from the file itself (fstat), so the
 // header tells exactly what is on disk.
 //
+// While the file grows the two size fields are kept near the truth: they are
+// written after the first block and then whenever another second of sound
+// (the format's bytes a second) has gone in since they were last written. A
+// recording that is killed before it is finished is therefore a well-formed
+// file that lacks at most its last second.
+//
 // Not thread-safe: the recording that owns it serialises every call.
 class tWaveFile {
 public:
@@ -46,10 +52,12 @@ public:
     tWaveFile(const tWaveFile &) = delete;
     tWaveFile &operator=(const tWaveFile &) = delete;
 
-    // Creates Path (an existing file is emptied) and writes the header.
-    // False, with nothing left open, on failure; a file made here is removed
-    // again.
-    bool Create(const QString &Path, const tWaveFormat &Format);
+    // Creates Path, which must not exist yet, and writes the header. Whatever
+    // stands at that name (a file, or a symbolic link, even one that leads
+    // nowhere) is never followed, emptied or replaced: the creation fails
+    // then with *Existed (when given) set. False, with nothing left open, on
+    // any failure; a file made here is removed again.
+    bool Create(const QString &Path, const tWaveFormat &Format, bool *Existed = nullptr);
     // Takes an already created, empty file (its descriptor is owned from now
     // on, and closed on failure; removing the file is then the caller's) and
     // writes the header.
@@ -68,8 +76,8 @@ public:
     // size afterwards, or -1 on failure; a write that stopped half-way is
     // cut back to the last whole frame, so the file stays well-formed.
     int64_t WriteBlock(const uint8_t *LP, const uint8_t *RP, std::size_t Size);
-    // Cuts the file back to its header: the recording starts again at the
-    // beginning of its data.
+    // Cuts the file back to its header (whose sizes then say so): the
+    // recording starts again at the beginning of its data.
     bool CutToData();
     // Patches both size fields from the file's size and closes it. With no
     // file open it does nothing and succeeds, so finishing twice is
@@ -84,10 +92,13 @@ public:
 
 private:
     bool writeAt(const void *Data, std::size_t Count, int64_t At, int64_t *Written);
+    // Writes the two size fields for a file of Size bytes.
+    bool writeSizes(int64_t Size);
 
     const tWaveFileSystem &fs_;
     int fd_ = -1;
     QString path_;
     tWaveFormat format_;
+    int64_t sizedFor_ = -1;        // the file size the size fields tell, -1 none yet
     std::vector<uint8_t> frames_;  // the interleaving buffer, kept between blocks
 };

@@ -1,6 +1,7 @@
 #include "sound/WaveRecording.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/PrivateFolder.h"
+#include "platform/RegularFile.h"
 
 int MakeTempWaveFile(const QString &Folder, QString *Name)
 {
@@ -27,6 +29,14 @@ int MakeTempWaveFile(const QString &Folder, QString *Name)
         return -1;
     *Name = QString::fromLocal8Bit(pattern);
     return fd;
+}
+
+int RemoveOldQuickRecordings(const QString &Folder)
+{
+    // The names MakeTempWaveFile() gives: "QTX", six letters or digits, ".tmp".
+    static const QRegularExpression quickName(QStringLiteral("^QTX[A-Za-z0-9]{6}\\.tmp$"));
+    return RemoveOwnFiles(Folder,
+                          [](const QString &Name, const QString &) { return quickName.match(Name).hasMatch(); });
 }
 
 tWaveRecording::tWaveRecording(std::atomic<bool> &QuickOn, std::atomic<int> &Program, const tWaveFileSystem &Fs)
@@ -68,12 +78,6 @@ uint64_t tWaveRecording::QuickGeneration() const
     return quickGeneration_;
 }
 
-bool tWaveRecording::QuickOpen() const
-{
-    std::lock_guard<std::mutex> g(lock_);
-    return quick_.IsOpen();
-}
-
 bool tWaveRecording::FinishQuick()
 {
     std::lock_guard<std::mutex> g(lock_);
@@ -95,21 +99,15 @@ void tWaveRecording::ForgetQuick()
     quick_.Close();
 }
 
-bool tWaveRecording::StartProgram(const QString &Path, const tWaveFormat &Format, int Program)
+bool tWaveRecording::StartProgram(const QString &Path, const tWaveFormat &Format, int Program, bool *Existed)
 {
     std::lock_guard<std::mutex> g(lock_);
     program_ = 0;
     programFile_.Close();
-    if (!programFile_.Create(Path, Format))
+    if (!programFile_.Create(Path, Format, Existed))
         return false;
     program_ = Program;
     return true;
-}
-
-bool tWaveRecording::ProgramOpen() const
-{
-    std::lock_guard<std::mutex> g(lock_);
-    return programFile_.IsOpen();
 }
 
 bool tWaveRecording::finishProgramLocked()
@@ -123,6 +121,12 @@ bool tWaveRecording::finishProgramLocked()
     // A program file that cannot be finished is not left half-written.
     ::unlink(path.toLocal8Bit().constData());
     return false;
+}
+
+bool tWaveRecording::ProgramOpen() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return programFile_.IsOpen();
 }
 
 bool tWaveRecording::FinishProgram()
@@ -208,9 +212,24 @@ tRecordOutcome tWaveRecording::Record(const tWaveFormat &Format, const uint8_t *
 tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSystem &Fs)
 {
     const QByteArray from = From.toLocal8Bit();
-    if (Fs.Rename(From, To) == 0)
+    // The temporary file is this user's alone; the saved one gets the mode
+    // any new file of the user gets. It is held open across the rename, so
+    // the mode goes to the very file that was moved, never to another one
+    // put at the new name.
+    const int moved = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fs.Rename(From, To) == 0) {
+        if (moved >= 0) {
+            // Should the mode not take, the file is saved all the same and
+            // only stays private.
+            ::fchmod(moved, mode_t(UsualNewFileMode()));
+            ::close(moved);
+        }
         return tWaveSave::Saved;
-    if (errno != EXDEV)
+    }
+    const int renameError = errno;
+    if (moved >= 0)
+        ::close(moved);
+    if (renameError != EXDEV)
         return tWaveSave::WriteError;
 
     // Another file system: copy.
@@ -259,6 +278,8 @@ tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSy
         at += n;
     }
     ::close(in);
+    if (ok && ::fchmod(out, mode_t(UsualNewFileMode())) != 0)
+        ok = false;
     if (ok && ::fsync(out) != 0)
         ok = false;
     if (::close(out) != 0)

@@ -36,6 +36,12 @@ struct tRecordOutcome {
 // letters or digits + ".tmp", readable by this user only. Its descriptor
 // (to be adopted by a tWaveFile), or -1 with Name empty.
 int MakeTempWaveFile(const QString &Folder, QString *Name);
+// Removes the temporary quick recordings an earlier run of this user left
+// in Folder when it was killed before it could delete them: this user's
+// regular files named exactly as MakeTempWaveFile() names them, and only
+// when Folder is a private folder of this user (nothing is made). Call it
+// only while no recording of this user can run. Returns how many went.
+int RemoveOldQuickRecordings(const QString &Folder);
 
 // The two wave files that the record handler writes: the quick recording
 // and the radio-program recording. Their flags belong to the main window
@@ -61,7 +67,6 @@ public:
     QString QuickName() const;
     // Counts the quick recordings started.
     uint64_t QuickGeneration() const;
-    bool QuickOpen() const;
     // QuickOn cleared, then the file patched and closed. Harmless without an
     // open file. False when the patch failed (the file stays as it is).
     bool FinishQuick();
@@ -72,7 +77,9 @@ public:
     void ForgetQuick();
 
     // Path created, its header in Format; Program is set only after that.
-    bool StartProgram(const QString &Path, const tWaveFormat &Format, int Program);
+    // A file or link already at Path is left alone and nothing starts
+    // (*Existed, when given, tells this case apart from a failure).
+    bool StartProgram(const QString &Path, const tWaveFormat &Format, int Program, bool *Existed = nullptr);
     bool ProgramOpen() const;
     // Program := 0, then the file patched and closed; a file whose sizes
     // cannot be patched is deleted. Harmless without an open file.

@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "ScopedEnv.h"
 #include "app/Startup.h"
+#include "model/Settings.h"
+#include "model/TextFileLines.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/PortIO.h"
+#include "platform/PrivateFolder.h"
+#include "sound/WaveRecording.h"
 
 namespace {
 // Answers only the probe; any port access would be a fault here.
@@ -179,4 +191,91 @@ TEST(StartupWords, ProbePortsIsRecognisedAnywhereOnTheCommandLine)
     EXPECT_TRUE(IsProbePortsRequest(3, a2));
     EXPECT_FALSE(IsProbePortsRequest(3, a3));
     EXPECT_FALSE(IsProbePortsRequest(1, a4));
+}
+
+namespace {
+
+// Runs Save in a child that records its saves as a run does and is killed
+// by the file-size signal in the middle of writing, as a kill would stop it.
+void killedDuring(const std::function<void()> &Save)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetSaveNotesFolder(DefaultSaveNotesFolder());
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        Save();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
+}
+
+QStringList filesIn(const QString &Folder)
+{
+    return QDir(Folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+bool writeFile(const QString &Path, const QByteArray &Bytes)
+{
+    QFile f(Path);
+    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
+}
+
+}  // namespace
+
+// Saves of the station archive and of presets, script and radio-program
+// files killed half-way, wherever those files were, and a quick recording
+// left by a killed run: the next start removes exactly these.
+TEST(StartupLeftovers, WhatKilledRunsLeftIsRemovedAndNothingElse)
+{
+    QTemporaryDir home, state, tmp, elsewhere;
+    ScopedEnv kelvanoHome("KELVANO_HOME", QFile::encodeName(home.path()).constData());
+    ScopedEnv stateHome("XDG_STATE_HOME", QFile::encodeName(state.path()).constData());
+    ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp.path()).constData());
+
+    killedDuring([] { WriteFileAtomically(archiveFilePath(), QByteArray(100000, 'x')); });
+    const QStringList lines(2000, QStringLiteral("01 S______ 07:30 08:00 05 NEWS AND MORE TEXT TO FILL A LINE"));
+    const QStringList names{"Morning.kvp", "Weekday.kvs", "Programs.rp"};
+    for (const QString &name : names)
+        killedDuring([&] { TextFile::WriteLines(elsewhere.filePath(name), lines); });
+    ASSERT_EQ(filesIn(home.path()).size(), 1);
+    ASSERT_EQ(filesIn(elsewhere.path()).size(), 3);
+
+    const QString quickFolder = TempDirFor(QString());
+    ASSERT_TRUE(quickFolder.startsWith(tmp.path()));
+    ASSERT_TRUE(EnsurePrivateFolder(quickFolder));
+    QString quick;
+    const int fd = MakeTempWaveFile(quickFolder, &quick);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    // The user's own files whose names only look alike.
+    const QStringList kept{"Kelvano.db.old", "Kelvano.db~kvsave.abc12"};
+    for (const QString &name : kept)
+        ASSERT_TRUE(writeFile(QDir(home.path()).filePath(name), "mine"));
+    const QStringList keptElsewhere{"Morning.kvp~kvsave.abc1234", "Other.kvp~kvsave.abc123"};
+    for (const QString &name : keptElsewhere)
+        ASSERT_TRUE(writeFile(elsewhere.filePath(name), "mine"));
+    const QStringList keptQuick{"QTXabc12.tmp", "QTXabcdef.wav", "QTXab-def.tmp", "QTXabcdef.tmp.bak"};
+    for (const QString &name : keptQuick)
+        ASSERT_TRUE(writeFile(QDir(quickFolder).filePath(name), "mine"));
+
+    EXPECT_EQ(RemoveLeftoversOfEarlierRuns(), 5);
+    QStringList sorted = kept;
+    sorted.sort();
+    EXPECT_EQ(filesIn(home.path()), sorted);
+    sorted = keptElsewhere;
+    sorted.sort();
+    EXPECT_EQ(filesIn(elsewhere.path()), sorted);
+    sorted = keptQuick;
+    sorted.sort();
+    EXPECT_EQ(filesIn(quickFolder), sorted);
+    EXPECT_TRUE(filesIn(DefaultSaveNotesFolder()).isEmpty());
+    // Nothing more to do the next time.
+    EXPECT_EQ(RemoveLeftoversOfEarlierRuns(), 0);
 }

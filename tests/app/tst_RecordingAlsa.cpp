@@ -11,6 +11,8 @@
 // channel: a split block, swapped channels, a lost or partial block or a
 // wrong size field all show). Past the end of its input the plugin hands out
 // the buffers it had, so the pipe is only closed where the capture must end.
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -33,10 +35,12 @@
 #include "app/KelvanoApplication.h"
 #include "controls/LevelMeterField.h"
 #include "main/DdeTestKit.h"
+#include "model/RadioProgramTestKit.h"
 #include "platform/Edition.h"
 #include "platform/WaveIn.h"
 #include "sound/AlsaSandbox.h"
 #include "sound/Audio.h"
+#include "sound/AudioMixer.h"
 
 namespace {
 
@@ -172,7 +176,10 @@ struct AlsaRig {
     int feedFd = -1;
     int written = 0;  // blocks written into the pipe so far
 
-    AlsaRig(int Bits, int Channels, int Rate, bool deviceThere = true)
+    // cardless: the machine has no card of its own (no mixer device) and
+    // its sound comes from the default device alone, as from a sound
+    // server; the radio card's mixer is then the real one.
+    AlsaRig(int Bits, int Channels, int Rate, bool deviceThere = true, bool cardless = false)
         : bits(Bits), channels(Channels), rate(Rate), block(knownBlock(Bits, Channels))
     {
         tmpdir = std::make_unique<ScopedEnv>("TMPDIR", tmp.path().toLocal8Bit().constData());
@@ -187,7 +194,12 @@ struct AlsaRig {
             useFileDevice();
         else
             sandbox.setConfig(kMissingCardConfig);
-        rig = std::make_unique<Rig>();
+        if (cardless) {
+            sandbox.setMixerDevices({});
+            rig = std::make_unique<Rig>(mAztech, true, false, std::make_unique<TAudioMixer>());
+        } else {
+            rig = std::make_unique<Rig>();
+        }
         TestMain &m = w();
         m.Settings.RecorderStarted = true;
         m.Settings.RecResolution = bits;
@@ -342,6 +354,106 @@ private slots:
             QCOMPARE(meter->Snapshot().Format.bits(), bits);
             QCOMPARE(meter->Snapshot().HasRight, channels == 2);
         }
+    }
+
+    // A format changed in the settings (OK in the settings dialog) reaches
+    // the recorder only at its next start: until then the quick and the
+    // radio-program recordings are files of the format the recorder
+    // delivers, with every block.
+    void formatChangedInTheSettingsWhileTheRecorderRuns()
+    {
+        AlsaRig r(16, 2, 44100);
+        r.w().InitRecorder();
+        QVERIFY(!r.w().GetRecorderLocked());
+        r.w().SetSettingsDialog([](QWidget *, tSettings &Block) {
+            Block.RecResolution = 8;
+            Block.RecChannels = 1;
+            Block.RecSampleRate = 22050;
+            return true;
+        });
+        r.w().Options_Settings();
+        QCOMPARE(r.w().Settings.RecResolution, 8);
+        QCOMPARE(r.w().Settings.RecChannels, 1);
+        QCOMPARE(r.w().Settings.RecSampleRate, 22050);
+
+        QTemporaryDir programs;
+        const QString program = programs.filePath("p.wav");
+        r.w().SetProgramWaveName(program);
+        QVERIFY(r.w().StartProgramWaveFile(1));
+        r.button("btRecord")->click();
+        QVERIFY(r.w().GetQuickRecordingOn());
+        const QString quick = r.w().GetQuickWaveName();
+        QVERIFY(r.waitForSize(quick, 44));
+        QVERIFY(r.feed(quick, 3));
+        QVERIFY(r.waitForSize(program, 44 + 3 * r.block.size()));
+        r.button("btRecord")->click();
+        QVERIFY(!r.w().GetQuickRecordingOn());
+        r.w().FinishProgramWaveFile();
+        QString failure;
+        QVERIFY2(r.check(quick, 0, 3, failure) == 3, qPrintable(failure));
+        QVERIFY2(r.check(program, 0, 3, failure) >= 3, qPrintable(failure));
+    }
+
+    // A machine whose sound comes from a sound server (here no card at all
+    // and ALSA's default device the file plugin of a private configuration)
+    // has a wave device though its mixer has none: the Hardware item says
+    // a sound card is installed, the quick recording records what is
+    // captured, a radio program records at its minute, and a volume line of
+    // the mixer leaves the volume on the radio card's own control.
+    void soundWithoutACardOfItsOwnRecords()
+    {
+        AlsaRig r(8, 1, 22050, true, true);
+        TRadioCard &card = *r.rig->card;
+        QVERIFY(card.HasWaveDevice());
+        QVERIFY(card.Mixer());
+        QCOMPARE(card.Mixer()->mixerID(), -1);
+        QCOMPARE(r.rig->item(QStringLiteral("Hardware")).split(QLatin1Char('\n')).value(1),
+                 QStringLiteral("A sound card is installed in the system"));
+        r.w().InitRecorder();
+        QVERIFY(!r.w().GetRecorderLocked());
+        QVERIFY(r.w().AudioRec->Recorder().DeviceOpen());
+
+        r.rig->poke(QStringLiteral("Recorder"), QStringLiteral("ON"));
+        QCOMPARE(r.rig->item(QStringLiteral("Recorder")), QStringLiteral("ON"));
+        QVERIFY(r.w().GetQuickRecordingOn());
+        const QString quick = r.w().GetQuickWaveName();
+        QVERIFY(r.waitForSize(quick, 44));
+        QVERIFY(r.feed(quick, 2));
+        r.rig->poke(QStringLiteral("Recorder"), QStringLiteral("OFF"));
+        QCOMPARE(r.rig->item(QStringLiteral("Recorder")), QStringLiteral("OFF"));
+        QString failure;
+        QVERIFY2(r.check(quick, 0, 2, failure) == 2, qPrintable(failure));
+
+        QTemporaryDir programs;
+        QDateTime now(QDate(2026, 12, 13), QTime(7, 29));
+        r.w().SetLocalNow([&now] { return now; });
+        r.w().Settings.RadioProgramsRecordingPath = programs.path() + QLatin1Char('/');
+        r.rig->storeFM(2, 90.1);
+        r.w().RadioProgramTable[1] = program("NEWS", 2, "07:30", "07:45", "SMTWTFS");
+        if (!r.w().RpTimerRunning())
+            r.w().Wave_RPHandler();
+        QVERIFY(r.w().RpTimerRunning());
+        r.w().RpTimerTimer();
+        QCOMPARE(r.w().GetRecordingProgram(), 0);
+        now = now.addSecs(60);
+        r.w().RpTimerTimer();
+        QCOMPARE(r.w().GetRecordingProgram(), 1);
+        const QStringList files = QDir(programs.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString recorded = programs.filePath(files.first());
+        QVERIFY(r.waitForSize(recorded, 44));
+        QVERIFY(r.feed(recorded, 2));
+        now = QDateTime(now.date(), QTime(7, 45));
+        r.w().RpTimerTimer();
+        QCOMPARE(r.w().GetRecordingProgram(), 0);
+        QVERIFY2(r.check(recorded, 2, 2, failure) == 2, qPrintable(failure));
+
+        r.w().SetSettingsDialog([](QWidget *, tSettings &Block) {
+            Block.VolumeLine = 0;
+            return true;
+        });
+        r.w().Options_Settings();
+        QCOMPARE(card.VolumeLine(), -1);
     }
 
     // A locked sound card (the default device on a card that is not there)

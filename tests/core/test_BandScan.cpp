@@ -14,15 +14,28 @@
 #include <vector>
 
 #include "core/BandScan.h"
-#include "core/HardwareSeek.h"
 #include "radiocards/EmulatedCardRig.h"
 #include "model/TuningText.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "radiocards/CardModels.h"
+#include "radiocards/HardwareSeek.h"
 #include "radiocards/PortDrivers.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
+
+// A sanitizer build, as GCC says it (__SANITIZE_ADDRESS__) or as clang does
+// (__has_feature, which GCC before 14 does not know: it is asked apart).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KELVANO_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KELVANO_SANITIZED 1
+#endif
+#endif
+#ifndef KELVANO_SANITIZED
+#define KELVANO_SANITIZED 0
+#endif
 
 namespace {
 
@@ -333,7 +346,7 @@ TEST_P(ScanCpu, StaysFarBelowTheCardsDelays)
     const double share = 100.0 * best / double(virtualMs);
     std::printf("[ scan cpu ] %s: %zu steps, %.1f us CPU per step, %.2f ms card delays per step, %.3f %%\n",
                 c.name, steps, 1000.0 * best / double(steps), double(virtualMs) / double(steps), share);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if KELVANO_SANITIZED
     // The sanitizers multiply the processor time; the figure is only printed.
 #else
     EXPECT_LT(share, 5.0);

@@ -9,7 +9,7 @@
 // Nothing is shown.
 class RecordingMessageBoxes : public MessageBoxes {
 public:
-    enum Kind { Error, Confirm, Notice };
+    enum Kind { Error, Confirm, Notice, Warning };
     struct Shown {
         Kind kind;
         QString caption;
@@ -31,6 +31,11 @@ public:
     Button notice(QWidget *, const QString &caption, const QString &text) override
     {
         shown_.append({Notice, caption, text, QMessageBox::Ok});
+        return answer(QMessageBox::Ok);
+    }
+    Button warning(QWidget *, const QString &caption, const QString &text) override
+    {
+        shown_.append({Warning, caption, text, QMessageBox::Ok});
         return answer(QMessageBox::Ok);
     }
 

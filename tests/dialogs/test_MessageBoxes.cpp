@@ -15,13 +15,15 @@ TEST(MessageBoxes, RecordingBoxesKeepWhatWasShownAndAnswerFromTheQueue)
     EXPECT_EQ(messageBoxes().confirm(nullptr, "Kelvano", "Once more?"), QMessageBox::No);
     EXPECT_EQ(messageBoxes().error(nullptr, "Kelvano - Error", "Bad file"), QMessageBox::Ok);
     EXPECT_EQ(messageBoxes().notice(nullptr, "Kelvano", "Done"), QMessageBox::Ok);
+    EXPECT_EQ(messageBoxes().warning(nullptr, "Kelvano", "Refused"), QMessageBox::Ok);
 
-    ASSERT_EQ(boxes.shown().size(), 5);
+    ASSERT_EQ(boxes.shown().size(), 6);
     EXPECT_EQ(boxes.shown()[0].kind, RecordingMessageBoxes::Confirm);
     EXPECT_EQ(boxes.shown()[0].text, "Save?");
     EXPECT_EQ(boxes.shown()[3].kind, RecordingMessageBoxes::Error);
     EXPECT_EQ(boxes.shown()[3].caption, "Kelvano - Error");
     EXPECT_EQ(boxes.shown()[4].kind, RecordingMessageBoxes::Notice);
+    EXPECT_EQ(boxes.shown()[5].kind, RecordingMessageBoxes::Warning);
 
     resetMessageBoxes();
     EXPECT_NE(&messageBoxes(), static_cast<MessageBoxes *>(&boxes));

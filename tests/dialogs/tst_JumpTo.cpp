@@ -13,6 +13,7 @@
 
 #include "controls/RadioPicture.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/RadioCard.h"

@@ -18,23 +18,28 @@ void tst_MessageBoxes::textsArePlainAndAnswersComeBack_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("press");
-    QTest::newRow("error") << 0 << int(QMessageBox::Ok);
-    QTest::newRow("confirm yes") << 1 << int(QMessageBox::Yes);
-    QTest::newRow("confirm no") << 1 << int(QMessageBox::No);
-    QTest::newRow("notice") << 2 << int(QMessageBox::Ok);
+    QTest::addColumn<int>("icon");
+    QTest::newRow("error") << 0 << int(QMessageBox::Ok) << int(QMessageBox::Critical);
+    QTest::newRow("confirm yes") << 1 << int(QMessageBox::Yes) << int(QMessageBox::Question);
+    QTest::newRow("confirm no") << 1 << int(QMessageBox::No) << int(QMessageBox::Question);
+    QTest::newRow("notice") << 2 << int(QMessageBox::Ok) << int(QMessageBox::Information);
+    QTest::newRow("warning") << 3 << int(QMessageBox::Ok) << int(QMessageBox::Warning);
 }
 
 void tst_MessageBoxes::textsArePlainAndAnswersComeBack()
 {
     QFETCH(int, kind);
     QFETCH(int, press);
+    QFETCH(int, icon);
     QtMessageBoxes boxes;
     Qt::TextFormat format = Qt::AutoText;
+    int shownIcon = -1;
     QString shown;
     QTimer::singleShot(0, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         format = box->textFormat();
+        shownIcon = int(box->icon());
         shown = box->text();
         box->button(QMessageBox::StandardButton(press))->click();
     });
@@ -44,9 +49,12 @@ void tst_MessageBoxes::textsArePlainAndAnswersComeBack()
         answer = boxes.error(nullptr, QStringLiteral("Kelvano"), text);
     else if (kind == 1)
         answer = boxes.confirm(nullptr, QStringLiteral("Kelvano"), text);
-    else
+    else if (kind == 2)
         answer = boxes.notice(nullptr, QStringLiteral("Kelvano"), text);
+    else
+        answer = boxes.warning(nullptr, QStringLiteral("Kelvano"), text);
     QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(shownIcon, icon);
     QCOMPARE(shown, QStringLiteral("<b>Bad</b> <img src=x>\nsecond line"));
     QCOMPARE(int(answer), press);
 }

@@ -158,6 +158,7 @@ private slots:
     void selectionDrivesMuteAndTuning();
     void deleteThenTunerActionsWriteNothing();
     void outOfRangeStationKeepsItsFrequency();
+    void stationAboveTheJapaneseBandKeepsItsFrequency();
     void amStationsSnapToTheCardsGrid();
     void scanFindsAStationAndOkStopsIt();
     void failedWriteKeepsTheOldFileAndTheDialogOpen();
@@ -318,6 +319,7 @@ void TestOrganizer::moveRules()
     } else {
         QCOMPARE(rig.boxes.shown().size(), 1);
         QCOMPARE(rig.boxes.shown().first().text, MoveRefusalText(refusal));
+        QCOMPARE(rig.boxes.shown().first().kind, RecordingMessageBoxes::Warning);
         QCOMPARE(rig.beeps, 1);
     }
 }
@@ -549,6 +551,7 @@ void TestOrganizer::labelEdits()
     } else {
         QCOMPARE(rig.boxes.shown().size(), 1);
         QCOMPARE(rig.boxes.shown().first().text, message);
+        QCOMPARE(rig.boxes.shown().first().kind, RecordingMessageBoxes::Warning);
         QCOMPARE(rig.beeps, 1);
     }
 }
@@ -686,17 +689,26 @@ void TestOrganizer::deleteThenTunerActionsWriteNothing()
     QVERIFY(one.emulator->muted());
 }
 
+// Selecting the station Name, outside the card's band, shows its own
+// frequency (Digits) in red with "OUT OF RANGE" and tunes the card to the
+// band edge EdgeHz.
+void expectOutOfRange(tdOrganizer &d, const OrganizerRig &rig, const char *Name, const QString &Digits,
+                      int64_t EdgeHz)
+{
+    select(d, Name);
+    QCOMPARE(digits(d), Digits);
+    QVERIFY(d.LOut()->isVisible());
+    QCOMPARE(d.Dig(1)->OnColor(), QColor(255, 0, 0));
+    QCOMPARE(rig.emulator->frequencyHz(), EdgeHz);
+}
+
 void TestOrganizer::outOfRangeStationKeepsItsFrequency()
 {
     OrganizerRig rig;
     rig.putArchive({"2 1 0 M 080.000 Low"});
     auto d = rig.open();
     d->show();
-    select(*d, "Low");
-    QCOMPARE(digits(*d), QStringLiteral(" 80000"));
-    QVERIFY(d->LOut()->isVisible());
-    QCOMPARE(d->Dig(1)->OnColor(), QColor(255, 0, 0));
-    QCOMPARE(rig.emulator->frequencyHz(), int64_t(87000000));
+    expectOutOfRange(*d, rig, "Low", QStringLiteral(" 80000"), 87000000);
     QCOMPARE(d->ArchiveRows().front(), QStringLiteral("2 1 0 M 080.000 Low"));
 
     // Fine tuning moves by the organizer's step and edits the station.
@@ -704,6 +716,27 @@ void TestOrganizer::outOfRangeStationKeepsItsFrequency()
     QCOMPARE(d->ArchiveRows().front(), QStringLiteral("2 1 0 M 080.025 Low"));
     d->IsStereoClick(false);
     QCOMPARE(d->ArchiveRows().front(), QStringLiteral("2 1 0 N 080.025 Low"));
+}
+
+// With the Japanese band (76..91) a station above 91 MHz is out of range
+// too: selecting it shows its own frequency in red with "OUT OF RANGE",
+// tunes the band edge and leaves the station as it was.
+void TestOrganizer::stationAboveTheJapaneseBandKeepsItsFrequency()
+{
+    OrganizerRig rig(mGemtekRC);
+    QVERIFY(rig.card->HasJapaneseFM());
+    rig.card->SetJapaneseFM(true);
+    rig.context.JapaneseFM = true;
+    rig.context.FrequencySliderMaximum = 91000;
+    rig.putArchive({"2 1 0 M 095.500 High", "2 2 0 N 089.000 Inside"});
+    auto d = rig.open();
+    d->show();
+    expectOutOfRange(*d, rig, "High", QStringLiteral(" 95500"), 76000000);
+    select(*d, "Inside");
+    QVERIFY(!d->LOut()->isVisible());
+    QCOMPARE(rig.emulator->frequencyHz(), int64_t(89000000));
+    select(*d, "High");
+    QCOMPARE(d->ArchiveRows(), (std::vector<QString>{"2 1 0 M 095.500 High", "2 2 0 N 089.000 Inside"}));
 }
 
 void TestOrganizer::amStationsSnapToTheCardsGrid()

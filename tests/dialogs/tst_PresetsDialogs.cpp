@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <malloc.h>
 #include <memory>
 
 #include "TextFileTestKit.h"
@@ -96,6 +97,8 @@ private slots:
     void init();
     void cleanup();
 
+    void dialogsFreeEverythingTheyTake();
+
     // The row painter.
     void rowFrequencyTexts_data();
     void rowFrequencyTexts();
@@ -121,11 +124,15 @@ private slots:
     void editorStep();
     void editorListen();
     void editorListenOutsideTheBand();
+    void editorKeepsPresetsAboveTheJapaneseBand();
+    void editorKeepsOneSize_data();
+    void editorKeepsOneSize();
     void editorCancel_data();
     void editorCancel();
     void editorSave();
     void editorFailedSaveKeepsTheOldFile_data();
     void editorFailedSaveKeepsTheOldFile();
+    void editorRefusesToSaveAnEmptySet();
     void editorLoad_data();
     void editorLoad();
     void editorClearAllAndReload();
@@ -165,6 +172,56 @@ void TestPresetsDialogs::init()
 }
 
 void TestPresetsDialogs::cleanup() {}
+
+// ---- freeing ----
+
+namespace {
+// Bytes the heap holds in use now (glibc's count; it stays 0 where another
+// allocator, such as a sanitizer's, takes its place).
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+}  // namespace
+
+// Opening and closing the presets list or the editor many times frees what
+// each showing took: after a warm-up the heap does not grow with the count.
+// (Each showing once left about 2.5 kB of scroll bar pictures in the
+// style's pixmap cache, under a palette key of its own.)
+void TestPresetsDialogs::dialogsFreeEverythingTheyTake()
+{
+    CardRig Rig;
+    QList<QPair<int, double>> Stored;  // more than the list shows: a scroll bar
+    for (int n = 1; n <= 20; ++n)
+        Stored << qMakePair(n * 3, 88.0 + n * 0.5);
+    tPresetsP Main = stations(Stored);
+    auto cycle = [&](bool editor) {
+        if (editor) {
+            tdEditPresets D(Main, *Rig.card, setup(2, QString()));
+            D.show();
+            QCoreApplication::processEvents();
+        } else {
+            tdPresetsList D(Main, 2);
+            D.show();
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const bool editor : {false, true}) {
+        // The style's and the fonts' caches fill during the first showings.
+        for (int i = 0; i < 100; ++i)
+            cycle(editor);
+        const size_t before = heapInUse();
+        constexpr int kCycles = 500;
+        for (int i = 0; i < kCycles; ++i)
+            cycle(editor);
+        const size_t after = heapInUse();
+        const double perCycle = after > before ? double(after - before) / kCycles : 0.0;
+        QVERIFY2(perCycle < 500, qPrintable(QStringLiteral("%1: %2 bytes kept per showing")
+                                                 .arg(editor ? QStringLiteral("editor") : QStringLiteral("list"))
+                                                 .arg(perCycle)));
+    }
+}
 
 // ---- row painter ----
 
@@ -687,6 +744,78 @@ void TestPresetsDialogs::editorListenOutsideTheBand()
     QVERIFY(!D.Preview()->isActive());
 }
 
+// With the Japanese band (FM 76..91) presets above 91 MHz are shown as they
+// are, in red, and kept: showing them writes nothing back (two of them made
+// a false "Duplicated frequency" and a "Presets are changed!" question). A
+// tuning action of the user puts the snapped value in.
+void TestPresetsDialogs::editorKeepsPresetsAboveTheJapaneseBand()
+{
+    CardRig Rig(mGemtekRC, true);
+    QCOMPARE(Rig.card->FMMax(), 91.0);
+    tPresetsP Main = stations({{1, 95.5}, {2, 104.0}, {3, 89.0}});
+    tdEditPresets D(Main, *Rig.card, setup());
+    for (int Row : {1, 0, 2, 1}) {
+        D.Presets()->setCurrentRow(Row);
+        QVERIFY(D.ErrMsg()->isHidden());
+    }
+    D.Presets()->setCurrentRow(1);
+    QCOMPARE(D.Digits(), QStringLiteral("104000"));
+    QCOMPARE(D.Dig(1)->OnColor(), QColor(255, 0, 0));
+    D.Presets()->setCurrentRow(0);
+    QCOMPARE(D.Digits(), QStringLiteral(" 95500"));
+    QCOMPARE(D.Model().Entry(1).Frequency, 95.5);
+    QCOMPARE(D.Model().Entry(2).Frequency, 104.0);
+    QVERIFY(D.btOk()->isEnabled());
+    QVERIFY(!D.Model().DiffersFromOpening());
+    D.btCancelClick();
+    QVERIFY(boxes_.shown().isEmpty());
+
+    // Fine tuning down from the band edge writes the tuned value.
+    tdEditPresets E(Main, *Rig.card, setup());
+    E.btTunePrevClick();
+    QCOMPARE(E.Model().Entry(1).Frequency, 90.95);
+    QVERIFY(E.Model().DiffersFromOpening());
+}
+
+// The editor keeps one size whatever the selected entry shows: FM or AM,
+// an empty entry, a duplicate; in the screen font and in a large one.
+void TestPresetsDialogs::editorKeepsOneSize_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("screen font") << 0;
+    QTest::newRow("large font") << 24;
+}
+
+void TestPresetsDialogs::editorKeepsOneSize()
+{
+    QFETCH(int, pixelSize);
+    const QFont Saved = QApplication::font();
+    auto Restore = qScopeGuard([&] { QApplication::setFont(Saved); });
+    if (pixelSize > 0) {
+        QFont Large = Saved;
+        Large.setPixelSize(pixelSize);
+        QApplication::setFont(Large);
+    }
+    CardRig Rig;
+    tPresetsP Main = stations({{1, 98.5}, {3, 98.5}});
+    StorePreset(Main[2], QStringLiteral("Medium wave"), 1.602, bAM, false);
+    tdEditPresets D(Main, *Rig.card, setup());
+    D.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&D));
+    const QSize Size = D.size();
+    for (int Row : {1, 0, 5, 1, 2}) {
+        D.Presets()->setCurrentRow(Row);
+        QCoreApplication::processEvents();
+        QCOMPARE(D.size(), Size);
+    }
+    D.Presets()->setCurrentRow(2);
+    D.btClearClick();  // no duplicate any more
+    QVERIFY(D.ErrMsg()->isHidden());
+    D.Presets()->setCurrentRow(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(D.size(), Size);
+}
+
 void TestPresetsDialogs::editorCancel_data()
 {
     QTest::addColumn<QString>("change");
@@ -834,6 +963,30 @@ void TestPresetsDialogs::editorFailedSaveKeepsTheOldFile()
     QCOMPARE(D.NoFileName, !fromFile);
     QCOMPARE(D.windowTitle(), Caption);
     QCOMPARE(D.StoredCount(), 100);
+}
+
+// A set without a stored preset is not saved, and the box says why: it is
+// a refusal, not a write error, and no file name is asked for.
+void TestPresetsDialogs::editorRefusesToSaveAnEmptySet()
+{
+    CardRig Rig;
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("Empty.kvp"));
+    tPresetsP Main = stations({{1, 98.5}});
+    tdEditPresets D(Main, *Rig.card, setup(0, Name));
+    D.btClearClick();
+    QCOMPARE(D.StoredCount(), 0);
+    files_.SaveAnswer = Dir.filePath(QStringLiteral("Other.kvp"));
+    D.btSaveClick();
+    D.MenuItem("iSaveAs")->trigger();
+    QVERIFY(!D.SavePresetsFile());
+    QCOMPARE(beeps_, 3);
+    QCOMPARE(questions(boxes_), QStringList(3, QStringLiteral("The presets list is empty: there is nothing to save")));
+    for (const auto &Shown : boxes_.shown())
+        QCOMPARE(Shown.kind, RecordingMessageBoxes::Warning);
+    QVERIFY(files_.Titles.isEmpty());
+    QVERIFY(QDir(Dir.path()).isEmpty());
+    QCOMPARE(D.FileName, Name);
 }
 
 void TestPresetsDialogs::editorLoad_data()

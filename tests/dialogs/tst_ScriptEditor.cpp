@@ -22,6 +22,7 @@
 #include "dialogs/ScriptEditor.h"
 #include "dialogs/HelpWindow.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/Edition.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/RadioCard.h"

@@ -172,6 +172,8 @@ private slots:
     void installedDriverLabelFollowsTheCardInUse();
     void refusedPortAccessBlocksOkUntilASerialRadio();
     void noFreeSerialPortDoesNotBlockOk();
+    void shownPortIsTheOneHandedBack_data();
+    void shownPortIsTheOneHandedBack();
     void comListHoldsOurOwnPortWithoutAProbe();
     void aComPortThatIsGoneIsNotListed();
     void outOfRangeSettingsShowClampedValues();
@@ -728,11 +730,46 @@ void TestSetupDialog::aComPortThatIsGoneIsNotListed()
     tdSetup d(snapshot(mWizard, 4), f.env);
     TComCombo *ports = part<TComCombo>(d, "Port_Serial");
     QCOMPARE(ports->count(), 2);
-    // No entry for COM4: the first entry stays selected and the stored
-    // port is kept until the user picks one.
-    QCOMPARE(ports->currentText(), QString("Com1"));
+    // No entry for COM4: none shows selected, and the stored port is kept
+    // until the user picks one.
+    QCOMPARE(ports->currentIndex(), -1);
+    QCOMPARE(ports->currentText(), QString());
     QCOMPARE(d.GetBlock().PortIndex, 4);
     QVERIFY(okEnabled(d));
+    ports->setCurrentIndex(0);
+    emit ports->activated(0);
+    QCOMPARE(d.GetBlock().PortIndex, 1);
+}
+
+// What the port list shows is what OK hands back: a serial radio at its
+// default port (COM2) where only COM1 exists shows no port, not "Com1".
+void TestSetupDialog::shownPortIsTheOneHandedBack_data()
+{
+    QTest::addColumn<tModel>("opened");  // the model the dialog opens on
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QList<int>>("clicks");  // the models then chosen in the list
+    QTest::newRow("first start, serial radio") << mWizard << 2 << QList<int>{};
+    QTest::newRow("serial radio chosen in the list") << mRadioTrack << 1 << QList<int>{mRadioMan};
+    QTest::newRow("away and back") << mRajikoma << 2 << QList<int>{mAztech, mRajikoma};
+}
+
+void TestSetupDialog::shownPortIsTheOneHandedBack()
+{
+    QFETCH(tModel, opened);
+    QFETCH(int, port);
+    QFETCH(QList<int>, clicks);
+    FakeEnv f(opened);
+    f.freePorts = {1};
+    tdSetup d(snapshot(opened, port), f.env);
+    for (int m : clicks)
+        choose(d, static_cast<tModel>(m));
+    TComCombo *ports = part<TComCombo>(d, "Port_Serial");
+    QVERIFY(shown(d, "gSerial"));
+    part<QPushButton>(d, "btOk")->click();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    const int handedBack = d.GetBlock().PortIndex;
+    QCOMPARE(handedBack, 2);
+    QVERIFY2(ports->currentIndex() == -1 || ports->SelectedPort() == handedBack, qPrintable(ports->currentText()));
 }
 
 void TestSetupDialog::outOfRangeSettingsShowClampedValues()

@@ -197,6 +197,7 @@ private slots:
     void storedDeviceIsTheWorkingDevice();
     void devicesWithoutARecordingSide_data();
     void devicesWithoutARecordingSide();
+    void soundCardWithoutAMixer_data();
     void soundCardWithoutAMixer();
     void noSoundCard_data();
     void noSoundCard();
@@ -324,14 +325,32 @@ void TestSetupSound::devicesWithoutARecordingSide()
 
 // A sound card without any mixer device: nothing to choose, nothing that
 // blocks OK.
+// A sound card whose mixer cannot be opened, or has no destination: the
+// page has no lines to choose from, and OK hands the stored [Native Mixer]
+// choice back whole.
+void TestSetupSound::soundCardWithoutAMixer_data()
+{
+    QTest::addColumn<bool>("mixerDevice");
+    QTest::newRow("no mixer device") << false;
+    QTest::newRow("a mixer without destinations") << true;
+}
+
 void TestSetupSound::soundCardWithoutAMixer()
 {
-    Rig r(FakeSoundCard{});
+    QFETCH(bool, mixerDevice);
+    FakeSoundCard card;
+    if (mixerDevice) {
+        FakeSoundCard::Device empty;
+        empty.product = QStringLiteral("Empty");
+        card.devices.push_back(empty);
+    }
+    Rig r(card);
     r.B.MixerDevice = 1;
     r.B.MixerGroup = 1;
+    r.B.MixerLines = QStringLiteral("YYNY");
     r.B.VolumeLine = 2;
     r.open();
-    QCOMPARE(r.w<QComboBox>("Mixers")->count(), 0);
+    QCOMPARE(r.w<QComboBox>("Mixers")->count(), mixerDevice ? 1 : 0);
     QCOMPARE(r.lines(), QStringList());
     QCOMPARE(r.items("Channel"), QStringList());
     QCOMPARE(r.items("ScList"), QStringList{"Radio native"});
@@ -339,9 +358,9 @@ void TestSetupSound::soundCardWithoutAMixer()
     QVERIFY(r.B.AnyLineTicked);
     QVERIFY(r.page->MaskHasShownLine());
     r.ok();
-    QCOMPARE(r.B.MixerDevice, 0);
-    QCOMPARE(r.B.MixerGroup, 0);
-    QCOMPARE(r.B.MixerLines, QString());
+    QCOMPARE(r.B.MixerDevice, 1);
+    QCOMPARE(r.B.MixerGroup, 1);
+    QCOMPARE(r.B.MixerLines, QStringLiteral("YYNY"));
 }
 
 void TestSetupSound::noSoundCard_data()
@@ -530,16 +549,20 @@ void TestSetupSound::anotherSoundCard()
     QCOMPARE(r.B.LineMasks[0], QStringLiteral("Y"));
     r.ok();
     QCOMPARE(r.B.MixerLines, QStringLiteral("Y"));
-    // From the player: the tick of the old device is still counted, though
-    // every new mask shows nothing, until the next event of the OK rule.
+    // Back to the first card: every new mask shows nothing, and the OK rule
+    // is asked again at once, so OK waits for a tick.
     const int calls = r.okCalls;
     r.choose("Mixers", 0);
-    QVERIFY(r.B.AnyLineTicked);
-    QCOMPARE(r.okCalls, calls);
+    QVERIFY(!r.B.AnyLineTicked);
+    QCOMPARE(r.okCalls, calls + 1);
     QCOMPARE(r.B.LineMasks, (QStringList{"NNNNN", "NNNN"}));
+    QCOMPARE(r.ticks(), QStringLiteral("NNNNN"));
     QVERIFY(!r.page->MaskHasShownLine());
+    r.tick(1, true);
+    QVERIFY(r.B.AnyLineTicked);
+    QVERIFY(r.page->MaskHasShownLine());
     r.ok();
-    QCOMPARE(r.B.MixerLines, QStringLiteral("NNNNN"));
+    QCOMPARE(r.B.MixerLines, QStringLiteral("NYNNN"));
 }
 
 void TestSetupSound::estimates_data()
@@ -742,8 +765,8 @@ void TestSetupSound::okRuleMoments_data()
     QTest::newRow("a tick") << "tick" << 1;
     QTest::newRow("a tick refused") << "silent tick" << 1;
     QTest::newRow("stored options") << "options" << 1;
-    QTest::newRow("sound card from the player") << "device" << 0;
-    QTest::newRow("sound card from the recorder") << "device from recorder" << 1;
+    QTest::newRow("sound card from the player") << "device" << 1;
+    QTest::newRow("sound card from the recorder") << "device from recorder" << 2;
     QTest::newRow("mixer program") << "programs" << 0;
     QTest::newRow("volume line") << "volume line" << 0;
     QTest::newRow("recording format") << "format" << 0;

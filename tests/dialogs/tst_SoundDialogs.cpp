@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QtTest>
 
@@ -22,6 +23,7 @@
 #include "dialogs/MixerOptions.h"
 #include "dialogs/VolumeDialog.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/Edition.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
@@ -157,6 +159,12 @@ void TestSoundDialogs::stripsFollowTheMask()
         QCOMPARE(w.maximumWidth() - w.minimumWidth(), int(w.Strips().size() - 1) * w.Strips()[0]->StripWidth());
     else
         QCOMPARE(w.maximumWidth(), w.minimumWidth());
+    // As high as a strip and the scroll bar under the strips: no empty band.
+    const int scrollBar = part<QScrollArea>(w, "DigitalLines")->horizontalScrollBar()->sizeHint().height();
+    QCOMPARE(w.height(), 139 + scrollBar);
+    QCOMPARE(w.minimumHeight(), w.maximumHeight());
+    for (tdLine *s : w.Strips())
+        QCOMPARE(s->height(), 139);
     // The radio's line (VolumeLine 4, "Radio") on black.
     for (tdLine *s : w.Strips()) {
         QLabel *name = part<QLabel>(*s, "LineName");
@@ -250,9 +258,15 @@ void TestSoundDialogs::missingDestinationAndNoDevice()
         QCOMPARE(w.Group(), 0);
         QCOMPARE(int(w.Strips().size()), 1);
         QCOMPARE(part<QLabel>(*w.Strips()[0], "LineName")->text(), QStringLiteral("Master"));
-        w.BuildMixerLines(5, -2, QStringLiteral("Y"));  // device above the last: the last
-        QCOMPARE(w.Device(), 1);
-        QCOMPARE(w.Group(), 0);
+        // A device above the last (a card unplugged): the last is shown, and
+        // the choice asked for is kept as it was.
+        w.BuildMixerLines(5, 2, QStringLiteral("YNY"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Kelvano mixer - USB Headset"));
+        QCOMPARE(int(w.Strips().size()), 1);
+        QCOMPARE(part<QLabel>(*w.Strips()[0], "LineName")->text(), QStringLiteral("Sidetone"));
+        QCOMPARE(w.Device(), 5);
+        QCOMPARE(w.Group(), 2);
+        QCOMPARE(w.Lines(), QStringLiteral("YNY"));
     }
     card_.devices.clear();
     tdMixer w;
@@ -260,7 +274,10 @@ void TestSoundDialogs::missingDestinationAndNoDevice()
     QVERIFY(w.Strips().empty());
     QVERIFY(!part<QSlider>(w, "Bass")->isEnabled());
     QVERIFY(!part<QSlider>(w, "Treble")->isEnabled());
-    QCOMPARE(w.Lines(), QString());
+    // Nothing to show: the choice asked for comes back as it was.
+    QCOMPARE(w.Device(), 0);
+    QCOMPARE(w.Group(), 1);
+    QCOMPARE(w.Lines(), QStringLiteral("YYY"));
     tdMixerOptions o;
     QCOMPARE(part<QComboBox>(o, "Mixers")->count(), 0);
     QCOMPARE(part<QListWidget>(o, "SourceSel")->count(), 0);

@@ -20,6 +20,7 @@
 #include "dialogs/TipDialog.h"
 #include "controls/ScreenFont.h"
 #include "platform/Edition.h"
+#include "ScopedEnv.h"
 
 Q_DECLARE_METATYPE(Edition)
 
@@ -306,6 +307,8 @@ private slots:
         cases.push_back({std::make_unique<tdSigStr>(), "Set_Signal_Strenght"});
         for (Case &c : cases) {
             c.dialog->show();
+            // Room for the help beside the dialog.
+            c.dialog->move(0, 0);
             auto *help = c.dialog->findChild<QPushButton *>("btHelp");
             QVERIFY(help);
             help->click();
@@ -314,11 +317,45 @@ private slots:
             QCOMPARE(w->Topic(), c.topic);
             QVERIFY(w->isVisible());
             QVERIFY(!w->isModal());
+            // Beside the dialog, not over it.
+            QVERIFY2(!w->frameGeometry().intersects(c.dialog->frameGeometry()), qPrintable(c.topic));
             QVERIFY(HelpTopics().contains(c.topic));
             // A second request reuses the window.
             help->click();
             QCOMPARE(c.dialog->findChildren<tHelpWindow *>().size(), 1);
         }
+    }
+
+    // The help window's place beside the window it explains.
+    void helpWindowPlace_data()
+    {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QSize>("help");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("place");
+        const QRect screen(0, 0, 1280, 1024);
+        const QSize help(440, 300);
+        QTest::newRow("room on the right") << QRect(100, 200, 300, 150) << help << screen << QPoint(400, 200);
+        QTest::newRow("exactly room on the right") << QRect(540, 200, 300, 150) << help << screen << QPoint(840, 200);
+        QTest::newRow("no room right: left") << QRect(900, 200, 300, 150) << help << screen << QPoint(460, 200);
+        QTest::newRow("low dialog: moved up") << QRect(100, 900, 300, 120) << help << screen << QPoint(400, 724);
+        QTest::newRow("above the screen: moved down") << QRect(100, -50, 300, 120) << help << screen << QPoint(400, 0);
+        QTest::newRow("wide dialog, more room right") << QRect(100, 0, 1000, 500) << help << screen << QPoint(840, 0);
+        QTest::newRow("wide dialog, more room left") << QRect(200, 0, 1000, 500) << help << screen << QPoint(0, 0);
+        // A second screen to the right of the first: the help stays on it.
+        const QRect second(1280, 0, 1024, 768);
+        QTest::newRow("second screen, right") << QRect(1300, 100, 300, 150) << help << second << QPoint(1600, 100);
+        QTest::newRow("second screen, left") << QRect(1900, 100, 300, 150) << help << second << QPoint(1460, 100);
+    }
+    void helpWindowPlace()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(QSize, help);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, place);
+        QCOMPARE(HelpWindowPlace(owner, help, screen), place);
+        // Whatever the case, the help window stays on the owner's screen.
+        QVERIFY(screen.contains(QRect(place, help)));
     }
 
     void helpTexts()
@@ -341,6 +378,24 @@ private slots:
         QPointer<tHelpWindow> gone(w);
         w->close();
         QTRY_VERIFY(!gone);
+    }
+
+    // The texts that speak of the program's files name the folder they are
+    // in on this run, also when KELVANO_HOME puts them away from the program.
+    void helpNamesTheFolderOfTheFiles()
+    {
+        QTemporaryDir home;
+        const ScopedEnv env("KELVANO_HOME", QFile::encodeName(home.path()).constData());
+        for (const char *topic : {"Welcome", "The_organizer"}) {
+            QString title, text;
+            QVERIFY(HelpTopicText(topic, title, text));
+            QVERIFY2(text.contains(" in the folder " + home.path()), qPrintable(text));
+        }
+        for (const QString &topic : HelpTopics()) {
+            QString title, text;
+            HelpTopicText(topic, title, text);
+            QVERIFY2(!text.contains("beside the program"), qPrintable(topic));
+        }
     }
 
     // The About box's texts in each edition.

@@ -52,12 +52,15 @@ struct Rig {
     Prompt prompt;
     std::unique_ptr<TestMain> w;
 
-    explicit Rig(tModel model = mAztech, bool soundCard = true, bool onBus = false)
+    // soundCard: the card has a sound card, whose mixer is Mixer when given
+    // (else a FakeMixer).
+    explicit Rig(tModel model = mAztech, bool soundCard = true, bool onBus = false,
+                 std::unique_ptr<::Mixer> Mixer = nullptr)
     {
         bus.setStations(MainRig::defaultStations());
         std::unique_ptr<::Mixer> mixer;
         if (soundCard)
-            mixer = std::make_unique<FakeMixer>();
+            mixer = Mixer ? std::move(Mixer) : std::make_unique<FakeMixer>();
         card = std::make_unique<TRadioCard>(bus, std::make_unique<TermiosSerialPort>(), clock, std::move(mixer));
         card->SetModel(model);
         card->SetPort(DevCapsCatalogue()[model].DefaultPort);

@@ -17,6 +17,7 @@
 #include "main/MainWindow.h"
 #include "main/MainWindowDde.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
 #include "dialogs/RecordingMessageBoxes.h"
 #include "radiocards/RadioCard.h"

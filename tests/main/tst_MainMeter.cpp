@@ -359,7 +359,8 @@ private slots:
     void startWithoutSoundCardKeepsTheStoredType()
     {
         // The window's own card has no sound card: the recorder never runs,
-        // the meter says so and offers no popup; the stored type is kept.
+        // the meter says "No sound card" in red and offers no popup; the
+        // stored type is kept.
         CreateRig rig;
         rig.write(withKey(canonicalSettings(), "MeterType", "5"));
         QVERIFY(rig.start());
@@ -368,7 +369,8 @@ private slots:
         TLevelMeter *m = rig.w->findChild<TLevelMeter *>(QStringLiteral("Meter"));
         QVERIFY(m);
         const tMeterPicture p = m->CurrentPicture();
-        QCOMPARE(p.Message.Text, QStringLiteral("Recorder not started"));
+        QCOMPARE(p.Message.Text, QStringLiteral("No sound card"));
+        QCOMPARE(p.Message.Colour, tMeterColour::Red);
         m->grab();
         QCOMPARE(m->meterMenu(), nullptr);
     }

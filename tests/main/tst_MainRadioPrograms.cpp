@@ -230,6 +230,46 @@ private slots:
         QCOMPARE(r.beeps, 0);
     }
 
+    // A link planted in a shared recordings folder under the name of a
+    // program's recording is not followed, and a file that appears between
+    // the handler's look and the creation is not overwritten: nothing
+    // starts, without a beep, and the handler goes on.
+    void aFileOrLinkAlreadyThereIsNeverWrittenThrough()
+    {
+        ProgramRig r;
+        QVERIFY(QDir().mkpath(r.folder()));
+        const QString name = r.folder() + "NEWS 05 07_30 08_00 13-12-2026.wav";
+        const QString target = r.tmp.filePath(QStringLiteral("victim.wav"));
+        QVERIFY(QFile::link(target, name));
+        r.w().RadioProgramTable[1] = program("NEWS", 5, "07:30", "08:00", "S______");
+        r.w().Wave_RPHandler();
+        r.run(at(13, 7, 30), at(13, 7, 32));
+        QCOMPARE(r.w().GetRecordingProgram(), 0);
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(name).isSymLink());
+        QCOMPARE(r.beeps, 0);
+        QVERIFY(r.w().RpTimerRunning());
+
+        const QString earlier = r.folder() + QStringLiteral("earlier.wav");
+        {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        for (const QString &there : {earlier, name}) {
+            r.w().SetProgramWaveName(there);
+            QVERIFY(!r.w().StartProgramWaveFile(1));
+        }
+        QCOMPARE(r.w().GetRecordingProgram(), 0);
+        QCOMPARE(r.beeps, 0);
+        QVERIFY(r.w().RpTimerRunning());
+        QCOMPARE(r.handlerCaption(), QStringLiteral("Stop RP handler"));
+        QFile kept(earlier);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     void nothingWhileTheRecorderIsLockedOrStopped()
     {
         ProgramRig r;

@@ -10,6 +10,7 @@
 #include "radiocards/support_FakeMixer.h"
 #include "sound/AlsaSandbox.h"
 #include "sound/Audio.h"
+#include "sound/AudioMixer.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ private slots:
     void lockedRetriesUntilTheDeviceIsThere();
     void shutdownStopsAndDetaches();
     void programStartsWithTheCardLocked();
+    void soundWithoutACardOfItsOwn();
     void sessionEndStopsTheRunningRecorder();
     void smallEditionHasNoRecorder();
 
@@ -231,11 +233,12 @@ void TestMainRecorder::shutdownStopsAndDetaches()
 }
 
 // Creates the window from the settings file on a card whose sound card has a
-// wave device (Card must outlive the window).
-bool startWithSoundCard(CreateRig &rig, std::unique_ptr<TRadioCard> &Card)
+// wave device, its mixer Mixer or else a FakeMixer (Card must outlive the
+// window).
+bool startWithSoundCard(CreateRig &rig, std::unique_ptr<TRadioCard> &Card, std::unique_ptr<::Mixer> Mixer = nullptr)
 {
     Card = std::make_unique<TRadioCard>(rig.bus, std::make_unique<TermiosSerialPort>(), rig.clock,
-                                        std::make_unique<FakeMixer>());
+                                        Mixer ? std::move(Mixer) : std::make_unique<FakeMixer>());
     MainServices s;
     s.ports = &rig.bus;
     s.clock = &rig.clock;
@@ -274,6 +277,32 @@ void TestMainRecorder::programStartsWithTheCardLocked()
     rig.w->File_Exit();
     QVERIFY(rig.w->quitting());
     QVERIFY(!rig.w->GetMMTest()->isActive());
+    rig.w.reset();
+}
+
+void TestMainRecorder::soundWithoutACardOfItsOwn()
+{
+    // No card of the machine's own and ALSA's default device a file device
+    // of a private configuration (as a sound server would be): the program
+    // starts with a wave device and its recorder runs; the stored volume
+    // line, a line of a mixer there is none of, gives way to the radio
+    // card's own volume control.
+    AlsaSandbox sandbox;
+    sandbox.setMixerDevices({});
+    useFileDevice(sandbox);
+    std::unique_ptr<TRadioCard> card;
+    CreateRig rig;
+    rig.write(withKey(canonicalSettings(), "VolumeLine", "0"));
+    QVERIFY(startWithSoundCard(rig, card, std::make_unique<TAudioMixer>()));
+    QVERIFY(card->HasWaveDevice());
+    QVERIFY(rig.w->GetRecorderRunning());
+    QVERIFY(!rig.w->GetRecorderLocked());
+    QVERIFY(rig.w->AudioRec->Recorder().DeviceOpen());
+    QVERIFY(rig.w->findChild<QAction *>(QLatin1String(kRecordItems[0]))->isEnabled());
+    QCOMPARE(card->VolumeLine(), -1);
+    QCOMPARE(rig.w->Settings.VolumeLine, -1);
+    rig.w->File_Exit();
+    QVERIFY(rig.w->quitting());
     rig.w.reset();
 }
 

@@ -90,6 +90,7 @@ private slots:
     void theConfigureMacroOpensTheDialog();
     void theSerialPortTheCardHoldsIsListed();
     void refusedPortAccessAtFirstRunAllowsOnlySerialRadios();
+    void aSerialDeviceThatCannotBeOpenedIsReported();
 };
 
 void TestMainSetup::firstRunCancelEndsWithoutWriting_data()
@@ -241,6 +242,53 @@ void TestMainSetup::refusedPortAccessAtFirstRunAllowsOnlySerialRadios()
     QVERIFY(!startWithTheRealDialog(rig));
     QVERIFY(!okAtFirst);
     QVERIFY(okForSerial);
+}
+
+// A serial radio on a COM port whose device cannot be opened: the user is
+// told, in the serial layer's words that name the device, at the start and
+// after the settings' OK; the program goes on.
+void TestMainSetup::aSerialDeviceThatCannotBeOpenedIsReported()
+{
+    PortAccess access(true);
+    NoMachinePorts noPorts;  // every COM port names a device that does not exist
+    const QString device = QStringLiteral("/nonexistent/kelvano-tty");
+    {
+        CreateRig rig;
+        QByteArray text = withKey(canonicalSettings(), "Hardware", QByteArray::number(ModelToHardware(mWizard)));
+        rig.write(withKey(text, "Port", "2"));
+        QVERIFY(startWithTheRealDialog(rig));
+        QCOMPARE(rig.boxes.shown().size(), 1);
+        const RecordingMessageBoxes::Shown &box = rig.boxes.shown().first();
+        QCOMPARE(box.kind, RecordingMessageBoxes::Error);
+        QVERIFY2(box.text.contains(device), qPrintable(box.text));
+        QVERIFY(rig.w->Initialised());
+        QCOMPARE(rig.card().Model(), mWizard);
+        // The port the program could not open is not one it holds: the
+        // settings do not list it as free.
+        QStringList entries{"not opened"};
+        whenSettingsOpen([&](tdSetup &d) {
+            entries.clear();
+            auto *ports = d.findChild<TComCombo *>(QStringLiteral("Port_Serial"));
+            for (int i = 0; i < ports->count(); ++i)
+                entries << ports->itemText(i);
+            d.findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
+        });
+        rig.w->Options_Settings();
+        QCOMPARE(entries, QStringList());
+    }
+    CreateRig rig;
+    rig.write(canonicalSettings());
+    QVERIFY(startWithTheRealDialog(rig));
+    QVERIFY(rig.boxes.shown().isEmpty());
+    whenSettingsOpen([](tdSetup &d) {
+        chooseModel(d, mRadioMan);
+        d.findChild<QPushButton *>(QStringLiteral("btOk"))->click();
+    });
+    rig.w->Options_Settings();
+    QCOMPARE(rig.card().Model(), mRadioMan);
+    QCOMPARE(rig.boxes.shown().size(), 1);
+    QVERIFY2(rig.boxes.shown().first().text.contains(device), qPrintable(rig.boxes.shown().first().text));
+    QVERIFY(!rig.w->Busy);
 }
 
 QTEST_MAIN(TestMainSetup)

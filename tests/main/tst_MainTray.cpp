@@ -20,7 +20,13 @@ public:
     void SetIcon(const QIcon &Icon) override { icon = Icon; }
     void SetHint(const QString &Hint) override { hint = Hint; }
     void SetMenu(QMenu *Menu) override { menu = Menu; }
-    void SetVisible(bool Visible) override { visible = Visible; }
+    void SetVisible(bool Visible) override
+    {
+        visible = Visible;
+        // The desktop's tray warns about an icon shown without a picture.
+        if (Visible && icon.isNull())
+            shownWithoutPicture = true;
+    }
     void click() { emit Clicked(); }
     void doubleClick()
     {
@@ -32,6 +38,7 @@ public:
     QString hint;
     QMenu *menu = nullptr;
     bool visible = false;
+    bool shownWithoutPicture = false;
 
 private:
     bool available_;
@@ -78,6 +85,8 @@ private slots:
 
     void placement_data();
     void placement();
+    void trayShownWithItsPicture_data();
+    void trayShownWithItsPicture();
     void hideAndShowWithATray();
     void withoutATrayTheWindowMinimises();
     void desktopWithoutATrayStartsMinimised();
@@ -102,6 +111,27 @@ private slots:
     void menuPicturesAreDrawn();
     void tipShutdownClosesTheCard();
 };
+
+// ---- The tray icon ----
+
+// The icon has its picture (playing or muted) before the tray shows it.
+void TestMainTray::trayShownWithItsPicture_data()
+{
+    QTest::addColumn<QByteArray>("startMuted");
+    QTest::newRow("playing") << QByteArray("0");
+    QTest::newRow("muted") << QByteArray("1");
+}
+
+void TestMainTray::trayShownWithItsPicture()
+{
+    QFETCH(QByteArray, startMuted);
+    TrayRig rig;
+    QVERIFY(rig.start(true, {{"StartMuted", startMuted}}));
+    QVERIFY(rig.tray->visible);
+    QVERIFY(!rig.tray->shownWithoutPicture);
+    QVERIFY(!rig.tray->icon.isNull());
+    QCOMPARE(rig.tray->icon.cacheKey(), rig.w->GetTrayIcon().cacheKey());
+}
 
 // ---- Placement arithmetic ----
 

@@ -14,6 +14,8 @@
 #include "sound/FakeMixerLineKit.h"
 #include "ScopedEnv.h"
 #include "dialogs/Beep.h"
+#include "dialogs/FakeFormMixer.h"
+#include "dialogs/MixerDialog.h"
 #include "dialogs/VolumeDialog.h"
 #include "main/MainWindowDde.h"
 #include "platform/Edition.h"
@@ -161,9 +163,11 @@ private slots:
     void launcher_data();
     void launcher();
     void launcherStartsInTheProgramsFolder();
+    void launcherTakesARelativePathFromTheProgramsOwnFolder();
     void launcherOpensDocuments();
     void systemMixerMissing();
     void nativeMixerTakesBackItsChoice();
+    void nativeMixerKeepsAnUnpluggedDevice();
 };
 
 void TestMainVolume::sliderMovesTheLineAndPublishes_data()
@@ -591,6 +595,37 @@ void TestMainVolume::launcherStartsInTheProgramsFolder()
     QVERIFY(rig.boxes.shown().isEmpty());
 }
 
+// "CUSTOM:bin/mix" names bin/mix in the program's own folder, whatever
+// folder the program was started from, and runs there in bin/.
+void TestMainVolume::launcherTakesARelativePathFromTheProgramsOwnFolder()
+{
+    QTemporaryDir home, elsewhere;
+    ScopedEnv kelvanoHome("KELVANO_HOME", QFile::encodeName(home.path()).constData());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("bin")));
+    const QString out = home.filePath(QStringLiteral("out.txt"));
+    QFile f(home.filePath(QStringLiteral("bin/mix")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\npwd >> \"" + QFile::encodeName(out) + "\"\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    const QString started = QDir::currentPath();
+    VolumeRig rig(0);
+    rig.w->Settings.Mixer = QStringLiteral("CUSTOM:bin/mix");
+    const QString bin = home.filePath(QStringLiteral("bin"));
+    int runs = 0;
+    for (const QString &current : {home.path(), elsewhere.path()}) {
+        QVERIFY(QDir::setCurrent(current));
+        rig.w->Volume_Mixer();
+        QDir::setCurrent(started);
+        ++runs;
+        QCOMPARE(rig.lastError(), QString());
+        QTRY_COMPARE(QFileInfo(out).size(), qint64(runs * (QFile::encodeName(bin).size() + 1)));
+    }
+    QFile r(out);
+    QVERIFY(r.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(r.readAll()), bin + QStringLiteral("\n") + bin + QStringLiteral("\n"));
+}
+
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
@@ -650,6 +685,33 @@ void TestMainVolume::nativeMixerTakesBackItsChoice()
     QVERIFY(!rig.w->Busy);
     // Whatever the device has, the mask comes back fitted to its lines.
     QVERIFY(rig.w->Settings.MixerLines.startsWith(QLatin1String("Y")) || rig.w->Settings.MixerLines.isEmpty());
+}
+
+// The stored second sound card is unplugged: the window shows the one that
+// is there, and the stored choice comes back as it was.
+void TestMainVolume::nativeMixerKeepsAnUnpluggedDevice()
+{
+    FakeSoundCard sound = typicalCard();
+    sound.devices.resize(1);
+    sound.install();
+    VolumeRig rig(0);
+    rig.w->Settings.Mixer = QStringLiteral("NATIVE");
+    rig.w->Settings.MixerDevice = 1;
+    rig.w->Settings.MixerGroup = 2;
+    rig.w->Settings.MixerLines = QStringLiteral("YNYNNNY");
+    QString caption;
+    int strips = -1;
+    rig.w->SetSoundDialogRunner([&](QDialog *d) {
+        caption = d->windowTitle();
+        strips = int(static_cast<tdMixer *>(d)->Strips().size());
+    });
+    rig.w->Volume_Mixer();
+    FakeSoundCard::uninstall();
+    QCOMPARE(caption, QStringLiteral("Kelvano mixer - Emulated Audio"));
+    QCOMPARE(strips, 2);  // the first card's playback lines, "YNYNN" of the mask
+    QCOMPARE(rig.w->Settings.MixerDevice, 1);
+    QCOMPARE(rig.w->Settings.MixerGroup, 2);
+    QCOMPARE(rig.w->Settings.MixerLines, QStringLiteral("YNYNNNY"));
 }
 
 QTEST_MAIN(TestMainVolume)

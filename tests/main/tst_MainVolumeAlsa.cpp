@@ -69,13 +69,28 @@ Level readLine(TAudioMixer &m, int dest, int line)
     return l;
 }
 
+// Lets every queued change notice run (the writer's own and the card's).
+void settle()
+{
+    QTest::qWait(20);
+}
+
+// The controls that step a level by one: the Vol menu's Up and Down, the
+// arrow keys on the volume and recorder sliders and on a mixer strip's
+// balance.
+enum class Stepper { VolumeMenu, VolumeKeys, RecorderKeys, BalanceKeys };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Stepper)
 
 class TestMainVolumeAlsa : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { setEdition(Edition::Full); }
     void sliderMovesTheMaster();
+    void stepsStayOnceTheNoticesRan_data();
+    void stepsStayOnceTheNoticesRan();
     void otherHandleMovesTheSliders();
     void recordingLineMenuAndSelection();
     void restoreOnASingleSelectCard_data();
@@ -97,6 +112,89 @@ void TestMainVolumeAlsa::sliderMovesTheMaster()
     a.w().Volume_Up();
     QCOMPARE(a.slider()->value(), 129);
     QCOMPARE(a.rig->card->Volume(), 129);
+}
+
+void TestMainVolumeAlsa::stepsStayOnceTheNoticesRan_data()
+{
+    QTest::addColumn<Stepper>("stepper");
+    QTest::addColumn<int>("start");
+    QTest::newRow("Vol menu Up and Down") << Stepper::VolumeMenu << 124;
+    QTest::newRow("volume slider, arrow keys") << Stepper::VolumeKeys << 124;
+    QTest::newRow("recorder slider, arrow keys") << Stepper::RecorderKeys << 100;
+    QTest::newRow("mixer strip balance, arrow keys") << Stepper::BalanceKeys << 0;
+}
+
+// The test card has 32 steps on its master and 16 on its recording line,
+// far fewer than the levels: each step must stay once the card's change
+// notices have been read back, ten steps up and ten down passing through
+// ten distinct levels each way and ending where they began.
+void TestMainVolumeAlsa::stepsStayOnceTheNoticesRan()
+{
+    QFETCH(Stepper, stepper);
+    QFETCH(int, start);
+    AlsaRig a("full", 0, 1);
+    const int line = a.recordingLine(QStringLiteral("Line"));
+    QVERIFY(line > 0);
+    a.w().RecorderLineClick(a.lineItem(line));
+    std::unique_ptr<tdMixer> mixer;
+    QSlider *slider = nullptr;
+    switch (stepper) {
+    case Stepper::VolumeMenu:
+    case Stepper::VolumeKeys:
+        slider = a.slider();
+        break;
+    case Stepper::RecorderKeys:
+        slider = a.recorder();
+        break;
+    case Stepper::BalanceKeys:
+        mixer = std::make_unique<tdMixer>();
+        mixer->BuildMixerLines(0, 0, QStringLiteral("Y"));
+        QCOMPARE(int(mixer->Strips().size()), 1);
+        part<QSlider>(*mixer->Strips()[0], QStringLiteral("Volume"))->setValue(40000);
+        slider = part<QSlider>(*mixer->Strips()[0], QStringLiteral("Balance"));
+        break;
+    }
+    QVERIFY(slider);
+    slider->setValue(start);
+    settle();
+    QCOMPARE(slider->value(), start);
+
+    TAudioMixer other;
+    auto step = [&](bool up) {
+        if (stepper == Stepper::VolumeMenu) {
+            if (up)
+                a.w().Volume_Up();
+            else
+                a.w().Volume_Down();
+        } else {
+            QTest::keyClick(slider, up ? Qt::Key_Right : Qt::Key_Left);
+        }
+        settle();
+    };
+    QList<int> seen;
+    for (int i = 0; i < 10; ++i) {
+        step(true);
+        seen << slider->value();
+    }
+    for (int i = 0; i < 10; ++i) {
+        step(false);
+        seen << slider->value();
+    }
+    QList<int> expected;
+    for (int i = 1; i <= 10; ++i)
+        expected << start + i;
+    for (int i = 9; i >= 0; --i)
+        expected << start + i;
+    QCOMPARE(seen, expected);
+
+    // What is shown is what the card holds, read through another handle.
+    if (stepper == Stepper::VolumeMenu || stepper == Stepper::VolumeKeys) {
+        QCOMPARE(a.rig->card->Volume(), start);
+        QCOMPARE(readLine(other, 0, -1).left, start * 256 - 1);
+        QCOMPARE(a.rig->item("Volume"), QString::number(std::lround(start * 100.0 / 256)));
+    } else if (stepper == Stepper::RecorderKeys) {
+        QCOMPARE(readLine(other, 1, line - 1).left, start * 255);
+    }
 }
 
 void TestMainVolumeAlsa::otherHandleMovesTheSliders()

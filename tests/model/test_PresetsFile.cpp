@@ -277,6 +277,33 @@ TEST_F(PresetsFileTest, NameColumnCountsCharactersOutsideTheBasicPlaneAsOne)
     }
 }
 
+// The columns are counted in characters: a separator of four UTF-8 bytes
+// (two UTF-16 units) is one column, and no name starts with half of one.
+TEST_F(PresetsFileTest, ColumnsAreCountedInCharacters)
+{
+    const QByteArray Wide = "\xf0\x9f\x93\xbb";  // U+1F4FB
+    const struct {
+        const char *Label;
+        QByteArray Line;
+        QString Name;
+    } Cases[] = {
+        {"after_the_band", "004.094.400.FM" + Wide + "Jazz", QStringLiteral("Jazz")},
+        {"after_the_number", "004" + Wide + "094.400.FM.Jazz", QStringLiteral("Jazz")},
+        {"after_the_frequency", "004.094.400" + Wide + "FM." + Wide + "Jazz", QString::fromUtf8(Wide) + QStringLiteral("Jazz")},
+    };
+    for (const auto &C : Cases) {
+        tPresetsP Table;
+        ASSERT_EQ(0, Load(C.Line + "\r\n", Table)) << C.Label;
+        EXPECT_TRUE(Table[4].Stored) << C.Label;
+        EXPECT_EQ(94.4, Table[4].Frequency) << C.Label;
+        EXPECT_EQ(C.Name, Table[4].Name) << C.Label;
+        ASSERT_TRUE(SavePresets(Path(QStringLiteral("copy.kvp")), Table));
+        tPresetsP Again;
+        ASSERT_EQ(0, LoadPresets(Path(QStringLiteral("copy.kvp")), Again));
+        EXPECT_TRUE(Again[4] == Table[4]) << C.Label;
+    }
+}
+
 TEST_F(PresetsFileTest, LineBreaksInANameDoNotSplitTheRecord)
 {
     tPresetsP Table;

@@ -89,6 +89,14 @@ const CheckCase kSingle[] = {
     {"days_lower_case", [] { return Prog("A", 3, "08:00", "09:00", "smtwtfs"); }, kRPWeekDataError},
     {"days_short", [] { return Prog("A", 3, "08:00", "09:00", "SM"); }, kRPWeekDataError},
     {"first_failure_wins", [] { return Prog("A B", 0, "00:00", "00:00", "_______"); }, kRPIllegalName},
+    // A time no clock reaches can never start or stop a recording.
+    {"start_letters", [] { return Prog("A", 3, "ab:cd", "ef:gh", "_M_____"); }, kRPStartMissing},
+    {"stop_letters", [] { return Prog("A", 3, "08:00", "ef:gh", "_M_____"); }, kRPStopMissing},
+    {"start_hour_24", [] { return Prog("A", 3, "24:00", "24:30", "_M_____"); }, kRPStartMissing},
+    {"stop_minute_60", [] { return Prog("A", 3, "08:00", "08:60", "_M_____"); }, kRPStopMissing},
+    {"start_control_character", [] { return Prog("A", 3, "0\r:00", "0\x1f:00", "_M_____"); }, kRPStartMissing},
+    {"stop_blank", [] { return Prog("A", 3, "08:00", "09: 0", "_M_____"); }, kRPStopMissing},
+    {"start_other_separator", [] { return Prog("A", 3, "08.00", "09:00", "_M_____"); }, kRPStartMissing},
 };
 
 class RadioProgramCheck : public RadioProgramsTest, public ::testing::WithParamInterface<CheckCase> {};
@@ -154,7 +162,7 @@ TEST_F(RadioProgramsTest, ParseFillsTheSlotWithTheSystemTimeSeparator)
     EXPECT_EQ(QStringLiteral("08.30"), Table[12].Start);
     EXPECT_EQ(QStringLiteral("09.15"), Table[12].Stop);
     EXPECT_EQ(100, Table[12].Station);
-    EXPECT_EQ(QStringLiteral("morning"), Table[12].Description);
+    EXPECT_EQ(QStringLiteral("MORNING"), Table[12].Description);  // as it is written
 
     const tRadioProg Before = Table[12];
     EXPECT_EQ(rpStationNotNumber, ParseRadioProgramLine(QStringLiteral("_M_W___08:3009:15x7NAME"), 12, Table));
@@ -196,6 +204,8 @@ const FileCase kFiles[] = {
     {"overlap", "05_M_____08:0009:0007NEWS\r\n06_M_____08:3009:3008JAZZ\r\n", 1},
     {"later_line_replaces", "05_M_____08:0009:0007NEWS\r\n05_M_____08:3009:3008JAZZ\r\n", 0},
     {"binary", "\xff\xfe\x01\x02 0123456789012345678901234567", 1},
+    {"control_characters_in_times", "05_M_____0\r:000\x1f:0007NEWS\r\n", 1},
+    {"letters_in_times", "05_M_____ab:cdef:gh07NEWS\r\n", 1},
 };
 
 class RadioProgramsFile : public RadioProgramsTest, public ::testing::WithParamInterface<FileCase> {};
@@ -228,7 +238,7 @@ TEST_F(RadioProgramsTest, LoadedFieldsComeFromTheColumns)
     EXPECT_EQ(QStringLiteral("23:00"), Into[100].Start);
     EXPECT_EQ(QStringLiteral("23:59"), Into[100].Stop);
     EXPECT_EQ(99, Into[100].Station);
-    EXPECT_EQ(QStringLiteral("late_show"), Into[100].Description);
+    EXPECT_EQ(QStringLiteral("LATE_SHOW"), Into[100].Description);  // as it is written
     EXPECT_EQ(QStringLiteral("JAZZ"), Into[5].Description);
     EXPECT_EQ(8, Into[5].Station);
 }
@@ -333,6 +343,32 @@ TEST_F(RadioProgramsTest, FuzzedInputsNeverCrashAndRefusalKeepsTheTable)
         ASSERT_EQ(ReadBytes(Copy), ReadBytes(Copy2)) << I << " " << Input.toHex().toStdString();
     }
     EXPECT_GT(Loaded, 0);
+}
+
+// Any file the reader takes, edited in its columns with control characters,
+// letters of either case and digits, loads, saves and loads to the same table.
+TEST_F(RadioProgramsTest, EditedFilesLoadSaveAndLoadTheSame)
+{
+    QList<QByteArray> Pool;
+    for (const char C : QByteArray("\r\x1f\x01\t 0123456789:._abcdefghMSTWFsmtwf"))
+        Pool << QByteArray(1, C);
+    const QByteArray Valid = "01SMTWTFS06:0006:3001MORNING\r\n02_M_____07:0007:3055jazz_2\r\n"
+                             "42______S23:0023:5900LATE\r\n00S______00:0000:1099NIGHT\r\n";
+    Mutator M(0x6b7680);
+    int RoundTrips = 0;
+    for (int I = 0; I < 3000; ++I) {
+        const QByteArray Input = M.Sprinkle(Valid, Pool, 3, 4, true);
+        tRadioProgs First;
+        if (Load(Input, First) != 0)
+            continue;
+        const QString Copy = Path(QStringLiteral("copy.rp"));
+        ASSERT_TRUE(SaveRadioPrograms(Copy, First));
+        tRadioProgs Second = Sentinel();
+        ASSERT_EQ(0, LoadRadioPrograms(Copy, Second)) << I << " " << Input.toHex().toStdString();
+        ASSERT_TRUE(Same(First, Second)) << I << " " << Input.toHex().toStdString();
+        ++RoundTrips;
+    }
+    EXPECT_GT(RoundTrips, 300);
 }
 
 }  // namespace

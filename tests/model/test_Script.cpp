@@ -159,7 +159,7 @@ TEST_F(ScriptFileTest, LoadsTitleFieldsAndSkipsBlankLines)
                       "Preset 0801 8 MN\r\n"
                       "Off 2200",
                       Script));
-    EXPECT_EQ(QStringLiteral("  Morning"), Script->Title);
+    EXPECT_EQ(QStringLiteral("Morning"), Script->Title);  // trimmed, as the writer trims it
     ASSERT_EQ(7, Script->Count());
     const auto &A = Script->Actions;
     auto *Beep = dynamic_cast<zBeep *>(A[0].get());
@@ -178,7 +178,7 @@ TEST_F(ScriptFileTest, LoadsTitleFieldsAndSkipsBlankLines)
     auto *Am = dynamic_cast<zJumpTo *>(A[3].get());
     ASSERT_TRUE(Am);
     EXPECT_EQ(bAM, Am->Band);
-    EXPECT_TRUE(Am->Stereo);
+    EXPECT_FALSE(Am->Stereo);  // an AM jump is written "MN" whatever it read
     auto *P7 = dynamic_cast<zPreset *>(A[4].get());
     ASSERT_TRUE(P7);
     EXPECT_EQ(7, P7->Preset);
@@ -363,6 +363,60 @@ TEST_F(ScriptFileTest, FuzzedInputsNeverCrashAndStayOrdered)
         }
     }
     EXPECT_GT(Loaded, 0);
+}
+
+// Every field of an action, the frequency to the last bit.
+QString Describe(const zAction &A)
+{
+    QString D = QStringLiteral("%1 %2").arg(A.Kind).arg(A.Time.toString(QStringLiteral("HH:mm:ss.zzz")));
+    if (const auto *B = dynamic_cast<const zBeep *>(&A))
+        D += QStringLiteral(" %1 %2 %3").arg(B->Times).arg(B->Frequency).arg(B->Duration);
+    if (const auto *V = dynamic_cast<const zVolume *>(&A))
+        D += QStringLiteral(" %1").arg(V->Volume);
+    if (const auto *J = dynamic_cast<const zJumpTo *>(&A))
+        D += QStringLiteral(" %1 %2 %3").arg(J->Frequency, 0, 'g', 17).arg(J->Band).arg(J->Stereo);
+    if (const auto *P = dynamic_cast<const zPreset *>(&A))
+        D += QStringLiteral(" %1 %2").arg(P->Preset).arg(P->Stereo);
+    return D;
+}
+
+QStringList Describe(const tScript &S)
+{
+    QStringList D{S.Title};
+    for (const zActionP &A : S.Actions)
+        D << Describe(*A);
+    return D;
+}
+
+// Any script the reader takes, edited (blanks, control characters and a lone
+// carriage return in its title, long frequencies, AM jumps marked "ST"),
+// loads, saves and loads to the same title and actions.
+TEST_F(ScriptFileTest, EditedFilesLoadSaveAndLoadTheSame)
+{
+    const QList<QByteArray> Pieces{" ", "\x01", "\r", "\t", "3", "9", "0", "ST", "AM", "st", ",", "."};
+    const QByteArray Valid = ";Fuzz day\r\nMuteOn 0001\r\nBeep 0715 3 5000 300\r\nVolume 0716 12\r\n"
+                             "JumpTo 0720 098.500 FM ST\r\nJumpTo 0721 001.620 AM MN\r\nPreset 0800 7 MN\r\n"
+                             "MuteOff 0900\r\nOff 2359\r\n";
+    const tPresetsP Presets = [] {
+        tPresetsP T;
+        ClearPresets(T);  // every preset FM: a Preset line keeps its mode
+        return T;
+    }();
+    Mutator M(0x6b7690);
+    int RoundTrips = 0;
+    for (int I = 0; I < 2000; ++I) {
+        const QByteArray Input = M.Sprinkle(Valid, Pieces, 3, 4);
+        tScriptP First;
+        if (Load(Input, First) != 0)
+            continue;
+        const QString Copy = Path(QStringLiteral("copy.kvs"));
+        ASSERT_TRUE(SaveScript(Copy, First->Title, First->Actions, Presets));
+        tScriptP Second;
+        ASSERT_EQ(0, LoadScript(Copy, Second)) << I << " " << Input.toHex().toStdString();
+        ASSERT_EQ(Describe(*First), Describe(*Second)) << I << " " << Input.toHex().toStdString();
+        ++RoundTrips;
+    }
+    EXPECT_GT(RoundTrips, 60);
 }
 
 }  // namespace

@@ -981,4 +981,91 @@ TEST_F(SettingsTest, GarbageNeverCrashesAndGivesClampedValues)
     }
 }
 
+// ------------------------------------------------------- load, save, load
+
+// What one reading gives: the block as its writer writes it (every key at
+// the writer's precision), the frequencies to the last bit, the presets and,
+// when they passed validation, the radio programs. A table that failed
+// validation is kept for the user to see, but the file's trimming and its
+// list rule (only named programs) cannot promise to keep it unchanged.
+struct tRead {
+    QByteArray Written;
+    double LastFrequency = 0;
+    tPresetsP Presets;
+    bool ProgramsValid = false;
+    QStringList Programs;
+};
+
+tRead readAndWrite(const QString &Path)
+{
+    tRead r;
+    IniFile ini(Path);
+    tSettings s;
+    tRadioProgs programs;
+    ReadSettings(ini, s, r.Presets, programs, Edition::Full);
+    r.LastFrequency = s.LastFrequency;
+    r.ProgramsValid = !s.RadioProgramsInvalid;
+    if (r.ProgramsValid)
+        for (int n = 1; n <= kRadioProgramCount; ++n)
+            r.Programs << programs[n].Description + '|' + QString::number(programs[n].Station) + '|' +
+                              programs[n].Start + '|' + programs[n].Stop + '|' + programs[n].Days;
+    EXPECT_TRUE(WriteSettings(ini, s, r.Presets, programs, Edition::Full));
+    r.Written = ReadBytes(Path);
+    return r;
+}
+
+void expectSameRead(const tRead &a, const tRead &b, const QByteArray &input)
+{
+    const std::string in = input.toHex().left(400).toStdString();
+    EXPECT_EQ(a.Written, b.Written) << in;
+    EXPECT_EQ(a.LastFrequency, b.LastFrequency) << in;
+    for (int n = 0; n <= kPresetCount; ++n)
+        EXPECT_TRUE(a.Presets[n] == b.Presets[n])
+            << in << " preset " << n << ": " << a.Presets[n].Frequency << " " << a.Presets[n].Name.toStdString()
+            << " / " << b.Presets[n].Frequency << " " << b.Presets[n].Name.toStdString();
+    if (a.ProgramsValid) {
+        EXPECT_TRUE(b.ProgramsValid) << in;
+        EXPECT_EQ(a.Programs, b.Programs) << in;
+    }
+}
+
+// A value the writer would write otherwise is read as the writer writes
+// it: a frequency with more than three decimals, a carriage return inside a
+// name.
+TEST_F(SettingsTest, WhatIsReadIsWhatASaveWrites)
+{
+    QByteArray file = crlf({"[Frequency]", "Frequency=M 095.9004", "[Presets]", "List=43,44,45,",
+                            "Station43=M 095.9003", "Station44=M 096.100 One\rTwo", "Station45=K 000.0004 Gone"});
+    readText(file);
+    EXPECT_DOUBLE_EQ(95.9, presets_[43].Frequency);
+    EXPECT_EQ(95.9, presets_[43].Frequency);
+    EXPECT_EQ(QStringLiteral("One Two"), presets_[44].Name);
+    EXPECT_FALSE(presets_[45].Stored);  // 0.000 as written: no station
+
+    ASSERT_TRUE(WriteBytes(path(), file));
+    const tRead first = readAndWrite(path());
+    EXPECT_EQ(95.9, first.LastFrequency);
+    const tRead second = readAndWrite(path());
+    expectSameRead(first, second, file);
+}
+
+// Any settings file, edited at random (digits in the frequencies, carriage
+// returns and control characters in names and values), reads, writes and
+// reads again to the same settings, presets and valid radio programs.
+TEST_F(SettingsTest, EditedFilesLoadSaveAndLoadTheSame)
+{
+    const QList<QByteArray> pieces{"\r", "\x01", " ", "\t", "0", "3", "9", ".", ",", "*", "K", ":", "a"};
+    const QByteArray valid = crlf(FullFileLines());
+    textfiletest::Mutator mutator(0x6b7700);
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray input = mutator.Sprinkle(valid, pieces, 4, 3);
+        ASSERT_TRUE(WriteBytes(path(), input));
+        const tRead first = readAndWrite(path());
+        const tRead second = readAndWrite(path());
+        expectSameRead(first, second, input);
+        if (HasFailure())
+            return;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "model/TextHelpers.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/RegionalSettings.h"
 
 namespace {

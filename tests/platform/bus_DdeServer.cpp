@@ -859,8 +859,7 @@ void BusDdeServer::stopGivesTheNameUp()
 
 void BusDdeServer::interfaceMatchesTheXmlFile()
 {
-    const QString xmlPath = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                            + QStringLiteral("/../../src/platform/org.kelvano.dde.Conversation1.xml");
+    const QString xmlPath = QStringLiteral(KELVANO_SOURCE_DIR "/src/platform/org.kelvano.dde.Conversation1.xml");
     QFile file(xmlPath);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(xmlPath));
     const QStringList documented = interfaceMembers(QString::fromUtf8(file.readAll()), kIface);

@@ -71,6 +71,42 @@ TEST_F(AppPathsTest, TipFileIsFoundWhateverTheCaseOfItsName)
     EXPECT_EQ(tipFilePath(), home.path() + "/Kelvano.txt");
 }
 
+namespace {
+void touch(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+}
+
+// ./run keeps the settings in a home folder of their own while the build
+// puts the tips beside the programs: the tips are still found.
+TEST(TipFile, TheProgramsOwnFileServesWhenTheHomeFolderHasNone)
+{
+    QTemporaryDir home;
+    QTemporaryDir program;
+    touch(program.path() + "/Kelvano.txt");
+    EXPECT_EQ(tipFilePathIn(home.path(), program.path()), program.path() + "/Kelvano.txt");
+}
+
+TEST(TipFile, AFileInTheHomeFolderWinsOverTheProgramsOwn)
+{
+    QTemporaryDir home;
+    QTemporaryDir program;
+    touch(program.path() + "/Kelvano.txt");
+    touch(home.path() + "/KELVANO.TXT");
+    EXPECT_EQ(tipFilePathIn(home.path(), program.path()), home.path() + "/KELVANO.TXT");
+}
+
+TEST(TipFile, NeitherFolderHoldingOneNamesTheHomeFolders)
+{
+    QTemporaryDir home;
+    QTemporaryDir program;
+    // A folder of that name is no tip file.
+    ASSERT_TRUE(QDir(program.path()).mkdir("Kelvano.txt"));
+    EXPECT_EQ(tipFilePathIn(home.path(), program.path()), home.path() + "/Kelvano.txt");
+}
+
 TEST(SystemFlags, ThisSystemActsAsWindowsNT)
 {
     EXPECT_TRUE(IsWinNT);

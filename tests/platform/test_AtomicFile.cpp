@@ -153,3 +153,47 @@ TEST_F(AtomicFileTest, CopiesBesideTheLinkedFileAreFound)
     EXPECT_EQ(RemoveStaleTemporaryCopies(path()), 1);
     EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files), QStringList{"Kelvano.ini"});
 }
+
+// A save that is killed half-way leaves its copy in a folder nobody will
+// look in at the next start (a presets file in a folder of the user's
+// choice): the note the save kept leads there, and only that copy goes.
+TEST_F(AtomicFileTest, ACopyLeftByAKilledSaveIsFoundThroughItsNote)
+{
+    QTemporaryDir state;
+    const QString notes = state.filePath("state/kelvano/saves");
+    SetSaveNotesFolder(notes);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("presets"));
+    const QString presets = path("presets/Morning.kvp");
+    ASSERT_TRUE(WriteBytes(presets, "old"));
+    // A save that ends takes its note away with it.
+    ASSERT_TRUE(WriteFileAtomically(presets, "new"));
+    const QDir notesDir(notes);
+    EXPECT_TRUE(notesDir.entryList(QDir::Files | QDir::Hidden).isEmpty());
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(notes).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    killedMidWrite(presets);
+    SetSaveNotesFolder(QString());
+    ASSERT_EQ(notesDir.entryList(QDir::Files).size(), 1);
+    // Look-alikes of the user's, a copy nobody noted, a note cut short (a
+    // kill while it was written) and a file that is no note stay.
+    for (const char *name : {"presets/Morning.kvp~kvsave.abc12", "presets/Morning.kvp.bak",
+                             "presets/Evening.kvp~kvsave.abc123"})
+        ASSERT_TRUE(WriteBytes(path(name), "mine"));
+    ASSERT_TRUE(WriteBytes(notesDir.filePath("save-Zz09aB"), QFile::encodeName(path("presets/Evening.kvp"))));
+    ASSERT_TRUE(WriteBytes(notesDir.filePath("readme"), QFile::encodeName(presets) + '\n'));
+
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 1);
+    EXPECT_EQ(QDir(path("presets")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Evening.kvp~kvsave.abc123", "Morning.kvp", "Morning.kvp.bak",
+                           "Morning.kvp~kvsave.abc12"}));
+    EXPECT_EQ(ReadBytes(presets), "new");
+    EXPECT_EQ(notesDir.entryList(QDir::Files), QStringList{"readme"});
+    // Notes in a folder others may write into are not read.
+    ASSERT_EQ(::chmod(QFile::encodeName(notes).constData(), 0755), 0);
+    ASSERT_TRUE(WriteBytes(notesDir.filePath("save-abcdef"), QFile::encodeName(presets) + '\n'));
+    ASSERT_TRUE(WriteBytes(path("presets/Morning.kvp~kvsave.Qq1234"), "stale"));
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 0);
+    EXPECT_TRUE(QFile::exists(path("presets/Morning.kvp~kvsave.Qq1234")));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 
 TEST(FakeClock, SleepAdvancesVirtualTimeAndRunsHook)
 {

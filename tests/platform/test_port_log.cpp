@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
 #include "platform/PortLog.h"
 #include "radiocards/emulated/PortStack.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/RealPortIO.h"
 
 // Only refusals are exercised here: the tests never touch a real port.

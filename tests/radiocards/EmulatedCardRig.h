@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/SerialPort.h"
 #include "radiocards/CardModels.h"
 #include "radiocards/RadioCard.h"

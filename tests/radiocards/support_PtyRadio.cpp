@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 
 namespace {
 

@@ -78,6 +78,14 @@ TEST(CardCatalogue, EveryModelMatchesItsRecord)
     }
 }
 
+// The scanners ask the catalogue, not the model's name, whether the card
+// searches for stations itself: the RadioTrack II alone does.
+TEST(CardCatalogue, OnlyTheRadioTrackIISeeksByItself)
+{
+    for (int m = 0; m < kModelCount; ++m)
+        EXPECT_EQ(DevCapsCatalogue()[m].SeeksByItself, m == mRadioTrackII) << DevCapsCatalogue()[m].Name.toStdString();
+}
+
 // Every catalogue step divides its bands: each grid point snaps onto itself.
 TEST(CardCatalogue, EveryGridPointOfEveryBandSnapsOntoItself)
 {

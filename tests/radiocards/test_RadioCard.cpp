@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/PortIO.h"
 #include "platform/SerialPort.h"
 #include "radiocards/RadioCard.h"

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "platform/SerialPort.h"
 #include "radiocards/CardModels.h"
 #include "platform/Mixer.h"

@@ -4,6 +4,7 @@
 
 #include "radiocards/emulated/CardEmulators.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
 #include "platform/PortTrace.h"
 #include "ScopedEnv.h"

@@ -13,6 +13,7 @@
 
 #include "model/Presets.h"
 #include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/support_FakeMixer.h"

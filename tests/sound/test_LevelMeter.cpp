@@ -282,7 +282,7 @@ TEST(LevelMeterTrace, ShortAndEmptyBlocksTakeAtLeastOneSamplePerPoint)
 TEST(LevelMeterPicture, StateAndTypeChooseThePicture)
 {
     struct Case {
-        bool locked, running;
+        bool soundCard, locked, running;
         int type;
         tMeterPicture::Kind kind;
         const char *text;
@@ -290,24 +290,30 @@ TEST(LevelMeterPicture, StateAndTypeChooseThePicture)
         bool dropsPopup;
     };
     const Case cases[] = {
-        {true, true, mtBarsContinuous, tMeterPicture::Text, "MM system locked", tMeterColour::Red, true},
-        {true, false, mtWave, tMeterPicture::Text, "MM system locked", tMeterColour::Red, true},
-        {false, false, mtWave, tMeterPicture::Text, "Recorder not started", tMeterColour::Red, true},
-        {false, true, mtInactive, tMeterPicture::Text, "Meter inactive", tMeterColour::Yellow, false},
-        {false, true, mtNoSoundCard, tMeterPicture::Text, "No sound card", tMeterColour::Red, false},
-        {false, true, mtBarsContinuous, tMeterPicture::Bars, "", tMeterColour::Yellow, false},
-        {false, true, mtBarsSegmented, tMeterPicture::Bars, "", tMeterColour::Yellow, false},
-        {false, true, mtWave, tMeterPicture::Wave, "", tMeterColour::Yellow, false},
-        {false, true, mtPoints, tMeterPicture::Points, "", tMeterColour::Yellow, false},
-        {false, true, mtBalls, tMeterPicture::Balls, "", tMeterColour::Yellow, false},
-        {false, true, mtCircles, tMeterPicture::Balls, "", tMeterColour::Yellow, false},
-        {false, true, 8, tMeterPicture::None, "", tMeterColour::Yellow, false},
-        {false, true, -1, tMeterPicture::None, "", tMeterColour::Yellow, false},
+        // Without a sound card the field says so, whatever the type stored
+        // and the recorder's flags.
+        {false, false, false, mtBarsContinuous, tMeterPicture::Text, "No sound card", tMeterColour::Red, true},
+        {false, true, true, mtWave, tMeterPicture::Text, "No sound card", tMeterColour::Red, true},
+        {false, false, true, mtInactive, tMeterPicture::Text, "No sound card", tMeterColour::Red, true},
+        {true, true, true, mtBarsContinuous, tMeterPicture::Text, "MM system locked", tMeterColour::Red, true},
+        {true, true, false, mtWave, tMeterPicture::Text, "MM system locked", tMeterColour::Red, true},
+        {true, false, false, mtWave, tMeterPicture::Text, "Recorder not started", tMeterColour::Red, true},
+        {true, false, true, mtInactive, tMeterPicture::Text, "Meter inactive", tMeterColour::Yellow, false},
+        {true, false, true, mtNoSoundCard, tMeterPicture::Text, "No sound card", tMeterColour::Red, false},
+        {true, false, true, mtBarsContinuous, tMeterPicture::Bars, "", tMeterColour::Yellow, false},
+        {true, false, true, mtBarsSegmented, tMeterPicture::Bars, "", tMeterColour::Yellow, false},
+        {true, false, true, mtWave, tMeterPicture::Wave, "", tMeterColour::Yellow, false},
+        {true, false, true, mtPoints, tMeterPicture::Points, "", tMeterColour::Yellow, false},
+        {true, false, true, mtBalls, tMeterPicture::Balls, "", tMeterColour::Yellow, false},
+        {true, false, true, mtCircles, tMeterPicture::Balls, "", tMeterColour::Yellow, false},
+        {true, false, true, 8, tMeterPicture::None, "", tMeterColour::Yellow, false},
+        {true, false, true, -1, tMeterPicture::None, "", tMeterColour::Yellow, false},
     };
     const tMeterBlock block = constantBlock(8, 0);
     for (const Case &c : cases) {
-        const tMeterPicture p = MeterPicture(c.locked, c.running, c.type, block, kFull, W, H);
+        const tMeterPicture p = MeterPicture(c.soundCard, c.locked, c.running, c.type, block, kFull, W, H);
         SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.soundCard);
         EXPECT_EQ(p.What, c.kind);
         EXPECT_EQ(p.DropsPopup, c.dropsPopup);
         if (c.kind == tMeterPicture::Text) {
@@ -315,8 +321,8 @@ TEST(LevelMeterPicture, StateAndTypeChooseThePicture)
             EXPECT_EQ(p.Message.Colour, c.colour);
         }
     }
-    EXPECT_TRUE(MeterPicture(false, true, mtBarsSegmented, block, kFull, W, H).BarPicture.Segmented);
-    EXPECT_FALSE(MeterPicture(false, true, mtCircles, block, kFull, W, H).BallPicture.Filled);
+    EXPECT_TRUE(MeterPicture(true, false, true, mtBarsSegmented, block, kFull, W, H).BarPicture.Segmented);
+    EXPECT_FALSE(MeterPicture(true, false, true, mtCircles, block, kFull, W, H).BallPicture.Filled);
 }
 
 TEST(LevelMeterPicture, FrameAndMessagePlace)

@@ -512,4 +512,37 @@ TEST(RecorderComponent, MixerInfoWithoutTheDevice)
     EXPECT_FALSE(audio.MixerSettings().GetMixerInfo(name, info));
 }
 
+// The mixer reader reads the devices of the mixer's own list, numbered as
+// the mixer numbers them: device 0 is the list's first device whatever
+// ALSA's card numbers are (here there is no card at all).
+TEST(RecorderComponent, MixerReaderReadsTheMixersDevices)
+{
+    AlsaSandbox sandbox;
+    sandbox.setConfig(AlsaSandbox::testCardType() + AlsaSandbox::testCard("kv_rec_full", "full", "rec_full") +
+                      AlsaSandbox::testCard("kv_rec_mux", "mux", "rec_mux", "Second Test Card"));
+    sandbox.setMixerDevices({QStringLiteral("kv_rec_full"), QStringLiteral("kv_rec_mux")});
+    TAudio audio(std::make_unique<FailingWaveIn>());
+    TMixerSettings &mixer = audio.MixerSettings();
+    ASSERT_TRUE(mixer.Opened());
+    QString name, info;
+    EXPECT_TRUE(mixer.GetMixerInfo(name, info));
+    EXPECT_EQ(name.toStdString(), "Kelvano Test Card");
+    EXPECT_TRUE(info.startsWith(QStringLiteral("Mixer devices present: 2. DeviceID 0 has:\r\nMaster: ")))
+        << info.toStdString();
+    // The master line with its level (20 of 0..31) and switch.
+    ASSERT_GE(mixer.Details().size(), 2u);
+    const TMixDetails &master = mixer.Details()[1];
+    EXPECT_EQ(master.Name.toStdString(), "Master");
+    EXPECT_EQ(master.Destination, 0);
+    EXPECT_EQ(master.Source, -1);
+    EXPECT_EQ(master.Left, 42281);
+    EXPECT_EQ(master.Right, 42281);
+    EXPECT_FALSE(master.Muted);
+
+    ASSERT_TRUE(mixer.OpenMixer(1));
+    EXPECT_TRUE(mixer.GetMixerInfo(name, info));
+    EXPECT_EQ(name.toStdString(), "Second Test Card");
+    EXPECT_FALSE(mixer.OpenMixer(2));
+}
+
 }  // namespace

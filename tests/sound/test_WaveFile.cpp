@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "sound/WaveBytesTestKit.h"
 #include "sound/WaveFile.h"
 #include "sound/WaveRecording.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -489,6 +492,129 @@ TEST(WaveRecording, AProgramFileThatCannotBeFinishedIsDeleted)
     EXPECT_EQ(r.program, 0);
 }
 
+// A file or a link already at the program file's name is never written
+// through or emptied: nothing starts, and the caller learns why.
+TEST(WaveRecording, AProgramFileAlreadyThereIsLeftAlone)
+{
+    Recordings r;
+    const QString file = r.dir.filePath("there.wav");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("an earlier recording");
+    f.close();
+    const QString target = r.dir.filePath("elsewhere.wav");
+    const QString dangling = r.dir.filePath("link.wav");
+    ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), dangling.toLocal8Bit().constData()), 0);
+    for (const QString &path : {file, dangling}) {
+        bool existed = false;
+        EXPECT_FALSE(r.rec.StartProgram(path, r.fmt, 3, &existed)) << path.toStdString();
+        EXPECT_TRUE(existed);
+        EXPECT_EQ(r.program, 0);
+        EXPECT_FALSE(r.rec.ProgramOpen());
+    }
+    EXPECT_EQ(readAll(file), QByteArray("an earlier recording"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    // Another failure is not taken for a file that is there.
+    bool existed = true;
+    EXPECT_FALSE(r.rec.StartProgram(r.dir.filePath("no/such/folder.wav"), r.fmt, 3, &existed));
+    EXPECT_FALSE(existed);
+}
+
+// A recording process killed with SIGKILL while it records: the file it
+// leaves is taken by a strict reader and lacks at most its last second. The
+// child records through the real recording code onto the real disk; the
+// parent kills it once it has written its blocks.
+struct KillCase {
+    const char *name;
+    bool quick;  // the quick recording, else a radio-program recording
+    int blocks;  // of 4096 bytes, 8-bit mono at 11025 Hz: 11025 bytes a second
+};
+
+class KilledRecording : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledRecording, LeavesAFileThatPlays)
+{
+    const KillCase &c = GetParam();
+    QTemporaryDir dir;
+    const tWaveFormat fmt = format(TChannels::Mono, TBPS::_8, 11025);
+    const auto b = block(4096);
+    const QString programPath = dir.filePath("prog.wav");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        std::atomic<bool> quickOn{false};
+        std::atomic<int> program{0};
+        tWaveRecording rec(quickOn, program);
+        const bool started = c.quick ? rec.StartQuick(dir.filePath("tmp"), fmt) : rec.StartProgram(programPath, fmt, 1);
+        if (!started)
+            ::_exit(1);
+        for (int i = 0; i < c.blocks; ++i)
+            rec.Record(fmt, b.data(), nullptr, b.size(), {});
+        const QByteArray name = (c.quick ? rec.QuickName() : programPath).toLocal8Bit() + '\n';
+        if (::write(ready[1], name.constData(), std::size_t(name.size())) != name.size())
+            ::_exit(1);
+        for (;;)
+            ::pause();  // killed here, the files still open
+    }
+    ::close(ready[1]);
+    QByteArray line;
+    char ch = 0;
+    while (::read(ready[0], &ch, 1) == 1 && ch != '\n')
+        line += ch;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not record";
+    const QByteArray got = readAll(QString::fromLocal8Bit(line));
+    ASSERT_EQ(got.size(), 44 + c.blocks * 4096);
+    EXPECT_EQ(strictWaveProblem(got), QString()) << strictWaveProblem(got).toStdString();
+    const int64_t told = le32(got, 40);
+    EXPECT_GT(told, 0);
+    EXPECT_LT(got.size() - 44 - told, int64_t(fmt.bytesPerSecond()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledRecording,
+                         ::testing::Values(KillCase{"quick_one_block", true, 1}, KillCase{"quick_12_blocks", true, 12},
+                                           KillCase{"program_12_blocks", false, 12},
+                                           KillCase{"program_30_blocks", false, 30}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// While the recording runs the sizes follow it a second at a time, and a
+// loop back to the start of the data says so at once.
+TEST(WaveRecording, TheSizesFollowTheRecordingASecondAtATime)
+{
+    Recordings r;
+    r.fmt = format(TChannels::Mono, TBPS::_8, 11025);
+    const QString path = r.dir.filePath("prog.wav");
+    ASSERT_TRUE(r.rec.StartProgram(path, r.fmt, 3));
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    const QString quick = r.rec.QuickName();
+    // Blocks of 8192 bytes: the first one, then each block that brings
+    // 11025 bytes or more since the last update.
+    const int told[] = {8192, 8192, 3 * 8192, 3 * 8192, 5 * 8192};
+    for (int i = 0; i < 5; ++i) {
+        r.feed();
+        for (const QString &name : {path, quick}) {
+            const QByteArray got = readAll(name);
+            EXPECT_EQ(le32(got, 40), uint32_t(told[i])) << i;
+            EXPECT_EQ(strictWaveProblem(got), QString());
+        }
+    }
+    // The quick recording loops at its 1 MB limit: its file holds its header
+    // alone, and its sizes say so.
+    r.fake.freeSpace = kOneMB;
+    r.feed({0, true});
+    const QByteArray looped = readAll(quick);
+    ASSERT_EQ(looped.size(), 44);
+    EXPECT_EQ(le32(looped, 40), 0u);
+    EXPECT_EQ(le32(looped, 4), 36u);
+}
+
 TEST(WaveRecording, AProgramFileThatCannotBeCreatedSetsNoFlag)
 {
     Recordings r;
@@ -547,6 +673,26 @@ TEST(SaveWave, AcrossFileSystemsTheFileIsCopiedWhole)
     EXPECT_FALSE(QFile::exists(s.from));
     EXPECT_EQ(readAll(s.to), s.content);
     EXPECT_EQ(s.leftovers(), 0);
+}
+
+// The temporary file is private (0600); the saved file gets the mode every
+// new file of the user gets, 0666 less the umask, moved or copied.
+TEST(SaveWave, TheSavedFileGetsTheUsualMode)
+{
+    const mode_t oldMask = ::umask(027);
+    for (bool copied : {false, true}) {
+        Save s;
+        ASSERT_EQ(::chmod(s.from.toLocal8Bit().constData(), 0600), 0);
+        if (copied)
+            s.fake.crossDeviceFrom = s.from;
+        EXPECT_EQ(SaveWaveFile(s.from, s.to, s.fake.fs), tWaveSave::Saved) << copied;
+        struct stat st {};
+        ASSERT_EQ(::stat(s.to.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << copied;
+        EXPECT_EQ(readAll(s.to), s.content);
+    }
+    ::umask(oldMask);
+    EXPECT_EQ(UsualNewFileMode(), 0666u & ~unsigned(oldMask));
 }
 
 struct SaveFailCase {

@@ -82,11 +82,9 @@ Line read(TAudioMixer &m, int dest, int line)
     return l;
 }
 
-// The level the card holds after writing `level` to a control of raw range
-// 0..max: the nearest raw step, scaled back.
-int stepped(int level, long max)
+// The level of raw value `raw` of a control of raw range 0..max.
+int levelOfRaw(long raw, long max)
 {
-    const long raw = std::lround(double(level) * max / 65535.0);
     return int(std::lround(double(raw) * 65535.0 / max));
 }
 
@@ -244,7 +242,7 @@ private slots:
         QVERIFY(l.volumeDisabled);
     }
 
-    void writesRoundTripToTheCardsSteps_data()
+    void writesReadBackAsWrittenOnTheCardsSteps_data()
     {
         QTest::addColumn<int>("dest");
         QTest::addColumn<int>("line");
@@ -259,7 +257,10 @@ private slots:
         QTest::newRow("capture 0..63") << 1 << -1 << "Capture" << false << 63L << 1 << 65534;
         QTest::newRow("line capture 0..15") << 1 << 0 << "Line" << false << 15L << 33000 << 32000;
     }
-    void writesRoundTripToTheCardsSteps()
+    // The card keeps its own steps; a level this program wrote reads back
+    // as written, through any instance, while the card holds the step it
+    // maps to. A value set by another program reads as the card's.
+    void writesReadBackAsWrittenOnTheCardsSteps()
     {
         QFETCH(int, dest);
         QFETCH(int, line);
@@ -271,16 +272,28 @@ private slots:
         useCard("full");
         TAudioMixer m;
         QVERIFY(m.SetLineVolume(dest, line, left, right, -1));
-        const Line l = read(m, dest, line);
-        QCOMPARE(l.left, stepped(left, max));
-        QCOMPARE(l.right, right == -1 ? -1 : stepped(right, max));
-        // Another handle sees the card's raw steps.
+        TAudioMixer second;
+        for (TAudioMixer *reader : {&m, &second}) {
+            const Line l = read(*reader, dest, line);
+            QCOMPARE(l.left, left);
+            QCOMPARE(l.right, right);
+        }
+        // The card itself holds the nearest raw steps.
         RawCard raw(ctl);
         QVERIFY(raw.ok);
         const AlsaMixer::Dir dir = playback ? AlsaMixer::Playback : AlsaMixer::Capture;
-        QCOMPARE(raw.volume(element, dir, 0), std::lround(left * double(max) / 65535));
+        const long rawLeft = std::lround(left * double(max) / 65535);
+        QCOMPARE(raw.volume(element, dir, 0), rawLeft);
         if (right != -1)
             QCOMPARE(raw.volume(element, dir, 1), std::lround(right * double(max) / 65535));
+        // Another program moves the control by one step.
+        const long moved = rawLeft < max ? rawLeft + 1 : rawLeft - 1;
+        QVERIFY(raw.mixer.setVolume(raw.element(element), dir, -1, moved));
+        for (TAudioMixer *reader : {&m, &second}) {
+            const Line l = read(*reader, dest, line);
+            QCOMPARE(l.left, levelOfRaw(moved, max));
+            QCOMPARE(l.right, right == -1 ? -1 : levelOfRaw(moved, max));
+        }
     }
 
     void writeLeavesWhatIsNotGiven()
@@ -410,6 +423,8 @@ private slots:
     {
         sandbox = std::make_unique<AlsaSandbox>();
         sandbox->setMixerDevices({});
+        // Nor a default device that opens.
+        sandbox->setConfig("pcm.!default { type hw card 7 device 0 }\n");
         TAudioMixer m;
         QCOMPARE(m.DeviceCount(), 0);
         QCOMPARE(m.MixerID(), -1);
@@ -421,6 +436,21 @@ private slots:
         QCOMPARE(m.lineNames(0), QStringList());
         QCOMPARE(m.waveOutDeviceCount(), 0);
         QCOMPARE(TAudioMixer::ProductName(0), QString());
+    }
+
+    // No card, but a default device that plays and records (a sound server,
+    // a device of the user's configuration): a wave device without a mixer
+    // device.
+    void defaultDeviceWithoutACard()
+    {
+        sandbox = std::make_unique<AlsaSandbox>();
+        sandbox->setMixerDevices({});
+        sandbox->setConfig("pcm.!default { type null }\n");
+        TAudioMixer m;
+        QCOMPARE(m.waveOutDeviceCount(), 1);
+        QCOMPARE(m.DeviceCount(), 0);
+        QCOMPARE(m.MixerID(), -1);
+        QVERIFY(!m.Destinations());
     }
 
     void devicesThatCannotOpenOrDoNotExist()

@@ -26,7 +26,7 @@ struct PortEvent {
 
 // A port bus with emulated cards plugged in at their base ports. Unmapped
 // reads give 0xFF (a floating ISA bus), unmapped writes go nowhere. Access is
-// always granted; wait() advances the clock (a FakeClock in tests).
+// always granted; wait() advances the clock (a virtual one).
 class EmulatedPortBus : public PortIO {
 public:
     explicit EmulatedPortBus(Clock &clock, StationTable stations = StationTable());

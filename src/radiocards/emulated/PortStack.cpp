@@ -8,8 +8,18 @@
 
 namespace {
 
+// A time of the bus's own: a wait advances it at once.
+class VirtualClock : public Clock {
+public:
+    int64_t nowMs() const override { return now_; }
+    void sleepMs(int ms) override { now_ += ms > 0 ? ms : 0; }
+
+private:
+    int64_t now_ = 0;
+};
+
 struct OwnVirtualClock {
-    FakeClock virtualClock;
+    VirtualClock virtualClock;
 };
 
 // The emulated cards answer at once, so their protocol delays need not hold
