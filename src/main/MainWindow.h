@@ -1143,6 +1143,8 @@ public:
     void PublishFrequency(double Frequency, tBand Band);
     void PublishFrequency(double Frequency);  // in the card's band
     void PublishBand(tBand Band);
+    // The Frequency and Band items of a station just tuned.
+    void PublishStation(double Frequency, tBand Band);
     void PublishStereo(bool On);
     void PublishPreset(int Preset);
     void BuildPresetsListItem();
@@ -1285,6 +1287,10 @@ private:
     void setBandButtons(tBand Band);
     // The frequency slider on the card's frequency, with its hint.
     void showSliderFrequency();
+    // The panel after a tune on Band: band buttons, slider, signal label
+    // (read only when ReadSignal; its status is returned, else 0), range
+    // controls and digits, the station labels cleared.
+    int showTunedStation(tBand Band, bool ReadSignal);
     void setMemoryItemsEnabled();
     // The step unit and limits of a band on this card.
     double stepUnit(tBand Band) const;

@@ -430,8 +430,7 @@ void tdMain::PublishStartTexts()
     PublishFramePos();
     PublishHideMenu(Settings.MenuHidden);
     PublishHideForm(FormHidden);
-    PublishFrequency(card_->Frequency(), card_->Band());
-    PublishBand(card_->Band());
+    PublishStation(card_->Frequency(), card_->Band());
     PublishPreset(Settings.CurrentPreset);
     PublishOnTop(Settings.AlwaysOnTop);
     publishColourItems();

@@ -117,18 +117,10 @@ void tdMain::tunePreset(int n, bool Tune)
     if (Tune) {
         card_->Tune(p.Stereo, p.Band, f);
         applyStereoChoice(p.Stereo);
-        PublishFrequency(f, p.Band);
-        PublishBand(p.Band);
+        PublishStation(f, p.Band);
     }
-    setBandButtons(p.Band);
-    showSliderFrequency();
     // Without tuning there is no new signal to read.
-    if (Tune)
-        ShowTunedState();
-    UpdateRangeControls();
-    ShowFrequencyDigits();
-    Station->setText(QString());
-    StationNum->setText(QStringLiteral("??"));
+    showTunedStation(p.Band, Tune);
     setMemoryItemsEnabled();
 }
 

@@ -23,6 +23,12 @@ void tdMain::PublishBand(tBand Band)
         dde_->SetItemText(DdeItemName(tDdeItem::Band), QStringLiteral("FM"));
 }
 
+void tdMain::PublishStation(double Frequency, tBand Band)
+{
+    PublishFrequency(Frequency, Band);
+    PublishBand(Band);
+}
+
 void tdMain::PublishStereo(bool On)
 {
     dde_->SetItemText(DdeItemName(tDdeItem::Stereo), On ? QStringLiteral("ON") : QStringLiteral("OFF"));

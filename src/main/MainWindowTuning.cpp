@@ -53,8 +53,7 @@ int tdMain::TuneTo(tBand Band, bool SkipPresetMatch, double Frequency)
     if (Frequency > 0) {
         f = SnapFrequency(Frequency, stepUnit(Band), bandMin(Band), bandMax(Band));
         card.Tune(StereoOn, Band, f);
-        PublishFrequency(f, Band);
-        PublishBand(Band);
+        PublishStation(f, Band);
     } else {
         card.SetBand(Band);
         f = SnapFrequency(card.Frequency(), stepUnit(Band), bandMin(Band), bandMax(Band));
@@ -74,22 +73,29 @@ int tdMain::TuneTo(tBand Band, bool SkipPresetMatch, double Frequency)
             }
         }
     }
-    setBandButtons(Band);
-    showSliderFrequency();
     // The signal is read after the presets were selected, so the label
     // shows the final tuning; while the slider is dragged
-    // (SkipPresetMatch) nothing is read.
+    // (SkipPresetMatch) nothing is read. The station labels are cleared
+    // there; the match refresh puts back the name of a stored preset on
+    // this frequency.
+    const int shown = showTunedStation(Band, !SkipPresetMatch);
     if (!SkipPresetMatch)
-        status = ShowTunedState();
-    UpdateRangeControls();
-    ShowFrequencyDigits();
-    // The station labels are cleared here; the match refresh puts back the
-    // name of a stored preset on this frequency.
-    Station->setText(QString());
-    StationNum->setText(QStringLiteral("??"));
+        status = shown;
     RefreshPresetMatch();
     // Memory is offered only for a station not stored yet.
     setMemoryItemsEnabled();
+    return status;
+}
+
+int tdMain::showTunedStation(tBand Band, bool ReadSignal)
+{
+    setBandButtons(Band);
+    showSliderFrequency();
+    const int status = ReadSignal ? ShowTunedState() : 0;
+    UpdateRangeControls();
+    ShowFrequencyDigits();
+    Station->setText(QString());
+    StationNum->setText(QStringLiteral("??"));
     return status;
 }
 
