@@ -347,19 +347,7 @@ void tdMain::KelvanoExecuteMacro(const QStringList &Lines)
     if (!remote_ || remote_->QuitRequested())
         return;
     tMainRemote::tHandlerScope scope(*remote_);
-    // A macro that arrived while a dialog was open waited until the handler
-    // that opened it had returned; it runs as it would have then: its lines
-    // do nothing, refused lines are still reported.
-    const bool busyBefore = Busy;
-    if (remote_->Conv().callArrivedBusy())
-        Busy = true;
-    try {
-        remote_->Errors().ExecuteMacro(Lines, remote_->Interpreter());
-    } catch (...) {
-        Busy = busyBefore;
-        throw;
-    }
-    Busy = busyBefore;
+    remote_->Errors().ExecuteMacro(Lines, remote_->Interpreter());
 }
 
 void tdMain::ExecuteCommand(const QString &Text, QString &ErrorText)
