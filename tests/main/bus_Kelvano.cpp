@@ -2,6 +2,7 @@
 // under dbus-run-session). The clients use bus connections of their own on
 // worker threads, as other programs would; the window serves on the main
 // thread's event loop.
+#include <QLabel>
 #include <QScopeGuard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -132,6 +133,7 @@ private slots:
     void floodDuringAScan();
     void vanishedSerialRadioAnswersWithOurError();
     void callsDuringAWarningAnsweredAtOnce();
+    void longMacroLetsRequestsThrough();
     void offRepliesThenQuits();
     void programServesTheBus();
     void programAnswersWhileItsWarningIsOpen();
@@ -491,6 +493,50 @@ void bus_Kelvano::callsDuringAWarningAnsweredAtOnce()
     QCOMPARE(r->item(QStringLiteral("Frequency")), QStringLiteral("fm100"));
     QCOMPARE(r->conv().waitingCalls(), 0);
     QVERIFY(!r->w->Busy);
+}
+
+void bus_Kelvano::longMacroLetsRequestsThrough()
+{
+    // One Execute of many lines. A second client's requests are answered
+    // while it runs: they read the volume its first lines set, not only the
+    // one of its last line. The "DDE" label shows once for the whole macro
+    // and is hidden after it.
+    auto r = startRig();
+    QVERIFY(r);
+    QString error;
+    r->w->ExecuteCommand(QStringLiteral("VOLUME:40"), error);
+    const QString firstLines = r->item(QStringLiteral("Volume"));
+    r->w->ExecuteCommand(QStringLiteral("VOLUME:90"), error);
+    const QString lastLine = r->item(QStringLiteral("Volume"));
+    QVERIFY(firstLines != lastLine);
+    r->w->Settings.DDEActivityOn = true;
+    r->w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r->w.get()));
+    auto *label = part<QLabel>(*r->w, "DDEActivity");
+    EventCounter shows(label, QEvent::Show);
+    QString macro;
+    for (int i = 0; i < 200000; ++i)
+        macro += QStringLiteral("VOLUME:40\n");
+    macro += QStringLiteral("VOLUME:90");
+    std::atomic<bool> executeDone{false};
+    QStringList seen;
+    QDBusMessage reply;
+    QVERIFY(runClient([&] {
+        std::thread reader([&] {
+            Client c(QStringLiteral("reader"), busName_);
+            while (!executeDone)
+                seen << c.request(QStringLiteral("Volume"));
+        });
+        Client c(QStringLiteral("macro"), busName_);
+        reply = c.call(QStringLiteral("Execute"), {macro}, 120000);
+        executeDone = true;
+        reader.join();
+    }, 180000));
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QVERIFY2(seen.contains(firstLines), qPrintable(seen.mid(0, 20).join(QLatin1Char(' '))));
+    QCOMPARE(r->item(QStringLiteral("Volume")), lastLine);
+    QVERIFY(label->isHidden());
+    QCOMPARE(shows.count, 1);
 }
 
 void bus_Kelvano::offRepliesThenQuits()
