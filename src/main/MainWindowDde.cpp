@@ -169,26 +169,26 @@ bool tMainRemote::GetDDEWarnings() const { return w_.Settings.DDEWarnings; }
 void tMainRemote::SetDDEActivityVisible(bool Visible)
 {
     QLabel *label = w_.DDEActivityLabel();
-    if (!label)
+    // Already so (a macro shows it for each of its lines): nothing to do.
+    if (!label || label->isHidden() != Visible)
         return;
     label->setVisible(Visible);
     // Shown, it is drawn at once, before the command runs and maybe blocks
-    // (a card's delays, the lines of a macro): only the label's own place
-    // is painted, and no other event is handled here. Hidden, it goes with
-    // the command's other changes in the one paint pass after the handler
-    // returns, or when the next line of a macro shows it again.
+    // (a card's delays, a long macro): only the label's own place is
+    // painted, and no other event is handled here. Hidden, it goes with the
+    // command's other changes in the one paint pass after the handler
+    // returns.
     if (Visible)
         label->repaint();
-    // Painting the label leaves a deferred update of it behind. It is already
-    // drawn; left in place, these would pile up over the lines of a long
-    // macro (which never returns to the event loop) and make every further
-    // posted event slower.
+    // Painting the label leaves a deferred update of it behind; it is already
+    // drawn.
     QCoreApplication::removePostedEvents(label, QEvent::UpdateLater);
 }
 
 void tMainRemote::SetDdeItemText(const QString &Item, const QString &Text) { items_.SetItemText(Item, Text); }
 QWidget *tMainRemote::DialogOwner() const { return &w_; }
 bool tMainRemote::GetQuitting() const { return quitRequested_ || w_.quitting(); }
+void tMainRemote::TakeWaitingCalls() { conv_.takeWaitingCalls(); }
 
 // ---- tMacroHost: state ----
 
@@ -331,19 +331,7 @@ void tdMain::KelvanoExecuteMacro(const QStringList &Lines)
     if (!remote_ || remote_->QuitRequested())
         return;
     tMainRemote::tHandlerScope scope(*remote_);
-    // A macro that arrived while a dialog was open waited until the handler
-    // that opened it had returned; it runs as it would have then: its lines
-    // do nothing, refused lines are still reported.
-    const bool busyBefore = Busy;
-    if (remote_->Conv().callArrivedBusy())
-        Busy = true;
-    try {
-        remote_->Errors().ExecuteMacro(Lines, remote_->Interpreter());
-    } catch (...) {
-        Busy = busyBefore;
-        throw;
-    }
-    Busy = busyBefore;
+    remote_->Errors().ExecuteMacro(Lines, remote_->Interpreter());
 }
 
 void tdMain::ExecuteCommand(const QString &Text, QString &ErrorText)

@@ -97,6 +97,7 @@ public:
     void SetDdeItemText(const QString &Item, const QString &Text) override;
     QWidget *DialogOwner() const override;
     bool GetQuitting() const override;
+    void TakeWaitingCalls() override;
 
     // ---- tMacroHost ----
     TRadioCard &RadioCard() const override;

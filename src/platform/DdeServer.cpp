@@ -6,6 +6,7 @@
 #include <QDBusError>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -149,6 +150,14 @@ DdeServerConv::DdeServerConv(const QString &service, const QString &topic, QObje
     : QObject(parent), service_(service), topic_(topic)
 {
     busObject_ = new DdeBusObject(this);
+    dialogWatch_ = new QTimer(this);
+    dialogWatch_->setInterval(20);
+    connect(dialogWatch_, &QTimer::timeout, this, [this] {
+        if (queue_.empty())
+            dialogWatch_->stop();
+        else if (isBusy())
+            answerWaitingWhileBusy();
+    });
 }
 
 DdeServerConv::~DdeServerConv()
@@ -156,18 +165,12 @@ DdeServerConv::~DdeServerConv()
     stop();
 }
 
-// Counts a running handler and keeps the Busy state its call found; once the
-// handler has returned, a waiting call may run.
+// Counts a running handler; once it has returned, a waiting call may run.
 class DdeServerConv::HandlerScope {
 public:
-    HandlerScope(DdeServerConv &conv, bool busy) : conv_(conv), savedBusy_(conv.arrivedBusy_)
-    {
-        ++conv_.depth_;
-        conv_.arrivedBusy_ = busy;
-    }
+    explicit HandlerScope(DdeServerConv &conv) : conv_(conv) { ++conv_.depth_; }
     ~HandlerScope()
     {
-        conv_.arrivedBusy_ = savedBusy_;
         --conv_.depth_;
         conv_.scheduleQueue();
     }
@@ -176,7 +179,6 @@ public:
 
 private:
     DdeServerConv &conv_;
-    bool savedBusy_;
 };
 
 DdeServerConv::NestedCalls::NestedCalls(DdeServerConv &Conv) : conv_(Conv)
@@ -244,7 +246,7 @@ bool DdeServerConv::pokeAs(const QString &itemName, const QString &text, bool bu
     // A copy, so a handler may replace the item's handler while it runs.
     const std::function<void(DdeServerItem *)> handler = it->onPokeData_;
     if (handler) {
-        HandlerScope scope(*this, busy);
+        HandlerScope scope(*this);
         handler(it);
     }
     return true;
@@ -252,17 +254,27 @@ bool DdeServerConv::pokeAs(const QString &itemName, const QString &text, bool bu
 
 void DdeServerConv::executeAs(const QString &macro, bool busy)
 {
+    // While busy the macro's lines would do nothing.
+    if (busy)
+        return;
     const QStringList lines = ddeSplitLines(macro);
     const std::function<void(const QStringList &)> handler = onExecuteMacro_;
     if (handler) {
-        HandlerScope scope(*this, busy);
+        HandlerScope scope(*this);
         handler(lines);
     }
 }
 
 void DdeServerConv::arrived(const QDBusConnection &connection, const QDBusMessage &message)
 {
-    Call call{connection, message, isBusy()};
+    Call call{connection, message};
+    if (isBusy()) {
+        // A dialog is open: the call is answered now, after the ones that
+        // still wait, so each client's answers keep their order.
+        answerWaitingWhileBusy();
+        answer(call, true);
+        return;
+    }
     const QString sender = message.service();
     // A Request only waits behind its own client's calls; pokes and macros
     // wait for the running handler and for every call that came before.
@@ -270,15 +282,24 @@ void DdeServerConv::arrived(const QDBusConnection &connection, const QDBusMessag
                           ? queuedBySender_.value(sender) > 0
                           : !queue_.empty() || !roomForHandler();
     if (!wait) {
-        answer(call);
+        answer(call, false);
         return;
     }
     queue_.push_back(std::move(call));
     ++queuedBySender_[sender];
     scheduleQueue();
+    if (!dialogWatch_->isActive())
+        dialogWatch_->start();
 }
 
-void DdeServerConv::answer(const Call &call)
+void DdeServerConv::takeWaitingCalls()
+{
+    // The bus hands each call to the object as an event of its own.
+    if (running_)
+        QCoreApplication::sendPostedEvents(busObject_, 0);
+}
+
+void DdeServerConv::answer(const Call &call, bool busy)
 {
     const QDBusMessage &m = call.message;
     const QList<QVariant> args = m.arguments();
@@ -306,9 +327,9 @@ void DdeServerConv::answer(const Call &call)
             const std::optional<QString> text = request(first);
             reply = text ? m.createReply(*text) : unknownItem();
         } else if (m.member() == QLatin1String("Poke")) {
-            reply = pokeAs(first, args.value(1).toString(), call.arrivedBusy) ? m.createReply() : unknownItem();
+            reply = pokeAs(first, args.value(1).toString(), busy) ? m.createReply() : unknownItem();
         } else {
-            executeAs(first, call.arrivedBusy);
+            executeAs(first, busy);
             reply = m.createReply();
         }
     } catch (const std::exception &e) {
@@ -333,13 +354,27 @@ void DdeServerConv::runQueue()
     queueScheduled_ = false;
     if (queue_.empty() || !roomForHandler())
         return;
-    const Call call = std::move(queue_.front());
+    const Call call = takeFirstWaiting();
+    answer(call, isBusy());
+    scheduleQueue();
+}
+
+void DdeServerConv::answerWaitingWhileBusy()
+{
+    while (!queue_.empty() && isBusy()) {
+        const Call call = takeFirstWaiting();
+        answer(call, true);
+    }
+}
+
+DdeServerConv::Call DdeServerConv::takeFirstWaiting()
+{
+    Call call = std::move(queue_.front());
     queue_.pop_front();
     const QString sender = call.message.service();
     if (--queuedBySender_[sender] <= 0)
         queuedBySender_.remove(sender);
-    answer(call);
-    scheduleQueue();
+    return call;
 }
 
 void DdeServerConv::dropQueue()
@@ -347,6 +382,7 @@ void DdeServerConv::dropQueue()
     std::deque<Call> waiting;
     waiting.swap(queue_);
     queuedBySender_.clear();
+    dialogWatch_->stop();
     for (const Call &call : waiting) {
         if (call.message.isReplyRequired())
             call.connection.send(call.message.createErrorReply(QString::fromLatin1(kDdeFailedError),

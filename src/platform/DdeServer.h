@@ -25,21 +25,27 @@
 // directly.
 //
 // Order of the calls: a poke or macro handler always runs to its end before
-// the next one starts. A call that arrives while a handler runs (a handler
-// that shows a modal dialog keeps the event loop going) waits in a queue and
-// is carried out and answered afterwards, in order of arrival, from the
-// event loop; so a client that sends without waiting for each reply cannot
-// make handlers nest. A Request changes nothing and is answered at once,
-// unless earlier calls of the same client still wait (its answer then comes
-// after theirs). A handler that must let calls run while it works (a scan)
-// opens a NestedCalls: they then run inside it, one level deep, never
+// the next one starts. A call that arrives while a handler runs waits in a
+// queue and is carried out and answered afterwards, in order of arrival,
+// from the event loop; so a client that sends without waiting for each reply
+// cannot make handlers nest. A Request changes nothing and is answered at
+// once, unless earlier calls of the same client still wait (its answer then
+// comes after theirs). A handler that must let calls run while it works (a
+// scan) opens a NestedCalls: they then run inside it, one level deep, never
 // deeper.
+//
+// Nothing waits for a dialog. While Busy is set (a modal dialog of the
+// program is open) every call is answered at once, and so is every call that
+// was still waiting when the dialog opened: a poke only stores its text in
+// the item, a macro is dropped without reaching its handler, a request reads
+// as always. No handler runs inside the dialog.
 //
 // A handler that raises does not take the conversation down: the caller gets
 // the error org.kelvano.dde.Error.Failed with the exception's text, the
 // program's own handling runs (OnHandlerFailure), and the next call works.
 
 class DdeServerConv;
+class QTimer;
 
 // Bus naming helpers.
 // Every character outside [A-Za-z0-9_] becomes "_" (one "_" per character,
@@ -120,19 +126,15 @@ public:
     DdeServerItem *item(const QString &name) const;
     QList<DdeServerItem *> items() const { return items_; }
 
-    // Runs for every Execute with the macro's lines. It is called also while
-    // busy: the handler decides what to drop (callArrivedBusy tells).
+    // Runs for every Execute with the macro's lines, never while busy.
     void SetOnExecuteMacro(std::function<void(const QStringList &lines)> Handler)
     {
         onExecuteMacro_ = std::move(Handler);
     }
-    // While this returns true, pokes only store their text (no OnPokeData).
+    // While this returns true, pokes only store their text (no OnPokeData)
+    // and macros are dropped.
     void SetBusy(std::function<bool()> Busy) { busy_ = std::move(Busy); }
     bool isBusy() const { return busy_ && busy_(); }
-    // Whether Busy was set when the call being handled arrived. A call that
-    // waited in the queue is carried out as it would have been then: a poke
-    // only stores its text, a macro is told so through this.
-    bool callArrivedBusy() const { return arrivedBusy_; }
     // Runs inside the catch block when a poke or macro handler of a bus call
     // raised (std::current_exception() is the failure), before the caller is
     // answered with kDdeFailedError.
@@ -142,6 +144,11 @@ public:
     bool isHandling() const { return depth_ > 0; }
     // Bus calls waiting for the running handler to return.
     int waitingCalls() const { return int(queue_.size()); }
+    // For a handler that works long without returning to the event loop (a
+    // long macro): takes in the bus calls that have come meanwhile, and
+    // nothing else (no timer, input or paint event is handled). Requests are
+    // answered at once; pokes and macros wait for the handler as usual.
+    void takeWaitingCalls();
 
     // Opened by a handler that keeps the event loop running while it works
     // (a scan): while it lives, calls that arrive run at once inside that
@@ -184,19 +191,22 @@ private:
     void notifyChanged(DdeServerItem *item);
 
     class HandlerScope;
-    // One call from the bus, with Busy as it was on arrival.
+    // One call from the bus.
     struct Call {
         QDBusConnection connection;
         QDBusMessage message;
-        bool arrivedBusy = false;
     };
     // A call from the bus: carried out now, or queued (see the class notes).
     void arrived(const QDBusConnection &connection, const QDBusMessage &message);
-    // Carries a call out and sends its answer.
-    void answer(const Call &call);
-    // The poke and macro transactions with Busy as the call found it.
+    // Carries a call out and sends its answer; busy: under the busy rule.
+    void answer(const Call &call, bool busy);
+    // The poke and macro transactions, under the busy rule or not.
     bool pokeAs(const QString &itemName, const QString &text, bool busy);
     void executeAs(const QString &macro, bool busy);
+    // While a dialog is open: answers every waiting call, in order, under
+    // the busy rule.
+    void answerWaitingWhileBusy();
+    Call takeFirstWaiting();
     bool roomForHandler() const { return depth_ < allowedDepth_; }
     // Runs the first waiting call when a handler may run, one per pass of the
     // event loop.
@@ -219,8 +229,10 @@ private:
 
     int depth_ = 0;          // handlers running, one inside another
     int allowedDepth_ = 1;   // 2 while the outermost handler lets calls in
-    bool arrivedBusy_ = false;
     std::deque<Call> queue_;
+    // Runs while calls wait: a dialog that opens meanwhile (its modal loop
+    // runs the timer) gets them answered.
+    QTimer *dialogWatch_ = nullptr;
     QHash<QString, int> queuedBySender_;
     bool queueScheduled_ = false;
 };

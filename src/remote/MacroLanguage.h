@@ -112,6 +112,10 @@ public:
     virtual QWidget *DialogOwner() const = 0;
     // The program end has begun (OFF ran): no further remote command runs.
     virtual bool GetQuitting() const = 0;
+    // Called now and then while a long macro runs: other clients' calls that
+    // have come in meanwhile are taken in (requests answered at once), and
+    // nothing else is handled.
+    virtual void TakeWaitingCalls() {}
 };
 
 // Everything the macro commands read or change in the main window. Methods

@@ -1,5 +1,7 @@
 #include "remote/Warning.h"
 
+#include <QElapsedTimer>
+
 tBadCommandPolicy BadCommandPolicy(uint8_t Setting)
 {
     if (Setting == bpPurge)
@@ -82,9 +84,54 @@ void tRemoteErrors::ReportCommandLineError(const QString &Message, const QString
         report(commandLineAnswer_, "CMD", "There was an error executing the command line", Command, Message, true);
 }
 
+namespace {
+
+// The "DDE" label over one macro: shown for each command that is carried
+// out, hidden only when the macro ends, however it ends. Between two lines
+// of a macro nothing is drawn (no event is handled there; a warning dialog
+// opens while the label shows either way), so hiding it after each line
+// would look the same, and each hide and show leaves events posted for the
+// window that pile up until the macro ends. Showing it again costs nothing
+// while it shows, and brings it back when a call taken in during a line (a
+// scan's) has hidden it.
+class tMacroActivity {
+public:
+    explicit tMacroActivity(tRemoteErrors &Errors) : errors_(Errors) {}
+    ~tMacroActivity()
+    {
+        if (shown_)
+            errors_.HideDDEActivity();
+    }
+    tMacroActivity(const tMacroActivity &) = delete;
+    tMacroActivity &operator=(const tMacroActivity &) = delete;
+
+    void Show()
+    {
+        errors_.ShowDDEActivity();
+        shown_ = true;
+    }
+
+private:
+    tRemoteErrors &errors_;
+    bool shown_ = false;
+};
+
+// How long a macro may run before the calls that came in meanwhile are
+// taken in (requests answered, the rest put in line).
+constexpr qint64 kTakeCallsEveryMs = 20;
+
+}  // namespace
+
 void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &Interpreter)
 {
+    tMacroActivity activity(*this);
+    QElapsedTimer sinceCallsTaken;
+    sinceCallsTaken.start();
     for (const QString &line : Lines) {
+        if (sinceCallsTaken.elapsed() >= kTakeCallsEveryMs) {
+            host_.TakeWaitingCalls();
+            sinceCallsTaken.restart();
+        }
         const QString normal = line.trimmed().toUpper();
         // A blank line is no command: nothing to run, show or report.
         if (normal.isEmpty())
@@ -94,41 +141,28 @@ void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &In
             if (policy == bpPurge)
                 return;
             if (policy == bpWarning) {
-                ShowDDEActivity();
+                activity.Show();
                 ReportMacroError(ErrMsg::NotAllowedInMacros, line);
-                HideDDEActivity();
                 if (macroAnswer_ == wrStop)
                     return;
             }
             continue;
         }
 
-        ShowDDEActivity();
+        activity.Show();
         QString error;
-        try {
-            Interpreter.ExecuteCommand(line, error);
-        } catch (...) {
-            HideDDEActivity();
-            throw;
-        }
-        if (host_.GetQuitting()) {
-            // OFF: the settings are being written; the rest would be lost.
-            HideDDEActivity();
+        Interpreter.ExecuteCommand(line, error);
+        // OFF: the settings are being written; the rest would be lost.
+        if (host_.GetQuitting())
             return;
-        }
-        if (error.isEmpty()) {
-            HideDDEActivity();
+        if (error.isEmpty())
             continue;
-        }
         if (policy == bpWarning) {
             ReportMacroError(error, line);
-            HideDDEActivity();
             if (macroAnswer_ == wrStop)
                 return;
-        } else {
-            HideDDEActivity();
-            if (policy == bpPurge)
-                return;
+        } else if (policy == bpPurge) {
+            return;
         }
     }
 }

@@ -55,6 +55,10 @@ public:
 
     // Runs the lines of a DDE macro (KelvanoExecuteMacro): CONFIGURE and WAIT
     // lines are refused, the others executed; failures follow BadDDEMacro.
+    // The "DDE" label shows from the first command carried out to the end of
+    // the macro. Now and then the calls that came in meanwhile are taken in
+    // (TakeWaitingCalls), so other clients' requests are answered while a
+    // long macro runs.
     void ExecuteMacro(const QStringList &Lines, tMacroInterpreter &Interpreter);
 
     // Answer memories (0 at start), and the last poked text, trimmed and

@@ -14,6 +14,29 @@
 #include "main/MainWindowDde.h"
 #include "remote/Warning.h"
 
+// Counts the events of one kind that reach a widget, and whether it was
+// visible at each.
+class EventCounter : public QObject {
+public:
+    EventCounter(QWidget *Target, QEvent::Type Type) : target_(Target), type_(Type) { Target->installEventFilter(this); }
+    int count = 0;
+    bool allVisible = true;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == type_) {
+            ++count;
+            allVisible = allVisible && target_->isVisible();
+        }
+        return false;
+    }
+
+private:
+    QWidget *target_;
+    QEvent::Type type_;
+};
+
 // A main window whose program end only counts.
 class TestMain : public tdMain {
 public:

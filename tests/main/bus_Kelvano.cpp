@@ -2,6 +2,7 @@
 // under dbus-run-session). The clients use bus connections of their own on
 // worker threads, as other programs would; the window serves on the main
 // thread's event loop.
+#include <QLabel>
 #include <QScopeGuard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -131,9 +132,11 @@ private slots:
     void floodFromSeveralClients();
     void floodDuringAScan();
     void vanishedSerialRadioAnswersWithOurError();
-    void callDuringAWarningWaitsForIt();
+    void callsDuringAWarningAnsweredAtOnce();
+    void longMacroLetsRequestsThrough();
     void offRepliesThenQuits();
     void programServesTheBus();
+    void programAnswersWhileItsWarningIsOpen();
     void programEndsDuringAScan();
     void programSurvivesAPipelinedFlood();
 };
@@ -442,51 +445,98 @@ void bus_Kelvano::vanishedSerialRadioAnswersWithOurError()
     QVERIFY(QDBusConnection::sessionBus().objectRegisteredAt(kPath));
 }
 
-void bus_Kelvano::callDuringAWarningWaitsForIt()
+void bus_Kelvano::callsDuringAWarningAnsweredAtOnce()
 {
-    // A bad poke opens the warning; meanwhile a Mute poke and a request come
-    // from other clients. The request is answered at once; the poke is not
-    // carried out inside the dialog: it waits, and then, having come while a
-    // dialog was open, is ignored as the busy rule says.
+    // With DDEWarnings on, a poke of XYZ into Band opens the warning. While
+    // it is open a second client's poke of Frequency, a macro and requests
+    // are each answered within a second. The poke and the macro act as the
+    // busy rule says (the item keeps the poked text, the macro does
+    // nothing, its refused line opens no second warning) and no handler runs
+    // inside the dialog.
     auto r = startRig();
     QVERIFY(r);
     r->w->Settings.DDEWarnings = true;
-    std::atomic<bool> dialogOpen{false};
-    std::atomic<bool> muteAnsweredInside{false};
-    bool muteWaited = false;
+    r->w->Settings.BadDDEMacro = bpWarning;
+    QDBusMessage poke, macro;
+    QString frequencyInside, bandInside;
+    bool tunedInside = true;
     bool mutedInside = true;
-    QString readInside;
-    std::thread muteClient;
     r->prompt.whileShown = [&] {
-        dialogOpen = true;
-        muteClient = std::thread([&] {
-            Client c(QStringLiteral("mute"), busName_);
-            c.poke(QStringLiteral("Mute"), QStringLiteral("ON"));
-            muteAnsweredInside = dialogOpen.load();
-        });
-        muteWaited = QTest::qWaitFor([&] { return r->conv().waitingCalls() == 1; }, 20000);
         runClient([&] {
-            Client c(QStringLiteral("reader"), busName_);
-            readInside = c.request(QStringLiteral("Band"));
+            Client c(QStringLiteral("second"), busName_);
+            poke = c.call(QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm100")}, 1000);
+            macro = c.call(QStringLiteral("Execute"), {QStringLiteral("MUTE:ON\nWAIT:5")}, 1000);
+            frequencyInside = c.request(QStringLiteral("Frequency"));
+            bandInside = c.request(QStringLiteral("Band"));
         });
+        tunedInside = !near(r->card->Frequency(), 98.0);
         mutedInside = r->w->MuteOn;
-        dialogOpen = false;
     };
     QDBusMessage bad;
     QVERIFY(runClient([&] {
         Client c(QStringLiteral("bad"), busName_);
         bad = c.call(QStringLiteral("Poke"), {QStringLiteral("Band"), QStringLiteral("XYZ")});
     }));
-    QVERIFY(runClient([&] { muteClient.join(); }));
     QCOMPARE(bad.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(r->prompt.shown.size(), 1);
-    QVERIFY(muteWaited);
+    QCOMPARE(r->prompt.shown[0].ErrMsg, QStringLiteral("Unknown band (must be FM or AM)"));
+    QCOMPARE(poke.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(macro.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(frequencyInside, QStringLiteral("fm100"));
+    QCOMPARE(bandInside, QStringLiteral("Unknown band (must be FM or AM)"));
+    QVERIFY(!tunedInside);
     QVERIFY(!mutedInside);
-    QVERIFY(!muteAnsweredInside);
-    QCOMPARE(readInside, QStringLiteral("Unknown band (must be FM or AM)"));
+    // Nothing was left to run once the dialog closed.
+    QCoreApplication::processEvents();
+    QVERIFY(near(r->card->Frequency(), 98.0));
     QVERIFY(!r->w->MuteOn);
-    QCOMPARE(r->item(QStringLiteral("Mute")), QStringLiteral("ON"));
+    QCOMPARE(r->item(QStringLiteral("Frequency")), QStringLiteral("fm100"));
+    QCOMPARE(r->conv().waitingCalls(), 0);
     QVERIFY(!r->w->Busy);
+}
+
+void bus_Kelvano::longMacroLetsRequestsThrough()
+{
+    // One Execute of many lines. A second client's requests are answered
+    // while it runs: they read the volume its first lines set, not only the
+    // one of its last line. The "DDE" label shows once for the whole macro
+    // and is hidden after it.
+    auto r = startRig();
+    QVERIFY(r);
+    QString error;
+    r->w->ExecuteCommand(QStringLiteral("VOLUME:40"), error);
+    const QString firstLines = r->item(QStringLiteral("Volume"));
+    r->w->ExecuteCommand(QStringLiteral("VOLUME:90"), error);
+    const QString lastLine = r->item(QStringLiteral("Volume"));
+    QVERIFY(firstLines != lastLine);
+    r->w->Settings.DDEActivityOn = true;
+    r->w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r->w.get()));
+    auto *label = part<QLabel>(*r->w, "DDEActivity");
+    EventCounter shows(label, QEvent::Show);
+    QString macro;
+    for (int i = 0; i < 200000; ++i)
+        macro += QStringLiteral("VOLUME:40\n");
+    macro += QStringLiteral("VOLUME:90");
+    std::atomic<bool> executeDone{false};
+    QStringList seen;
+    QDBusMessage reply;
+    QVERIFY(runClient([&] {
+        std::thread reader([&] {
+            Client c(QStringLiteral("reader"), busName_);
+            while (!executeDone)
+                seen << c.request(QStringLiteral("Volume"));
+        });
+        Client c(QStringLiteral("macro"), busName_);
+        reply = c.call(QStringLiteral("Execute"), {macro}, 120000);
+        executeDone = true;
+        reader.join();
+    }, 180000));
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QVERIFY2(seen.contains(firstLines), qPrintable(seen.mid(0, 20).join(QLatin1Char(' '))));
+    QCOMPARE(r->item(QStringLiteral("Volume")), lastLine);
+    QVERIFY(label->isHidden());
+    QCOMPARE(shows.count, 1);
 }
 
 void bus_Kelvano::offRepliesThenQuits()
@@ -505,17 +555,40 @@ void bus_Kelvano::offRepliesThenQuits()
 
 // A settings file with the card set up, so that the program starts without
 // its first-run settings dialog.
-static bool writeConfiguredCard(const QString &home)
+static bool writeConfiguredCard(const QString &home, const QByteArray &more = QByteArray())
 {
     QFile f(home + QStringLiteral("/Kelvano.ini"));
-    return f.open(QIODevice::WriteOnly) && f.write("[Configuration]\r\nHardware=1\r\nPort=1\r\n") > 0;
+    return f.open(QIODevice::WriteOnly) && f.write("[Configuration]\r\nHardware=1\r\nPort=1\r\n" + more) > 0;
+}
+
+// The built program beside the tests.
+static QString builtProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano"); }
+
+// The built program's environment: the emulated card bus, offscreen, its
+// files and its single-instance lock in Home.
+static QProcessEnvironment programEnvironment(const QString &Home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
+    env.insert(QStringLiteral("KELVANO_HOME"), Home);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// A call to the built program's conversation.
+static QDBusMessage programCall(const QString &Method, const QVariantList &Args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.kelvano.dde.kelvano"), kPath, kIface, Method);
+    m.setArguments(Args);
+    return m;
 }
 
 // The built program, started as a user would, poked with dbus-send and
 // ended by a poke of Off.
 void bus_Kelvano::programServesTheBus()
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano");
+    const QString program = builtProgram();
     if (!QFileInfo(program).isExecutable())
         QSKIP("the program is not built");
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty())
@@ -523,11 +596,7 @@ void bus_Kelvano::programServesTheBus()
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QVERIFY(writeConfiguredCard(home.path()));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
-    env.insert(QStringLiteral("KELVANO_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());  // a single-instance lock of its own
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = programEnvironment(home.path());
     QProcess kelvano;
     kelvano.setProcessEnvironment(env);
     kelvano.start(program, {QStringLiteral("\\VOLUME:50"), QStringLiteral("\\MUTE:ON")});
@@ -559,49 +628,85 @@ void bus_Kelvano::programServesTheBus()
     QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Kelvano.ini"))));
 }
 
+// The built program with warnings on bad pokes: a poke of XYZ into Band
+// opens the real warning dialog, which stays open (nobody answers it).
+// Meanwhile another client's poke of Frequency is answered within a second
+// and leaves its text in the item, tuning nothing.
+void bus_Kelvano::programAnswersWhileItsWarningIsOpen()
+{
+    const QString program = builtProgram();
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("the program is not built");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(writeConfiguredCard(home.path(), "DDEWarnings=1\r\n"));
+    const QProcessEnvironment env = programEnvironment(home.path());
+    QProcess kelvano;
+    kelvano.setProcessEnvironment(env);
+    kelvano.start(program, {QStringLiteral("\\TUNE:FM98")});
+    QVERIFY(kelvano.waitForStarted());
+    const auto end = qScopeGuard([&] {
+        kelvano.kill();
+        kelvano.waitForFinished(20000);
+    });
+    const QString name = QStringLiteral("org.kelvano.dde.kelvano");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name).value(), 20000);
+    auto request = [&](const QString &Item) {
+        return bus.call(programCall(QStringLiteral("Request"), {Item})).arguments().value(0).toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(request(QStringLiteral("Frequency")), QStringLiteral("98"), 10000);
+    QDBusPendingCall bad = bus.asyncCall(programCall(QStringLiteral("Poke"), {QStringLiteral("Band"), QStringLiteral("XYZ")}),
+                                         120000);
+    // A request is answered at once: once it reads the error, the poke's
+    // handler has reached its dialog.
+    QTRY_COMPARE_WITH_TIMEOUT(request(QStringLiteral("Band")), QStringLiteral("Unknown band (must be FM or AM)"), 10000);
+    QVERIFY(!bad.isFinished());
+    const QDBusMessage poke =
+        bus.call(programCall(QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm100")}), QDBus::Block,
+                 1000);
+    QCOMPARE(poke.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(request(QStringLiteral("Frequency")), QStringLiteral("fm100"));
+    QCOMPARE(request(QStringLiteral("Band")), QStringLiteral("Unknown band (must be FM or AM)"));
+    QTest::qWait(100);
+    QVERIFY(!bad.isFinished());
+    QCOMPARE(kelvano.state(), QProcess::Running);
+}
+
 // The built program on a band without stations: a poke of Scan keeps its
 // call open while the scan steps through the band at the card's own pace; a
 // request is answered meanwhile, and a poke of Off ends the scan and the
 // program, whose event loop then ends.
 void bus_Kelvano::programEndsDuringAScan()
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano");
+    const QString program = builtProgram();
     if (!QFileInfo(program).isExecutable())
         QSKIP("the program is not built");
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QVERIFY(writeConfiguredCard(home.path()));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
+    QProcessEnvironment env = programEnvironment(home.path());
     env.insert(QStringLiteral("KELVANO_STATIONS"), QString());
-    env.insert(QStringLiteral("KELVANO_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess kelvano;
     kelvano.setProcessEnvironment(env);
     kelvano.start(program, {QStringLiteral("\\TUNE:FM88")});
     QVERIFY(kelvano.waitForStarted());
     const QString name = QStringLiteral("org.kelvano.dde.kelvano");
     QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(), 20000);
-    auto message = [&](const QString &Method, const QVariantList &Args) {
-        QDBusMessage m = QDBusMessage::createMethodCall(name, kPath, kIface, Method);
-        m.setArguments(Args);
-        return m;
-    };
     QTRY_COMPARE_WITH_TIMEOUT(
-        QDBusConnection::sessionBus().call(message(QStringLiteral("Request"), {QStringLiteral("Frequency")}))
+        QDBusConnection::sessionBus().call(programCall(QStringLiteral("Request"), {QStringLiteral("Frequency")}))
             .arguments().value(0).toString(),
         QStringLiteral("88"), 10000);
     QDBusPendingCall scan = QDBusConnection::sessionBus().asyncCall(
-        message(QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("RIGHT")}), 120000);
+        programCall(QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("RIGHT")}), 120000);
     // The scan moves the frequency while its call stays open.
     QTRY_VERIFY_WITH_TIMEOUT(
-        QDBusConnection::sessionBus().call(message(QStringLiteral("Request"), {QStringLiteral("Frequency")}))
+        QDBusConnection::sessionBus().call(programCall(QStringLiteral("Request"), {QStringLiteral("Frequency")}))
                 .arguments().value(0).toString() != QLatin1String("88"),
         10000);
     QVERIFY(!scan.isFinished());
     const QDBusMessage off =
-        QDBusConnection::sessionBus().call(message(QStringLiteral("Poke"), {QStringLiteral("Off"), QString()}));
+        QDBusConnection::sessionBus().call(programCall(QStringLiteral("Poke"), {QStringLiteral("Off"), QString()}));
     QCOMPARE(off.type(), QDBusMessage::ReplyMessage);
     QVERIFY(kelvano.waitForFinished(20000));
     QCOMPARE(kelvano.exitStatus(), QProcess::NormalExit);
@@ -617,17 +722,13 @@ void bus_Kelvano::programEndsDuringAScan()
 // exit.
 void bus_Kelvano::programSurvivesAPipelinedFlood()
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano");
+    const QString program = builtProgram();
     if (!QFileInfo(program).isExecutable())
         QSKIP("the program is not built");
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QVERIFY(writeConfiguredCard(home.path()));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
-    env.insert(QStringLiteral("KELVANO_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = programEnvironment(home.path());
     QProcess kelvano;
     kelvano.setProcessEnvironment(env);
     kelvano.setProcessChannelMode(QProcess::ForwardedChannels);

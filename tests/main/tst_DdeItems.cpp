@@ -39,29 +39,6 @@ struct PokeCase {
 
 bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
 
-// Counts the events of one kind that reach a widget, and whether it was
-// visible at each.
-class EventCounter : public QObject {
-public:
-    EventCounter(QWidget *Target, QEvent::Type Type) : target_(Target), type_(Type) { Target->installEventFilter(this); }
-    int count = 0;
-    bool allVisible = true;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == type_) {
-            ++count;
-            allVisible = allVisible && target_->isVisible();
-        }
-        return false;
-    }
-
-private:
-    QWidget *target_;
-    QEvent::Type type_;
-};
-
 const std::vector<PokeCase> &pokeCases()
 {
     static const std::vector<PokeCase> cases = {
@@ -497,7 +474,7 @@ void tst_DdeItems::macroLinesFramedByActivityLabel()
 
 void tst_DdeItems::activityLabelPaintedAlone()
 {
-    // The "DDE" label is drawn while each line runs, without handling any
+    // The "DDE" label is drawn while the macro runs, without handling any
     // other event meanwhile: an event posted before the macro runs only
     // after it.
     Rig r;
@@ -510,7 +487,7 @@ void tst_DdeItems::activityLabelPaintedAlone()
     r.conv().execute(QStringLiteral("MUTE:ON\nVOLUME:10"));
     QVERIFY(!postedRan);
     QVERIFY(r.w->MuteOn);
-    QVERIFY(paints.count >= 2);
+    QVERIFY(paints.count >= 1);
     QVERIFY(paints.allVisible);
     QVERIFY(part<QLabel>(*r.w, "DDEActivity")->isHidden());
     QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 #include <QDBusPendingCall>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 
@@ -135,7 +136,8 @@ private slots:
     void failingHandlerAnswersWithOurError_data();
     void failingHandlerAnswersWithOurError();
     void callArrivingDuringAHandlerWaitsForIt();
-    void callThatArrivedBusyOnlyStoresItsText();
+    void callsDuringADialogAreAnsweredAtOnce();
+    void callsTakenInWhileAHandlerWorks();
     void nestedCallsRunOneLevelDeep();
     void waitingCallsAnsweredWhenTheServerStops();
     void itemNamesMatchCaseInsensitively();
@@ -148,7 +150,7 @@ private slots:
     void itemChangedOnlyOnRealChange();
     void setLinesAndSetTextNotify();
     void busyPokeKeepsTextAndRunsNothing();
-    void busyMacroStillReachesTheHandler();
+    void busyMacroReachesNoHandler();
     void dbusSendAsAUserWould();
     void dbusSendUnknownItem();
     void nameTakenByAnotherConnection();
@@ -407,50 +409,109 @@ void BusDdeServer::callArrivingDuringAHandlerWaitsForIt()
     QDBusConnection::disconnectFromBus(QStringLiteral("pipelined"));
 }
 
-void BusDdeServer::callThatArrivedBusyOnlyStoresItsText()
+void BusDdeServer::callsDuringADialogAreAnsweredAtOnce()
 {
-    // A dialog opens inside the Mute handler and closes before it returns.
-    // What arrived while it was open is carried out as it would have been
-    // then: the poke only stores its text, the macro is told it came busy.
+    // A dialog opens inside the Mute handler. A poke that came before it
+    // opened and still waits, and a poke and a macro that come while it is
+    // open, are all answered while it stays open, as the busy rule says: the
+    // pokes only store their text, the macro reaches no handler.
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("duringdialog"));
     bool busy = false;
     conv_->SetBusy([&] { return busy; });
-    int frequencyRuns = 0;
-    frequency_->SetOnPokeData([&](DdeServerItem *) { ++frequencyRuns; });
-    QStringList macro;
-    bool macroBusy = false;
-    conv_->SetOnExecuteMacro([&](const QStringList &lines) {
-        macro = lines;
-        macroBusy = conv_->callArrivedBusy();
-    });
-    QDBusPendingCall poke = QDBusPendingCall::fromError(QDBusError());
-    QDBusPendingCall execute = poke;
-    bool queued = false;
+    DdeServerItem *scan = conv_->addItem(QStringLiteral("Scan"));
+    int pokeRuns = 0;
+    frequency_->SetOnPokeData([&](DdeServerItem *) { ++pokeRuns; });
+    scan->SetOnPokeData([&](DdeServerItem *) { ++pokeRuns; });
+    int macroRuns = 0;
+    conv_->SetOnExecuteMacro([&](const QStringList &) { ++macroRuns; });
+    QDBusPendingCall before = QDBusPendingCall::fromError(QDBusError());
+    QDBusPendingCall poke = before;
+    QDBusPendingCall execute = before;
+    QDBusPendingCall read = before;
+    bool waitedBeforeTheDialog = false;
+    bool beforeAnswered = false;
+    bool answeredInside = false;
+    qint64 insideMs = -1;
     mute_->SetOnPokeData([&](DdeServerItem *) {
+        before = send(other, QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("up")});
+        waitedBeforeTheDialog = QTest::qWaitFor([&] { return conv_->waitingCalls() == 1; }, 15000);
+        // The dialog opens; the poke that waited is answered without any
+        // further call coming.
         busy = true;
+        QElapsedTimer timer;
+        timer.start();
+        beforeAnswered = QTest::qWaitFor([&] { return before.isFinished(); }, 15000);
         poke = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
         execute = send(other, QStringLiteral("Execute"), {QStringLiteral("MUTE:ON")});
-        queued = QTest::qWaitFor([&] { return conv_->waitingCalls() == 2; }, 15000);
+        read = send(other, QStringLiteral("Request"), {QStringLiteral("Frequency")});
+        answeredInside = QTest::qWaitFor([&] {
+            return before.isFinished() && poke.isFinished() && execute.isFinished() && read.isFinished();
+        }, 15000);
+        insideMs = timer.elapsed();
         busy = false;
     });
     QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
-    QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && poke.isFinished() && execute.isFinished(); }, 30000));
-    QVERIFY(queued);
-    QVERIFY(!poke.isError());
-    QVERIFY(!execute.isError());
-    QCOMPARE(frequencyRuns, 0);
+    QVERIFY(QTest::qWaitFor([&] { return outer.isFinished(); }, 30000));
+    QVERIFY(waitedBeforeTheDialog);
+    QVERIFY(beforeAnswered);
+    QVERIFY(answeredInside);
+    QVERIFY2(insideMs < 1000, qPrintable(QString::number(insideMs)));
+    for (const QDBusPendingCall &c : {before, poke, execute, read})
+        QVERIFY(!c.isError());
+    QCOMPARE(pokeRuns, 0);
+    QCOMPARE(macroRuns, 0);
+    QCOMPARE(scan->text(), QStringLiteral("up"));
     QCOMPARE(frequency_->text(), QStringLiteral("fm99"));
-    QCOMPARE(macro, QStringList{QStringLiteral("MUTE:ON")});
-    QVERIFY(macroBusy);
-    QVERIFY(!conv_->callArrivedBusy());
+    QCOMPARE(read.reply().arguments().value(0).toString(), QStringLiteral("fm99"));
+    QCOMPARE(conv_->waitingCalls(), 0);
 
     // Calls that arrive when nothing is open act.
     QCOMPARE(call(QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm98")}).type(),
              QDBusMessage::ReplyMessage);
-    QCOMPARE(frequencyRuns, 1);
+    QCOMPARE(pokeRuns, 1);
     call(QStringLiteral("Execute"), {QStringLiteral("MUTE:OFF")});
-    QVERIFY(!macroBusy);
+    QCOMPARE(macroRuns, 1);
     QDBusConnection::disconnectFromBus(QStringLiteral("duringdialog"));
+}
+
+void BusDdeServer::callsTakenInWhileAHandlerWorks()
+{
+    // A handler that works long without returning to the event loop (a long
+    // macro) takes in the calls that came meanwhile: another client's
+    // request is answered at once, a poke waits for the handler.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("taken"));
+    int frequencyRuns = 0;
+    frequency_->SetOnPokeData([&](DdeServerItem *) { ++frequencyRuns; });
+    QDBusPendingCall read = QDBusPendingCall::fromError(QDBusError());
+    QDBusPendingCall poke = read;
+    bool readAnswered = false;
+    bool pokeWaited = false;
+    bool postedRan = false;
+    mute_->SetOnPokeData([&](DdeServerItem *item) {
+        item->setText(QStringLiteral("working"));
+        QMetaObject::invokeMethod(this, [&] { postedRan = true; }, Qt::QueuedConnection);
+        read = send(other, QStringLiteral("Request"), {QStringLiteral("Mute")});
+        poke = send(other, QStringLiteral("Poke"), {QStringLiteral("Frequency"), QStringLiteral("fm99")});
+        QElapsedTimer timer;
+        timer.start();
+        // Busy work, not an event loop: only takeWaitingCalls lets calls in.
+        while (!read.isFinished() && timer.elapsed() < 15000) {
+            conv_->takeWaitingCalls();
+            QThread::msleep(5);
+        }
+        readAnswered = read.isFinished();
+        pokeWaited = conv_->waitingCalls() == 1 && frequencyRuns == 0;
+        QVERIFY(!postedRan);
+        item->setText(QStringLiteral("ON"));
+    });
+    QDBusPendingCall outer = send(client_, QStringLiteral("Poke"), {QStringLiteral("Mute"), QStringLiteral("ON")});
+    QVERIFY(QTest::qWaitFor([&] { return outer.isFinished() && poke.isFinished(); }, 30000));
+    QVERIFY(readAnswered);
+    QCOMPARE(read.reply().arguments().value(0).toString(), QStringLiteral("working"));
+    QVERIFY(pokeWaited);
+    QCOMPARE(frequencyRuns, 1);
+    QVERIFY(postedRan);
+    QDBusConnection::disconnectFromBus(QStringLiteral("taken"));
 }
 
 void BusDdeServer::nestedCallsRunOneLevelDeep()
@@ -728,14 +789,16 @@ void BusDdeServer::busyPokeKeepsTextAndRunsNothing()
     QCOMPARE(mute_->text(), QStringLiteral("ON"));
 }
 
-void BusDdeServer::busyMacroStillReachesTheHandler()
+void BusDdeServer::busyMacroReachesNoHandler()
 {
     conv_->SetBusy([] { return true; });
-    QStringList got;
-    conv_->SetOnExecuteMacro([&](const QStringList &lines) { got = lines; });
+    int runs = 0;
+    conv_->SetOnExecuteMacro([&](const QStringList &) { ++runs; });
     const QDBusMessage reply = call(QStringLiteral("Execute"), {QStringLiteral("WAIT:5\nMUTE:ON")});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-    QCOMPARE(got, (QStringList{QStringLiteral("WAIT:5"), QStringLiteral("MUTE:ON")}));
+    QCOMPARE(runs, 0);
+    conv_->execute(QStringLiteral("MUTE:ON"));
+    QCOMPARE(runs, 0);
 }
 
 void BusDdeServer::dbusSendAsAUserWould()

@@ -130,8 +130,12 @@ public:
     uint8_t GetBadDDEMacro() const override { return BadDDEMacro; }
     bool GetDDEActivityOn() const override { return DDEActivityOn; }
     bool GetDDEWarnings() const override { return DDEWarnings; }
+    // Counts the label's changes, as they show: showing a shown label, or
+    // hiding a hidden one, changes nothing.
     void SetDDEActivityVisible(bool Visible) override
     {
+        if (Visible == ActivityVisible)
+            return;
         ActivityVisible = Visible;
         ++(Visible ? ActivityShows : ActivityHides);
     }

@@ -293,7 +293,9 @@ void tst_Warning::macroPolicies()
         // The label stays up while the warning is shown.
         QCOMPARE(labelWhileShown, QList<bool>{true});
     }
-    // The label is hidden again whatever happened.
+    // The label shows once for the whole macro and is hidden again whatever
+    // happened.
+    QCOMPARE(r.host.ActivityShows, 1);
     QVERIFY(!r.host.ActivityVisible);
     QCOMPARE(r.host.ActivityShows, r.host.ActivityHides);
     QVERIFY(!r.host.Busy);

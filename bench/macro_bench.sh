@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The macro benchmark (not a test): the time of one DDE Execute of 25,000,
+# 50,000 and 100,000 lines of a command that runs (VOLUME:50, an unknown
+# keyword, DSPTEXT:RED), sent to the built program (offscreen, on the
+# emulated card bus, inside a private session bus), and the ratio of the
+# longest macro's time to the shortest's: with a cost linear in the lines it
+# stays near 4 (four times the lines). A second client reads an item all the
+# while; the longest wait for one of its replies is printed too
+# (bench/macro/macro_bench.cpp).
+#
+# Usage: bench/macro_bench.sh [build-folder] [runs] [lines...]
+#   build-folder  holds kelvano and bench/macro_bench (default: build-bench),
+#                 configured with -DKELVANO_BENCH=ON, best as a Release build:
+#     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANO_BENCH=ON
+#     cmake --build build-bench -j4
+#   runs          Executes per command and size; the median is shown (default 3)
+#   lines         the sizes (default 25000 50000 100000)
+# With MACRO_BYTES=<size> it sends one macro of that many bytes of
+# VOLUME:50 lines instead (e.g. MACRO_BYTES=100000000 for 100 MB).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+on_private_bus "$here/macro_bench.sh" "$@"
+build=$(cd "${1:-$here/../build-bench}" && pwd)
+runs=${2:-3}
+shift $(( $# > 2 ? 2 : $# ))
+sizes=("$@")
+[[ ${#sizes[@]} -gt 0 ]] || sizes=(25000 50000 100000)
+program=$build/kelvano
+bench=$build/bench/macro_bench
+require_built "$program" "$bench"
+
+work=$(mktemp -d)
+kelvano=''
+cleanup() {
+    [[ -n $kelvano ]] && kill "$kelvano" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export KELVANO_PORTS=emulated QT_QPA_PLATFORM=offscreen
+unset KELVANO_PORT_LOG
+name=org.kelvano.dde.kelvano
+chmod 700 "$work"
+# The card set up, so no first-run settings dialog opens.
+printf '[Configuration]\r\nHardware=1\r\nPort=1\r\nTipOfTheDay=0\r\nLaunchEventHandler=0\r\n' > "$work/Kelvano.ini"
+# A lock of its own, so a Kelvano running elsewhere does not stop this one.
+KELVANO_HOME=$work XDG_RUNTIME_DIR=$work "$program" 2>"$work/kelvano.err" &
+kelvano=$!
+
+echo "$(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+if [[ -n ${MACRO_BYTES:-} ]]; then
+    "$bench" "$name" bytes "$MACRO_BYTES" VOLUME:50
+else
+    "$bench" "$name" "$runs" "${sizes[@]}"
+fi
+dbus-send --session --type=method_call --dest="$name" /org/kelvano/dde/Kelvano \
+    org.kelvano.dde.Conversation1.Poke string:Off string:
+wait "$kelvano" || true
+kelvano=''
