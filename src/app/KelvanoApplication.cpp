@@ -44,8 +44,10 @@ void setSessionEndHandler(void (*handler)(int))
 KelvanoApplication::KelvanoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The main window may hide in the tray; the program ends only through
-    // its own shutdown.
+    // its own shutdown. Without the last-window rule, Qt would quit on its
+    // own whenever the last lock on the event loop went: no such quit.
     setQuitOnLastWindowClosed(false);
+    setQuitLockEnabled(false);
     // Every window of the program carries the radio picture unless it sets
     // its own (the main window shows its mute state instead).
     setWindowIcon(ProgramIcon());
@@ -88,6 +90,20 @@ bool KelvanoApplication::notify(QObject *receiver, QEvent *event)
         }
         return false;
     }
+}
+
+bool KelvanoApplication::event(QEvent *e)
+{
+    // A quit the program did not make (a library's, the platform's) would
+    // close every shown window, and the main window would ask its exit
+    // question out of nowhere, once per request. The program ends through
+    // its own shutdown (the main window's close, the session's end), which
+    // leaves the event loop without this event.
+    if (e->type() == QEvent::Quit) {
+        e->ignore();
+        return true;
+    }
+    return QApplication::event(e);
 }
 
 void KelvanoApplication::rethrowDeferredFailure()

@@ -16,7 +16,8 @@ class QSocketNotifier;
 //  - once the event loop runs (policy Beep) it only sounds the system beep
 //    and the program goes on.
 // It also turns SIGTERM/SIGHUP and the desktop session's save request into
-// the end-session close of the main window.
+// the end-session close of the main window, and refuses every other request
+// to quit: the program ends only through its own shutdown.
 class KelvanoApplication : public QApplication {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
     ~KelvanoApplication() override;
 
     bool notify(QObject *receiver, QEvent *event) override;
+    bool event(QEvent *e) override;
 
     void setFailurePolicy(FailurePolicy p) { policy_ = p; }
     FailurePolicy failurePolicy() const { return policy_; }
