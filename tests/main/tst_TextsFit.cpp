@@ -382,6 +382,11 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QStringList found = misfits(dialog.get(), dialog.get());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    // The power-off question's title is longer than its question: a title
+    // bar as wide as the window shows it whole.
+    if (form.startsWith(QLatin1String("Exit")))
+        QVERIFY2(dialog->frameGeometry().width() >= tdExit::TitleRoom(*dialog),
+                 qPrintable(QStringLiteral("%1 < %2").arg(dialog->frameGeometry().width()).arg(tdExit::TitleRoom(*dialog))));
 }
 
 void TestTextsFit::presetsDialogsWithTheirLongestTexts_data()
