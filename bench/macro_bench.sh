@@ -55,7 +55,12 @@ if [[ -n ${MACRO_BYTES:-} ]]; then
 else
     "$bench" "$name" "$runs" "${sizes[@]}"
 fi
-dbus-send --session --type=method_call --dest="$name" /org/kelvano/dde/Kelvano \
-    org.kelvano.dde.Conversation1.Poke string:Off string:
+# A program that no longer answers is said so (the clean-up then ends it).
+if ! dbus-send --session --print-reply=literal --type=method_call --dest="$name" /org/kelvano/dde/Kelvano \
+    org.kelvano.dde.Conversation1.Poke string:Off string: >/dev/null; then
+    echo "macro_bench: the program did not answer Off after the macros" >&2
+    cat "$work/kelvano.err" >&2
+    exit 1
+fi
 wait "$kelvano" || true
 kelvano=''

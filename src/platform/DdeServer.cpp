@@ -8,8 +8,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "platform/LogCategories.h"
 
@@ -116,6 +119,29 @@ void printStartFailure(const QString &service, const QString &why)
                    + QStringLiteral("); running without it");
     line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     qCWarning(lcDde).noquote() << line;
+}
+
+// Lets the program's bus connection take in a macro as long as the bus
+// allows, and never stop reading. libdbus stops reading a connection while
+// more than 63 MB of received messages are held, and starts again when the
+// message that holds them is freed; the main thread frees a call, and Qt
+// (6.4) cannot turn its reader back on from there, so after one long macro
+// no call would ever be read again. libdbus is loaded already (Qt's D-Bus
+// module opens it); its two setters are looked up there.
+void liftReceiveLimits(const QDBusConnection &bus)
+{
+    using SetLong = void (*)(void *, long);
+    void *connection = bus.internalPointer();
+    auto setMaxReceived
+        = reinterpret_cast<SetLong>(dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
+    auto setMaxMessage = reinterpret_cast<SetLong>(dlsym(RTLD_DEFAULT, "dbus_connection_set_max_message_size"));
+    if (!connection || !setMaxReceived || !setMaxMessage) {
+        qCWarning(lcDde).noquote() << QStringLiteral("the bus connection's read limits could not be lifted");
+        return;
+    }
+    setMaxReceived(connection, std::numeric_limits<long>::max());
+    // The session bus passes messages of up to 1,000,000,000 bytes.
+    setMaxMessage(connection, 1000000000L);
 }
 
 } // namespace
@@ -420,6 +446,7 @@ bool DdeServerConv::start(const QDBusConnection &bus)
         printStartFailure(service_, QStringLiteral("the bus name ") + name + QStringLiteral(" is taken"));
         return false;
     }
+    liftReceiveLimits(conn);
     bus_ = conn;
     running_ = true;
     qCDebug(lcDde).noquote() << service_ << QStringLiteral("offered on the session bus as") << name << path;

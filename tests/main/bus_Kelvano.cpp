@@ -134,6 +134,7 @@ private slots:
     void vanishedSerialRadioAnswersWithOurError();
     void callsDuringAWarningAnsweredAtOnce();
     void longMacroLetsRequestsThrough();
+    void hugeMacroLeavesTheBusServed();
     void offRepliesThenQuits();
     void programServesTheBus();
     void programAnswersWhileItsWarningIsOpen();
@@ -537,6 +538,40 @@ void bus_Kelvano::longMacroLetsRequestsThrough()
     QCOMPARE(r->item(QStringLiteral("Volume")), lastLine);
     QVERIFY(label->isHidden());
     QCOMPARE(shows.count, 1);
+}
+
+void bus_Kelvano::hugeMacroLeavesTheBusServed()
+{
+    // One Execute of 70 MB: more than libdbus holds of received messages
+    // before it stops reading the connection. The macro runs to its end
+    // (blank lines cost next to nothing, the last line sets the volume) and
+    // afterwards another client's calls are still read and answered.
+    auto r = startRig();
+    QVERIFY(r);
+    QString error;
+    r->w->ExecuteCommand(QStringLiteral("VOLUME:90"), error);
+    const QString lastLine = r->item(QStringLiteral("Volume"));
+    r->w->ExecuteCommand(QStringLiteral("VOLUME:40"), error);
+    QVERIFY(r->item(QStringLiteral("Volume")) != lastLine);
+    const QString blankLine = QString(999, QLatin1Char(' ')) + QLatin1Char('\n');
+    QString macro;
+    macro.reserve(70000 * blankLine.size() + 16);
+    for (int i = 0; i < 70000; ++i)
+        macro += blankLine;
+    macro += QStringLiteral("VOLUME:90");
+    QDBusMessage reply;
+    QString after;
+    QVERIFY(runClient([&] {
+        {
+            Client c(QStringLiteral("huge"), busName_);
+            reply = c.call(QStringLiteral("Execute"), {macro}, 120000);
+        }
+        macro.clear();
+        Client c(QStringLiteral("after"), busName_);
+        after = c.request(QStringLiteral("Volume"));
+    }, 180000));
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(after, lastLine);
 }
 
 void bus_Kelvano::offRepliesThenQuits()
