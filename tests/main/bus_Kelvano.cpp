@@ -20,6 +20,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -709,9 +710,15 @@ void bus_Kelvano::programAnswersWhileItsWarningIsOpen()
 }
 
 // The built program on a band without stations: a poke of Scan keeps its
-// call open while the scan steps through the band at the card's own pace; a
-// request is answered meanwhile, and a poke of Off ends the scan and the
-// program, whose event loop then ends.
+// call open while the scan steps through the band; a request is answered in
+// the middle of it, and a poke of Off ends the scan before the band's edge and
+// ends the program, whose event loop then ends.
+//
+// The emulated card answers at once, so even in steps of 5 kHz the whole band
+// takes a fraction of a second. The program is therefore held (SIGSTOP) as
+// soon as the scan is seen moving; the request and Off are sent while it is
+// held, so both wait for it in the middle of the scan. An attempt in which the
+// scan had already reached the edge starts again from 88 MHz.
 void bus_Kelvano::programEndsDuringAScan()
 {
     const QString program = builtProgram();
@@ -719,36 +726,76 @@ void bus_Kelvano::programEndsDuringAScan()
         QSKIP("the program is not built");
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QVERIFY(writeConfiguredCard(home.path()));
+    // The Zoltrix card (port 0x30C) and its step of 5 kHz: 4000 steps from 88
+    // to 108 MHz.
+    {
+        QFile ini(home.filePath(QStringLiteral("Kelvano.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QVERIFY(ini.write("[Configuration]\r\nHardware=7\r\nPort=1\r\n[Frequency]\r\nTuneStep=1\r\n") > 0);
+    }
     QProcessEnvironment env = programEnvironment(home.path());
     env.insert(QStringLiteral("KELVANO_STATIONS"), QString());
     QProcess kelvano;
     kelvano.setProcessEnvironment(env);
     kelvano.start(program, {QStringLiteral("\\TUNE:FM88")});
     QVERIFY(kelvano.waitForStarted());
+    const pid_t pid = pid_t(kelvano.processId());
+    const auto end = qScopeGuard([&] {
+        if (kelvano.state() != QProcess::NotRunning) {
+            kelvano.kill();
+            kelvano.waitForFinished(20000);
+        }
+    });
     const QString name = QStringLiteral("org.kelvano.dde.kelvano");
-    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        QDBusConnection::sessionBus().call(programCall(QStringLiteral("Request"), {QStringLiteral("Frequency")}))
-            .arguments().value(0).toString(),
-        QStringLiteral("88"), 10000);
-    QDBusPendingCall scan = QDBusConnection::sessionBus().asyncCall(
-        programCall(QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("RIGHT")}), 120000);
-    // The scan moves the frequency while its call stays open.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QDBusConnection::sessionBus().call(programCall(QStringLiteral("Request"), {QStringLiteral("Frequency")}))
-                .arguments().value(0).toString() != QLatin1String("88"),
-        10000);
-    QVERIFY(!scan.isFinished());
-    const QDBusMessage off =
-        QDBusConnection::sessionBus().call(programCall(QStringLiteral("Poke"), {QStringLiteral("Off"), QString()}));
-    QCOMPARE(off.type(), QDBusMessage::ReplyMessage);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name).value(), 20000);
+    auto request = [&](const QString &Item) {
+        return bus.call(programCall(QStringLiteral("Request"), {Item})).arguments().value(0).toString();
+    };
+    auto poke = [&](const QString &Item, const QString &Value) {
+        return bus.asyncCall(programCall(QStringLiteral("Poke"), {Item, Value}), 120000);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(request(QStringLiteral("Frequency")), QStringLiteral("88"), 10000);
+
+    std::optional<QDBusPendingCall> scan;
+    for (int attempt = 0; attempt < 20 && !scan; ++attempt) {
+        QDBusPendingCall call = poke(QStringLiteral("Scan"), QStringLiteral("RIGHT"));
+        QTRY_VERIFY_WITH_TIMEOUT(request(QStringLiteral("Frequency")) != QLatin1String("88"), 10000);
+        QVERIFY(::kill(pid, SIGSTOP) == 0);
+        // What the program sent before it was held arrives meanwhile.
+        QTest::qWait(300);
+        if (!call.isFinished()) {
+            scan = call;
+            break;
+        }
+        QVERIFY(::kill(pid, SIGCONT) == 0);
+        QCOMPARE(call.reply().type(), QDBusMessage::ReplyMessage);
+        QDBusPendingCall back = poke(QStringLiteral("Frequency"), QStringLiteral("fm88"));
+        back.waitForFinished();
+        QCOMPARE(back.reply().type(), QDBusMessage::ReplyMessage);
+    }
+    QVERIFY2(scan, "every scan reached the band's edge before the program was held");
+
+    QDBusPendingCall read = bus.asyncCall(programCall(QStringLiteral("Request"), {QStringLiteral("Frequency")}));
+    QDBusPendingCall off = poke(QStringLiteral("Off"), QString());
+    QVERIFY(::kill(pid, SIGCONT) == 0);
+    read.waitForFinished();
+    QCOMPARE(read.reply().type(), QDBusMessage::ReplyMessage);
+    const double during = read.reply().arguments().value(0).toString().toDouble();
+    QVERIFY2(during > 88 && during < 108, qPrintable(QString::number(during)));
+    off.waitForFinished();
+    QCOMPARE(off.reply().type(), QDBusMessage::ReplyMessage);
     QVERIFY(kelvano.waitForFinished(20000));
     QCOMPARE(kelvano.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kelvano.exitCode(), 0);
-    scan.waitForFinished();
-    QCOMPARE(scan.reply().type(), QDBusMessage::ReplyMessage);
-    QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Kelvano.ini"))));
+    scan->waitForFinished();
+    QCOMPARE(scan->reply().type(), QDBusMessage::ReplyMessage);
+    // The scan ended where Off found it, short of the band's edge.
+    QSettings stored(home.filePath(QStringLiteral("Kelvano.ini")), QSettings::IniFormat);
+    const QString last = stored.value(QStringLiteral("Frequency/Frequency")).toString();
+    QVERIFY2(last.startsWith(QLatin1String("M ")), qPrintable(last));
+    const double at = last.mid(2).toDouble();
+    QVERIFY2(at > 88 && at < 108, qPrintable(last));
 }
 
 // A client that sends without waiting for each reply, as any asynchronous
