@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "TextFileTestKit.h"
+#include "BuiltProgram.h"
 #include "platform/DdeServer.h"
 
 namespace {
@@ -29,7 +30,7 @@ class ProgramRun {
 public:
     ProgramRun()
     {
-        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano");
+        const QString built = builtProgramPath();
         if (!QFileInfo(built).isExecutable() || !home.isValid())
             return;
         name = QStringLiteral("kelvanofiles%1").arg(::getpid());
@@ -45,10 +46,7 @@ public:
     void start(std::function<void()> inChild = {}, const QStringList &args = {},
                const QList<QPair<QString, QString>> &extraEnv = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
-        env.insert(QStringLiteral("KELVANO_HOME"), home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        QProcessEnvironment env = builtProgramEnvironment(home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
         for (const auto &[key, value] : extraEnv) {

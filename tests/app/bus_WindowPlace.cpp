@@ -21,6 +21,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "BuiltProgram.h"
 #include "platform/DdeServer.h"
 
 namespace {
@@ -61,6 +62,9 @@ void stop(QProcess &p)
 }
 
 // Xvfb on the first free display number, which it tells on -displayfd.
+// -noreset: by default the server resets whenever its last client leaves,
+// and a client that connects during the reset is turned away (openbox,
+// started just as a poll's xprop left, then fails to open the display).
 class XServer {
 public:
     XServer()
@@ -68,7 +72,7 @@ public:
         process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                QStringLiteral("-screen"), QStringLiteral("0"),
                                                QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QByteArray out;
         QElapsedTimer t;
         t.start();
@@ -100,6 +104,7 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
         env.insert(QStringLiteral("HOME"), config_.path());
         process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         QElapsedTimer t;
         t.start();
@@ -110,6 +115,10 @@ public:
                 break;
             }
             QThread::msleep(100);
+        }
+        if (!ready_) {
+            process_.waitForFinished(100);
+            qWarning("openbox did not start on %s: %s", qPrintable(display), process_.readAll().constData());
         }
     }
     ~WindowManager() { stop(process_); }
@@ -133,7 +142,7 @@ class Program {
 public:
     explicit Program(const QString &display) : display_(display)
     {
-        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano");
+        const QString built = builtProgramPath();
         if (!QFileInfo(built).isExecutable() || !home_.isValid())
             return;
         name_ = QStringLiteral("kelvanoplace%1").arg(::getpid());
@@ -155,10 +164,7 @@ public:
     // Started and serving the bus.
     bool start()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
-        env.insert(QStringLiteral("KELVANO_HOME"), home_.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+        QProcessEnvironment env = builtProgramEnvironment(home_.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), display_);
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
@@ -192,9 +198,13 @@ public:
     // The macro OFF: the place is stored and the program ends well.
     bool off()
     {
-        call(QStringLiteral("Execute"), {QStringLiteral("OFF")});
-        return process_.waitForFinished(30000) && process_.exitStatus() == QProcess::NormalExit &&
-               process_.exitCode() == 0;
+        const QDBusMessage reply = call(QStringLiteral("Execute"), {QStringLiteral("OFF")});
+        const bool ended = process_.waitForFinished(30000) && process_.exitStatus() == QProcess::NormalExit &&
+                           process_.exitCode() == 0;
+        if (!ended)
+            qWarning("OFF (%s) did not end the program: %s", qPrintable(reply.errorMessage()),
+                     process_.readAllStandardError().constData());
+        return ended;
     }
 
     // [WinPos] as the last exit wrote it.

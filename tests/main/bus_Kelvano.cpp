@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuiltProgram.h"
 #include "dialogs/Beep.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/support_PtyRadio.h"
@@ -597,17 +598,10 @@ static bool writeConfiguredCard(const QString &home, const QByteArray &more = QB
     return f.open(QIODevice::WriteOnly) && f.write("[Configuration]\r\nHardware=1\r\nPort=1\r\n" + more) > 0;
 }
 
-// The built program beside the tests.
-static QString builtProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano"); }
-
-// The built program's environment: the emulated card bus, offscreen, its
-// files and its single-instance lock in Home.
+// The built program's environment: everything in Home, offscreen.
 static QProcessEnvironment programEnvironment(const QString &Home)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
-    env.insert(QStringLiteral("KELVANO_HOME"), Home);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home);
+    QProcessEnvironment env = builtProgramEnvironment(Home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
 }
@@ -624,7 +618,7 @@ static QDBusMessage programCall(const QString &Method, const QVariantList &Args)
 // ended by a poke of Off.
 void bus_Kelvano::programServesTheBus()
 {
-    const QString program = builtProgram();
+    const QString program = builtProgramPath();
     if (!QFileInfo(program).isExecutable())
         QSKIP("the program is not built");
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty())
@@ -670,7 +664,7 @@ void bus_Kelvano::programServesTheBus()
 // and leaves its text in the item, tuning nothing.
 void bus_Kelvano::programAnswersWhileItsWarningIsOpen()
 {
-    const QString program = builtProgram();
+    const QString program = builtProgramPath();
     if (!QFileInfo(program).isExecutable())
         QSKIP("the program is not built");
     QTemporaryDir home;
@@ -721,7 +715,7 @@ void bus_Kelvano::programAnswersWhileItsWarningIsOpen()
 // scan had already reached the edge starts again from 88 MHz.
 void bus_Kelvano::programEndsDuringAScan()
 {
-    const QString program = builtProgram();
+    const QString program = builtProgramPath();
     if (!QFileInfo(program).isExecutable())
         QSKIP("the program is not built");
     QTemporaryDir home;
@@ -804,7 +798,7 @@ void bus_Kelvano::programEndsDuringAScan()
 // exit.
 void bus_Kelvano::programSurvivesAPipelinedFlood()
 {
-    const QString program = builtProgram();
+    const QString program = builtProgramPath();
     if (!QFileInfo(program).isExecutable())
         QSKIP("the program is not built");
     QTemporaryDir home;
