@@ -495,7 +495,8 @@ void BusDdeServer::callsTakenInWhileAHandlerWorks()
         QElapsedTimer timer;
         timer.start();
         // Busy work, not an event loop: only takeWaitingCalls lets calls in.
-        while (!read.isFinished() && timer.elapsed() < 15000) {
+        // The poke, sent after the request, may come in a round later.
+        while ((!read.isFinished() || conv_->waitingCalls() == 0) && timer.elapsed() < 15000) {
             conv_->takeWaitingCalls();
             QThread::msleep(5);
         }
