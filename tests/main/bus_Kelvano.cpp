@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <csignal>
 #include <functional>
@@ -522,14 +523,23 @@ void bus_Kelvano::longMacroLetsRequestsThrough()
         macro += QStringLiteral("VOLUME:40\n");
     macro += QStringLiteral("VOLUME:90");
     std::atomic<bool> executeDone{false};
+    std::atomic<bool> readerAnswered{false};
     QStringList seen;
     QDBusMessage reply;
     QVERIFY(runClient([&] {
         std::thread reader([&] {
             Client c(QStringLiteral("reader"), busName_);
-            while (!executeDone)
+            while (!executeDone) {
                 seen << c.request(QStringLiteral("Volume"));
+                readerAnswered = true;
+            }
         });
+        // The macro goes once the reader is connected and asking, so that
+        // its requests meet the macro however slowly the reader started.
+        QElapsedTimer wait;
+        wait.start();
+        while (!readerAnswered && wait.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Client c(QStringLiteral("macro"), busName_);
         reply = c.call(QStringLiteral("Execute"), {macro}, 120000);
         executeDone = true;
