@@ -239,6 +239,10 @@ public:
             }
             QThread::msleep(150);
         }
+        qWarning("no settled frame (framed %d) in 30 s; the last look: %s", int(framed),
+                 last ? qPrintable(QStringLiteral("%1,%2 %3x%4 framed %5").arg(last->rect.x()).arg(last->rect.y())
+                                       .arg(last->rect.width()).arg(last->rect.height()).arg(last->framed))
+                      : "no window");
         return std::nullopt;
     }
 
