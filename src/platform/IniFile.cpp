@@ -137,7 +137,8 @@ void IniFile::parse(const QString &text)
             raw.chop(1);
         // A carriage return inside a line is read as the blank the writer
         // makes of it, so that saving what was read changes nothing.
-        const QString t = oneLine(raw).trimmed();
+        const QString line = oneLine(raw);
+        const QString t = line.trimmed();
         if (t.startsWith(QLatin1Char('['))) {
             Section s;
             int close = t.indexOf(QLatin1Char(']'));
@@ -149,10 +150,10 @@ void IniFile::parse(const QString &text)
         }
         Line l;
         l.raw = raw;
-        const int eq = raw.indexOf(QLatin1Char('='));
+        const int eq = line.indexOf(QLatin1Char('='));
         if (eq >= 0) {
-            l.key = oneLine(raw.left(eq)).trimmed();
-            l.value = oneLine(raw.mid(eq + 1)).trimmed();
+            l.key = line.left(eq).trimmed();
+            l.value = line.mid(eq + 1).trimmed();
         }
         sections_.back().lines.push_back(std::move(l));
     }
