@@ -165,14 +165,12 @@ void tdMain::WriteHideForm()
 void tdMain::WritePosXY()
 {
     remote_->HandlePoke(DdeItemName(tDdeItem::PosXY), true, [this](const QString &Text, QString &Echo) {
-        if (Text.isEmpty() || Text == QLatin1String("CENTER")) {
+        QString error;
+        if (Text.isEmpty() || Text == QLatin1String("CENTER"))
             remote_->CenterWindow();
-            const QPoint at = FramePos();
-            Echo = QString::number(at.x()) + QLatin1Char(':') + QString::number(at.y());
-            return QString();
-        }
-        const QString error = remote_->Run(QStringLiteral("POSXY:") + Text);
-        // MoveWindowTo published the requested position.
+        else
+            error = remote_->Run(QStringLiteral("POSXY:") + Text);
+        // CenterWindow and MoveWindowTo published the frame's place.
         Echo = dde_->ItemText(DdeItemName(tDdeItem::PosXY));
         return error;
     });

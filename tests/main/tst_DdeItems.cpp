@@ -201,6 +201,7 @@ private slots:
     void pokes_data();
     void pokes();
     void ignoreAllSilencesOnlyPokes();
+    void posXYCentreEchoesTheFramePlace();
     void busyPokeKeepsText();
     void incapableCardIgnoresPoke();
     void offRepliesThenQuits();
@@ -350,6 +351,20 @@ void tst_DdeItems::pokes()
     QVERIFY(!r.w->Busy);
     QVERIFY(part<QLabel>(*r.w, "DDEActivity")->isHidden());
     QCOMPARE(r.w->terminations, 0);
+}
+
+// CENTER (or nothing) centres the window; the item then reads the place of
+// its frame, as after a move.
+void tst_DdeItems::posXYCentreEchoesTheFramePlace()
+{
+    for (const QString &text : {QStringLiteral("CENTER"), QString()}) {
+        Rig r;
+        r.poke(QStringLiteral("PosXY"), QStringLiteral("10:20"));
+        r.poke(QStringLiteral("PosXY"), text);
+        const QPoint at = r.w->FramePos();
+        QVERIFY(at != QPoint(10, 20));
+        QCOMPARE(r.item(QStringLiteral("PosXY")), QString::number(at.x()) + QLatin1Char(':') + QString::number(at.y()));
+    }
 }
 
 void tst_DdeItems::ignoreAllSilencesOnlyPokes()
