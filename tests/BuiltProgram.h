@@ -8,10 +8,26 @@
 // runs at the same time (whose start would take the notes of a save still
 // under way for leftovers of a killed one).
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <unistd.h>
+
 inline QString builtProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano"); }
+
+// The built program as Path (a link, else a copy), so that it runs under a
+// name, and so offers a bus name, of its own. False when it is not built or
+// cannot be put there.
+inline bool placeBuiltProgram(const QString &Path)
+{
+    const QString built = builtProgramPath();
+    if (!QFileInfo(built).isExecutable())
+        return false;
+    return ::link(QFile::encodeName(built).constData(), QFile::encodeName(Path).constData()) == 0 ||
+           QFile::copy(built, Path);
+}
 
 // Home must be a folder of this user's only (as QTemporaryDir makes it).
 inline QProcessEnvironment builtProgramEnvironment(const QString &Home)

@@ -6,7 +6,6 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,13 +29,11 @@ class ProgramRun {
 public:
     ProgramRun()
     {
-        const QString built = builtProgramPath();
-        if (!QFileInfo(built).isExecutable() || !home.isValid())
+        if (!home.isValid())
             return;
         name = QStringLiteral("kelvanofiles%1").arg(::getpid());
         program = home.filePath(name);
-        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program).constData()) != 0 &&
-            !QFile::copy(built, program))
+        if (!placeBuiltProgram(program))
             program.clear();
     }
     bool ready() const { return !program.isEmpty(); }

@@ -10,7 +10,6 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -142,13 +141,11 @@ class Program {
 public:
     explicit Program(const QString &display) : display_(display)
     {
-        const QString built = builtProgramPath();
-        if (!QFileInfo(built).isExecutable() || !home_.isValid())
+        if (!home_.isValid())
             return;
         name_ = QStringLiteral("kelvanoplace%1").arg(::getpid());
         path_ = home_.filePath(name_);
-        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(path_).constData()) != 0 &&
-            !QFile::copy(built, path_))
+        if (!placeBuiltProgram(path_))
             path_.clear();
     }
     ~Program() { stop(process_); }
