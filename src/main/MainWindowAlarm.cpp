@@ -109,6 +109,10 @@ void tdMain::checkAlarm(int64_t Now)
     switch (alarmWatch_.Check(AlarmOn, Settings.AlarmHour, Settings.AlarmMinute, Settings.AlarmPreset, Now)) {
     case tAlarmWatch::arFire:
         SelectPreset(Settings.AlarmPreset, true);
+        // The station is to be heard: a radio muted meanwhile (by the sleep
+        // timer the night before, say) is unmuted, once it is tuned. The
+        // volume is left as the user set it, 0 included.
+        SetMute(false);
         // Once rung, the alarm is off.
         SetAlarm(false);
         break;
