@@ -1,6 +1,9 @@
 // The one-second clock, the alarm and the sleep timer with their dialogs.
 #include "main/MainWindow.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QAction>
 #include <QDateTime>
 #include <QLabel>
@@ -149,6 +152,11 @@ void tdMain::BlinkEntryDigits()
 void tdMain::StartSleepTimer(int IntervalMs) { sleepCountdown_.Start(clock().nowMs(), IntervalMs); }
 
 void tdMain::StopSleepTimer() { sleepCountdown_.Stop(); }
+
+int tdMain::SleepTimeLeft() const
+{
+    return int(std::clamp<int64_t>(sleepCountdown_.Deadline() - clock().nowMs(), 1, INT32_MAX));
+}
 
 void tdMain::TSleepTimer()
 {
