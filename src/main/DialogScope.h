@@ -52,21 +52,49 @@ private:
     bool trayBack_ = false;
 };
 
-// A station tool's scope: besides the above, the alarm and the sleep are
-// switched off while the tool is open, so that neither fires meanwhile, and
-// switched on again on restore. A running sleep timer starts its whole
-// interval over then (the dialog's time is added to the sleep).
-class StationDialogScope : public DialogScope {
+// The alarm and the sleep timer paused while a dialog is open, so that
+// neither fires meanwhile: both are switched off, and switched on again as
+// they were by resume() or at the end of the scope. A running sleep timer
+// keeps the time it had left: the dialog's time is not counted.
+class AlarmSleepPause {
 public:
-    explicit StationDialogScope(tdMain &w) : DialogScope(w)
+    explicit AlarmSleepPause(tdMain &w)
+        : w_(w), alarmOn_(w.AlarmOn), sleepOn_(w.SleepOn),
+          sleepLeftMs_(w.SleepTimerRunning() ? w.SleepTimeLeft() : 0)
     {
-        alarmOn_ = w_.AlarmOn;
-        sleepOn_ = w_.SleepOn;
-        sleepTimer_ = w_.SleepTimerRunning();
         w_.AlarmOn = false;
         w_.SleepOn = false;
         w_.StopSleepTimer();
     }
+    ~AlarmSleepPause() { resume(); }
+    AlarmSleepPause(const AlarmSleepPause &) = delete;
+    AlarmSleepPause &operator=(const AlarmSleepPause &) = delete;
+
+    // Runs once.
+    void resume()
+    {
+        if (!held_)
+            return;
+        held_ = false;
+        w_.AlarmOn = alarmOn_;
+        w_.SleepOn = sleepOn_;
+        if (sleepLeftMs_ > 0)
+            w_.StartSleepTimer(sleepLeftMs_);
+    }
+
+private:
+    tdMain &w_;
+    bool held_ = true;
+    bool alarmOn_;
+    bool sleepOn_;
+    int sleepLeftMs_;  // 0: the sleep timer was not running
+};
+
+// A station tool's scope: a DialogScope with the alarm and the sleep timer
+// paused while the tool is open.
+class StationDialogScope : public DialogScope {
+public:
+    explicit StationDialogScope(tdMain &w) : DialogScope(w), pause_(w) {}
     ~StationDialogScope() { restore(); }
 
     // The window first, then the alarm and the sleep, then the tray. Runs
@@ -74,21 +102,12 @@ public:
     void restore()
     {
         showWindowAgain();
-        if (held_) {
-            held_ = false;
-            w_.AlarmOn = alarmOn_;
-            w_.SleepOn = sleepOn_;
-            if (sleepTimer_)
-                w_.StartSleepTimer(w_.GetSleepMinutes() * 60000);
-        }
+        pause_.resume();
         DialogScope::restore();
     }
 
 private:
-    bool held_ = true;
-    bool alarmOn_ = false;
-    bool sleepOn_ = false;
-    bool sleepTimer_ = false;
+    AlarmSleepPause pause_;
 };
 
 // Busy while a handler that asks a question runs, however it ends.

@@ -905,6 +905,8 @@ public:
     void StartSleepTimer(int IntervalMs);
     void StopSleepTimer();
     bool SleepTimerRunning() const { return sleepCountdown_.Running(); }
+    // The time the running TSleep has left, in ms (at least 1).
+    int SleepTimeLeft() const;
     // The action of the active script at this hour and minute: 0 none,
     // 1..count, count + 1 past the last one.
     int FindScriptEntry(int Hour, int Minute) const;

@@ -1,6 +1,9 @@
 // The one-second clock, the alarm and the sleep timer with their dialogs.
 #include "main/MainWindow.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QAction>
 #include <QDateTime>
 #include <QLabel>
@@ -109,6 +112,10 @@ void tdMain::checkAlarm(int64_t Now)
     switch (alarmWatch_.Check(AlarmOn, Settings.AlarmHour, Settings.AlarmMinute, Settings.AlarmPreset, Now)) {
     case tAlarmWatch::arFire:
         SelectPreset(Settings.AlarmPreset, true);
+        // The station is to be heard: a radio muted meanwhile (by the sleep
+        // timer the night before, say) is unmuted, once it is tuned. The
+        // volume is left as the user set it, 0 included.
+        SetMute(false);
         // Once rung, the alarm is off.
         SetAlarm(false);
         break;
@@ -145,6 +152,11 @@ void tdMain::BlinkEntryDigits()
 void tdMain::StartSleepTimer(int IntervalMs) { sleepCountdown_.Start(clock().nowMs(), IntervalMs); }
 
 void tdMain::StopSleepTimer() { sleepCountdown_.Stop(); }
+
+int tdMain::SleepTimeLeft() const
+{
+    return int(std::clamp<int64_t>(sleepCountdown_.Deadline() - clock().nowMs(), 1, INT32_MAX));
+}
 
 void tdMain::TSleepTimer()
 {

@@ -14,7 +14,6 @@
 #include "dialogs/RadioProgramManager.h"
 #include "main/DialogScope.h"
 #include "platform/AppPaths.h"
-#include "platform/Clock.h"
 #include "platform/Edition.h"
 #include "platform/LogCategories.h"
 
@@ -69,15 +68,8 @@ void tdMain::Wave_RPManager()
         return;
 
     DialogScope scope(*this);
-    // The alarm and the sleep timer wait while the table is edited; the
-    // sleep timer keeps the time it had left.
-    const bool alarmWas = AlarmOn;
-    const bool sleepWas = SleepOn;
-    const bool sleepTimerWas = SleepTimerRunning();
-    const int64_t sleepLeft = sleepTimerWas ? std::max<int64_t>(sleepCountdown_.Deadline() - clock().nowMs(), 1) : 0;
-    AlarmOn = false;
-    SleepOn = false;
-    StopSleepTimer();
+    // The alarm and the sleep timer wait while the table is edited.
+    AlarmSleepPause pause(*this);
 
     bool ok = false;
     tRadioProgs edited;
@@ -101,11 +93,6 @@ void tdMain::Wave_RPManager()
                 a->setEnabled(!Settings.RadioProgramsInvalid);
         BuildRadioProgramsItem();
     }
-
-    AlarmOn = alarmWas;
-    SleepOn = sleepWas;
-    if (sleepTimerWas)
-        StartSleepTimer(int(std::min<int64_t>(sleepLeft, INT32_MAX)));
 }
 
 // ---- the handler ----

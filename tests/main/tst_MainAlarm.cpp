@@ -13,6 +13,7 @@
 #include "MainWindowTestKit.h"
 #include "dialogs/AlarmDialog.h"
 #include "dialogs/Beep.h"
+#include "controls/LedSpeedButton.h"
 #include "model/ColorNames.h"
 #include "platform/RegionalSettings.h"
 
@@ -100,6 +101,8 @@ private slots:
     void sleepWaitsWhileProgrammingRuns();
     void sleepSecondPressStops();
     void alarmRingsWhileTheSleepDialogIsOpen();
+    void alarmAfterSleepIsHeard_data();
+    void alarmAfterSleepIsHeard();
     void scriptRunsAcrossMidnightAndEnds();
     void scriptSameMinuteRunsOne();
     void scriptSwitchedOnAgainRunsItsMinuteAgain();
@@ -484,6 +487,66 @@ void TestMainAlarm::alarmRingsWhileTheSleepDialogIsOpen()
     QVERIFY(!w.AlarmOn);
     QCOMPARE(w.Settings.CurrentPreset, 3);
     QVERIFY(!w.SleepOn);
+}
+
+// Sleep tonight, alarm tomorrow: the sleep timer mutes the radio, and the
+// alarm unmutes it once it has tuned its station. The volume stays as it
+// was: at 0 the radio stays silent (and shows so), only the mute is gone.
+void TestMainAlarm::alarmAfterSleepIsHeard_data()
+{
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<bool>("heard");
+    QTest::newRow("volume half") << 128 << true;
+    QTest::newRow("volume 0 stays 0") << 0 << false;
+}
+
+void TestMainAlarm::alarmAfterSleepIsHeard()
+{
+    QFETCH(int, volume);
+    QFETCH(bool, heard);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
+    tdMain &w = *rig.w;
+    w.InitDdeServer(false);
+    w.Settings.ColorGenericButton = 2;
+    audible(rig, volume);
+    rig.storeFM(3, 100.0);
+    w.TuneTo(bFM, false, 98.25);
+    w.Settings.AlarmHour = 6;
+    w.Settings.AlarmMinute = 30;
+    w.Settings.AlarmPreset = 3;
+    w.AlarmOn = true;
+    wall.set(23, 0);
+    QCOMPARE(w.Remote()->Run(QStringLiteral("SLEEP:1")), QString());
+    run(rig, wall, 61);
+    QVERIFY(w.MuteOn);
+    QVERIFY(rig.card->Muted());
+    QVERIFY(!rig.emulator->audible());
+    QCOMPARE(rig.item("Mute"), QStringLiteral("ON"));
+
+    wall.set(6, 29, 58, 1);
+    run(rig, wall, 3);
+    QVERIFY(!w.AlarmOn);
+    QCOMPARE(w.Settings.CurrentPreset, 3);
+    QCOMPARE(rig.card->Frequency(), 100.0);
+    QCOMPARE(rig.emulator->frequencyHz(), int64_t(100000000));
+    QVERIFY(!w.MuteOn);
+    QCOMPARE(rig.item("Mute"), QStringLiteral("OFF"));
+    QCOMPARE(rig.card->Volume(), volume);
+    // This card counts itself muted at volume 0.
+    QCOMPARE(rig.card->Muted(), !heard);
+    QCOMPARE(rig.emulator->audible(), heard);
+    // MTE shows the silence: off when the station is heard, lit at volume 0.
+    const TLedSpeedButton *btMute = part<TLedSpeedButton>(w, "btMute");
+    QCOMPARE(btMute->toolTip(), heard ? QStringLiteral("Mute OFF") : QStringLiteral("Mute ON"));
+    QCOMPARE(btMute->LedColor(), heard ? LedUnlitColor(2) : LedLitColor(2));
+    QVERIFY(!rig.action(QStringLiteral("msMute"))->isChecked());
+    // At volume 0 only the mute is gone: a step up is heard.
+    if (!heard) {
+        w.Volume_Up();
+        QVERIFY(!w.MuteOn);
+        QVERIFY(rig.emulator->audible());
+    }
 }
 
 // ---- programming mode ----

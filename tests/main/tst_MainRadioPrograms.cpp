@@ -352,6 +352,7 @@ private slots:
             // While open: busy, the tray reduced, alarm and sleep held.
             heldWhileOpen = r.w().Busy && r.w().GetTrayPopupMenu() == TrayPopup::Alt && !r.w().AlarmOn
                             && !r.w().SleepOn && !r.w().SleepTimerRunning();
+            r.rig->clock.advance(5 * 60000);  // not counted by the sleep timer
             d.RadioProgs[7] = chosen;
             return answer;
         });
@@ -365,6 +366,7 @@ private slots:
         QVERIFY(r.w().AlarmOn);
         QVERIFY(r.w().SleepOn);
         QVERIFY(r.w().SleepTimerRunning());
+        QCOMPARE(r.w().SleepTimeLeft(), 9 * 60000);
         QVERIFY(!r.w().Busy);
         QCOMPARE(r.w().GetTrayPopupMenu(), TrayPopup::Normal);
 

@@ -176,9 +176,9 @@ private slots:
         QVERIFY(w.SleepTimerRunning());
     }
 
-    // The sleep timer starts its whole interval over when the tool closes:
-    // the dialog's time is added to the sleep.
-    void sleepStartsOverAfterATool()
+    // The sleep timer keeps the time it had left when the tool opened: the
+    // dialog's time is not counted.
+    void sleepKeepsItsTimeLeftAfterATool()
     {
         StationRig rig;
         tdMain &w = *rig.w;
@@ -193,10 +193,15 @@ private slots:
         w.Stations_Organize();
         QVERIFY(w.SleepOn);
         QVERIFY(!w.MuteOn);
-        rig.clock.advance(59000);
+        // Ten seconds were left; tuning back after the tool takes the card a
+        // moment of its own.
+        const int left = w.SleepTimeLeft();
+        QVERIFY2(left > 9000 && left <= 10000, qPrintable(QString::number(left)));
+        rig.clock.advance(left - 1);
         w.TSleepTimer();
         QVERIFY(w.SleepOn);
-        rig.clock.advance(1000);
+        QVERIFY(!w.MuteOn);
+        rig.clock.advance(1);
         w.TSleepTimer();
         QVERIFY(!w.SleepOn);
         QVERIFY(w.MuteOn);
