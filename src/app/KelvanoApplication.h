@@ -30,7 +30,6 @@ public:
     bool event(QEvent *e) override;
 
     void setFailurePolicy(FailurePolicy p) { policy_ = p; }
-    FailurePolicy failurePolicy() const { return policy_; }
     // Re-raises (and clears) the failure kept under Defer, if any.
     void rethrowDeferredFailure();
     bool hasDeferredFailure() const { return bool(deferred_); }
@@ -41,7 +40,6 @@ public:
 
     // The window that the session end closes.
     void setMainWindow(tdMain *w) { mainWindow_ = w; }
-    tdMain *mainWindow() const { return mainWindow_; }
 
     // A session end arrived while there was no main window (a notice or the
     // creation was running): the start-up ends without writing anything.
@@ -69,8 +67,6 @@ private slots:
 #endif
 
 private:
-    void handleFailure();
-
     FailurePolicy policy_ = FailurePolicy::Defer;
     std::exception_ptr deferred_;
     QPointer<tdMain> mainWindow_;

@@ -56,7 +56,6 @@ public:
     void setSpacing(int value);
 
     TDragMode DragMode() const { return dragMode_; }
-    void setDragMode(TDragMode value) { dragMode_ = value; }
     // The cursor the platform should show while this button is dragged.
     // Stored and reported only: Qt's drag shows the platform's own drag
     // cursors.

@@ -1,7 +1,6 @@
 #include "controls/NetGradient.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -10,7 +9,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
-#include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -227,16 +225,6 @@ void TNetGradient::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         emit DblClick();
     emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void TNetGradient::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!popupMenu_) {
-        event->ignore();
-        return;
-    }
-    popupMenu_->popup(event->globalPos());
-    event->accept();
 }
 
 bool TNetGradient::askDragOver(QObject *source, const QPoint &pos, TDragState state)

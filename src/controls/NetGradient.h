@@ -3,11 +3,8 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <QMenu>
 
 enum TFillDirection : int {
     fdLeftToRight = 0,
@@ -76,12 +73,7 @@ public:
     // Whether the tooltip (hint) is shown. On by default.
     bool ShowHint() const { return showHint_; }
     void setShowHint(bool value) { showHint_ = value; }
-    // Menu shown on a right click (none by default; not owned).
-    QMenu *PopupMenu() const { return popupMenu_; }
-    void setPopupMenu(QMenu *menu) { popupMenu_ = menu; }
-
     TDragMode DragMode() const { return dragMode_; }
-    void setDragMode(TDragMode value) { dragMode_ = value; }
     // Stored and reported only; Qt's drag shows the platform's drag cursors.
     Qt::CursorShape DragCursor() const { return dragCursor_; }
     void setDragCursor(Qt::CursorShape value) { dragCursor_ = value; }
@@ -119,7 +111,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -142,7 +133,6 @@ private:
     int textLeft_ = 12;
 
     bool showHint_ = true;
-    QPointer<QMenu> popupMenu_;
     TDragMode dragMode_ = dmManual;
     Qt::CursorShape dragCursor_ = Qt::DragMoveCursor;
     QPoint pressPos_;

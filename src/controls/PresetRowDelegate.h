@@ -30,11 +30,8 @@ public:
 
     // Positions are design units of a 400-wide list, drawn at
     // Round(x * ListWidth / 400).
-    void SetListWidth(int Width) { listWidth_ = Width; }
     int ListWidth() const { return listWidth_; }
     int S(int x) const;
-    // Row height in pixels.
-    void SetRowHeight(int Height) { rowHeight_ = Height; }
     // Lines across every row but the first: at its top, and with Bottom also
     // at its bottom.
     void SetBottomLines(bool Bottom) { bottomLines_ = Bottom; }

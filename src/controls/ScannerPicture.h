@@ -130,7 +130,6 @@ public:
     tSpectrumFonts Fonts() const;
     double ZoomCentre() const { return zoomCentre_; }
     int BlinkingBar() const { return blinkingBar_; }
-    bool BarBlinkPhase() const { return barBlinkPhase_; }
     bool ScanRunning() const { return scanRunning_; }
 
 private:

@@ -4,8 +4,6 @@
 
 namespace {
 
-FileChooser *installed = nullptr;
-
 QString run(QWidget *Parent, const QString &Title, const QString &Filter, const QString &Suffix, bool Save)
 {
     QFileDialog Dialog(Parent, Title, QString(), Filter);
@@ -37,10 +35,5 @@ QString QtFileChooser::SaveFile(QWidget *Parent, const QString &Title, const QSt
 FileChooser &fileChooser()
 {
     static QtFileChooser Qt;
-    return installed ? *installed : Qt;
-}
-
-void setFileChooser(FileChooser *Chooser)
-{
-    installed = Chooser;
+    return Qt;
 }

@@ -24,8 +24,6 @@ public:
     QString SaveFile(QWidget *Parent, const QString &Title, const QString &Filter, const QString &Suffix) override;
 };
 
-// The program's chooser: QtFileChooser unless a test installed another.
+// The program's chooser, a QtFileChooser; a dialog that lets a test answer
+// for the user takes its own (e.g. tdEditPresets' Files).
 FileChooser &fileChooser();
-// Installs a chooser for the whole process (not owned); nullptr restores the
-// Qt one.
-void setFileChooser(FileChooser *Chooser);

@@ -40,7 +40,6 @@ public:
     static bool Execute(QWidget *Owner, tSettings &Settings, const SetupEnv &Env);
 
     const tSetupBlock &GetBlock() const { return B; }
-    const SetupEnv &GetEnv() const { return Env; }
 
     // OK is enabled exactly when the model shown can be driven here, the
     // program's own mixer (when chosen) shows a line, and with a sound card

@@ -818,7 +818,6 @@ public:
     // The frame's margins around the client area: the desktop's, else the
     // last ones seen (null where the desktop draws no frame).
     QMargins FrameMargins() const;
-    bool FramePlaceWaiting() const { return frame_.Waiting(); }
     // PosXY gets the frame's place.
     void PublishFramePos();
 

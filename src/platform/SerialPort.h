@@ -67,7 +67,6 @@ public:
     void purgeRx() override;
 
     // The write time-out; 1000 ms unless changed.
-    int writeTimeoutMs() const { return writeTimeoutMs_; }
     void setWriteTimeoutMs(int ms) { writeTimeoutMs_ = ms < 0 ? 0 : ms; }
 
 private:

@@ -50,12 +50,6 @@ int TonePlayer::Played() const
     return played_;
 }
 
-int TonePlayer::FellBack() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return fellBack_;
-}
-
 void TonePlayer::WaitIdle()
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -87,7 +81,8 @@ void TonePlayer::run()
                 Qt::QueuedConnection);
         }
         lock.lock();
-        ++(ok ? played_ : fellBack_);
+        if (ok)
+            ++played_;
         busy_ = false;
         if (!pending_)
             idle_.notify_all();

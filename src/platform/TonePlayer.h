@@ -24,9 +24,8 @@ public:
     // What sounds when no output opens (the system beep).
     void SetFallback(std::function<void()> Fallback) { fallback_ = std::move(Fallback); }
 
-    // Tones played on the output and fallbacks taken, for tests and logs.
+    // Tones played on the output, for tests.
     int Played() const;
-    int FellBack() const;
     // Waits until no tone is waiting or sounding (tests).
     void WaitIdle();
 
@@ -45,6 +44,5 @@ private:
     int frequency_ = 0;
     int duration_ = 0;
     int played_ = 0;
-    int fellBack_ = 0;
     std::thread thread_;
 };

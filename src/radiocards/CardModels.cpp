@@ -142,19 +142,12 @@ tModel HardwareToModel(int Hardware)
     return h <= 1 ? mRadioTrack : static_cast<tModel>(h - 1);
 }
 
+// The ISA cards (port kind 2) need the I/O ports; hardware 0, no card set up
+// yet, needs none.
 bool HardwareNeedsPortIO(int Hardware)
 {
-    switch (validHardware(Hardware)) {
-    case 1:
-    case 2:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        return true;
-    default:
-        return false;
-    }
+    const int h = validHardware(Hardware);
+    return h >= 1 && DevCapsCatalogue()[h - 1].PortKind == 2;
 }
 
 bool ComPortAvailable(uint8_t N)

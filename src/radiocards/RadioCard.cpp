@@ -13,14 +13,11 @@ namespace {
 
 constexpr int kVolumeScale = 256;  // the volume scale 0..256 of every control
 
-bool isSerialModel(tModel m)
-{
-    return m == mWizard || m == mRadioMan || m == mRadionMaru || m == mRajikoma;
-}
-
+// The catalogue row's port kind chooses the driver: a serial radio talks
+// over its COM port, every other card through its I/O ports.
 std::unique_ptr<CardDriver> makeModelDriver(tModel model, PortIO &ports, SerialPort &comm, Clock &clock)
 {
-    if (isSerialModel(model))
+    if (DevCapsCatalogue()[model].PortKind == 1)
         return makeSerialDriver(comm, clock);
     return makePortDriver(model, ports);
 }

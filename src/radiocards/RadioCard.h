@@ -97,7 +97,6 @@ public:
     double LastFM() const { return lastFM_; }
     double LastAM() const { return lastAM_; }
     ::Mixer *Mixer() const { return mixer_.get(); }
-    const tDevCaps &DevCaps() const { return devCaps_; }
     SerialPort *Comm() const { return comm_.get(); }
     bool HasWaveDevice() const { return hasWaveDevice_; }
     bool Active() const { return active_; }

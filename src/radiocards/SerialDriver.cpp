@@ -19,8 +19,6 @@ const QByteArray kTunedReply = command('\x04');
 constexpr int kReplyWaitMs = 50;
 constexpr int kOpenSettleMs = 100;
 
-bool hasAM(tModel m) { return m == mRadioMan || m == mRajikoma; }
-
 // f is on the grid already; the radio wants the exact step count, so round
 // rather than truncate (a truncated product falls one step short on about a
 // third of the grid).
@@ -111,7 +109,8 @@ void SerialDriver::tune(CardState &s, bool /*st*/, tBand band, double f)
         send(kFMPrefix, digits);
         return;
     }
-    if (!hasAM(s.Model))
+    // Only the models whose catalogue row has the AM band take an AM tune.
+    if (!DevCapsCatalogue()[s.Model].HasAM)
         return;
     // kHz above 520 kHz, 24 bits, most significant byte first.
     const long v = stepsAbove(f, 0.52, 1000.0, 0xFFFFFF);

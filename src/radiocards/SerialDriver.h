@@ -7,8 +7,8 @@
 class Clock;
 class SerialPort;
 
-// The four serial radios (mWizard, mRadionMaru: FM only; mRadioMan,
-// mRajikoma: FM and AM). They take 4-byte commands 1D 23 cc 23 at 9600 8N1
+// The serial radios: the catalogue rows of port kind 1, tuning AM only
+// where their row has the AM band. They take 4-byte commands 1D 23 cc 23 at 9600 8N1
 // and answer a status query with 1D 23 04 23 somewhere in the reply when a
 // station is tuned. They have no volume control and never report stereo.
 //

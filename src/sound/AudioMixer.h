@@ -213,9 +213,7 @@ public:
                            const std::vector<int32_t> &Values);
 
     // ---- Events (run from the event loop) ----
-    const TMixerChange &OnLineChange() const { return onLineChange_; }
     void SetOnLineChange(TMixerChange Handler) { onLineChange_ = std::move(Handler); }
-    const TMixerChange &OnControlChange() const { return onControlChange_; }
     void SetOnControlChange(TMixerChange Handler) { onControlChange_ = std::move(Handler); }
 
     // ---- Mixer (the tuner component's view of the same device) ----

@@ -57,7 +57,6 @@ void TestNetGradient::newStripDefaults()
     QCOMPARE(g.Caption(), QStringLiteral("TNetGradient"));
     QCOMPARE(g.AutoSize(), false);
     QCOMPARE(g.DragMode(), dmManual);
-    QCOMPARE(g.PopupMenu(), nullptr);
 }
 
 void TestNetGradient::mulDiv_data()

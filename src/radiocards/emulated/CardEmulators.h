@@ -200,7 +200,6 @@ public:
     // Reads answered 0xFC after each word before the card reports.
     static constexpr int kSettleReads = 3;
     uint32_t lastWord() const { return lastWord_; }
-    uint32_t statusWord() const { return status_; }
     int64_t readsSinceWord() const { return readsSinceWord_; }
     int seeks() const { return seeks_; }
     uint32_t lastSeekWord() const { return lastSeekWord_; }
