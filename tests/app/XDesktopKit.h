@@ -25,12 +25,15 @@ namespace xdesktop {
 inline const QSize kScreen(1280, 1024);
 inline const QByteArray kSettings = "[Configuration]\r\nHardware=1\r\nPort=1\r\nShutDown=0\r\nTipOfTheDay=0\r\n";
 
-// The first of Tools that is not installed; empty when all are.
-inline QString missingTool(const QStringList &Tools)
+// What these tests need and this machine lacks (the session bus, the X
+// server, openbox, the X tools), said for a skip; empty when all is there.
+inline QString missingNeeds()
 {
-    for (const QString &tool : Tools)
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            return tool;
+    if (!QDBusConnection::sessionBus().isConnected())
+        return QStringLiteral("no session bus (run under dbus-run-session)");
+    for (const char *tool : {"Xvfb", "openbox", "xwininfo", "xprop"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return QLatin1String(tool) + QStringLiteral(" is not installed (cmake/setup.sh installs it)");
     return QString();
 }
 

@@ -21,8 +21,9 @@ public:
     PropertySpy(const QString &Display, const QString &Window)
     {
         process_.setProcessEnvironment(environmentOn(Display));
-        process_.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-notype"), QStringLiteral("-id"),
-                                                 Window, QStringLiteral("_NET_WM_ICON"), QStringLiteral("_NET_WM_NAME")});
+        process_.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-notype"),
+                                                 QStringLiteral("-id"), Window, QStringLiteral("_NET_WM_ICON"),
+                                                 QStringLiteral("_NET_WM_NAME")});
         process_.waitForStarted(10000);
     }
     ~PropertySpy() { stop(process_); }
@@ -56,14 +57,6 @@ private:
     QProcess process_;
 };
 
-QString macroOf(const QStringList &Texts, int Lines)
-{
-    QStringList lines;
-    for (int i = 0; i < Lines; ++i)
-        lines << Texts[i % Texts.size()];
-    return lines.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 class bus_WindowIcon : public QObject {
@@ -72,12 +65,8 @@ class bus_WindowIcon : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("no session bus (run under dbus-run-session)");
-        const QString missing = missingTool({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xwininfo"),
-                                             QStringLiteral("xprop")});
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(missing + QStringLiteral(" is not installed (cmake/setup.sh installs it)")));
+        if (const QString missing = missingNeeds(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
     }
 
     // 2,000 lines of VOLUME:40 and VOLUME:60 leave the icon alone; MUTE:ON
@@ -112,7 +101,7 @@ private slots:
         // xprop never stalls on a full pipe.
         QDBusPendingCall macro = QDBusConnection::sessionBus().asyncCall(
             program.message(QStringLiteral("Execute"),
-                            {macroOf({QStringLiteral("VOLUME:40"), QStringLiteral("VOLUME:60")}, 2000)}),
+                            {QStringLiteral("VOLUME:40\nVOLUME:60\n").repeated(1000)}),
             120000);
         QVERIFY(spy.readUntil([&] {
             QCoreApplication::processEvents();

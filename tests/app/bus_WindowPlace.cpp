@@ -108,12 +108,8 @@ class bus_WindowPlace : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("no session bus (run under dbus-run-session)");
-        const QString missing = missingTool({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xwininfo"),
-                                             QStringLiteral("xprop")});
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(missing + QStringLiteral(" is not installed (cmake/setup.sh installs it)")));
+        if (const QString missing = missingNeeds(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
     }
 
     // Four starts and exits: the same frame place each time, stored as it is;

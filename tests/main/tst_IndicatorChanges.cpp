@@ -24,15 +24,6 @@ public:
     int menus = 0;
 };
 
-// Lines, Texts taken in turn, joined into one macro.
-QString macroOf(const QStringList &Texts, int Lines)
-{
-    QStringList lines;
-    for (int i = 0; i < Lines; ++i)
-        lines << Texts[i % Texts.size()];
-    return lines.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 class tst_IndicatorChanges : public QObject {
@@ -53,14 +44,14 @@ void tst_IndicatorChanges::desktopHearsOnlyOfChanges_data()
     QTest::addColumn<int>("hintChanges");
     QTest::addColumn<int>("flagChanges");     // calls after which the flag shows another pixmap
     const QString music = QStringLiteral("icMusicOn");
-    const QStringList volume{QStringLiteral("VOLUME:40"), QStringLiteral("VOLUME:60")};
     QTest::newRow("a macro of 2,000 VOLUME lines")
-        << int(mAztech) << QString() << QStringList{macroOf(volume, 2000)} << 1 << music << 0 << 0 << 0;
+        << int(mAztech) << QString() << QStringList{QStringLiteral("VOLUME:40\nVOLUME:60\n").repeated(1000)} << 1
+        << music << 0 << 0 << 0;
     QTest::newRow("Volume poked 40 and 60") << int(mAztech) << QStringLiteral("Volume")
                                             << QStringList{QStringLiteral("40"), QStringLiteral("60")} << 200 << music
                                             << 0 << 0 << 0;
     QTest::newRow("a macro of MUTE:ON lines")
-        << int(mAztech) << QString() << QStringList{macroOf({QStringLiteral("MUTE:ON")}, 500)} << 1 << music << 1
+        << int(mAztech) << QString() << QStringList{QStringLiteral("MUTE:ON\n").repeated(500)} << 1 << music << 1
         << 0 << 1;
     QTest::newRow("Mute poked ON again and again")
         << int(mAztech) << QStringLiteral("Mute") << QStringList{QStringLiteral("ON")} << 50 << music << 1 << 0 << 1;
@@ -75,7 +66,7 @@ void tst_IndicatorChanges::desktopHearsOnlyOfChanges_data()
         << int(mRadioTrack) << QStringLiteral("Volume") << QStringList{QStringLiteral("0")} << 50 << music << 1 << 0
         << 1;
     QTest::newRow("the tuned frequency tuned again")
-        << int(mAztech) << QString() << QStringList{macroOf({QStringLiteral("TUNE:FM98")}, 200)} << 1 << music << 0
+        << int(mAztech) << QString() << QStringList{QStringLiteral("TUNE:FM98\n").repeated(200)} << 1 << music << 0
         << 0 << 0;
     QTest::newRow("Sleep poked with the same minutes") << int(mAztech) << QStringLiteral("Sleep")
                                                        << QStringList{QStringLiteral("30")} << 50
