@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QVariant>
 
 namespace {
 
@@ -79,6 +80,9 @@ const char *const kScanLeft[] = {
     ".......#......#.",
 };
 
+// The property of a label that records the flag DrawFlag last put there.
+const char *const kDrawnFlag = "kelvanoDrawnFlag";
+
 struct FlagArt {
     const char *name;
     const char *const *rows;
@@ -151,9 +155,20 @@ bool DrawFlag(const QString &Name, QLabel *Image, const QColor &PanelColour, con
 {
     if (!Image)
         return false;
+    // The label remembers what it was last given: the picture's name, both
+    // colours and the pixmap made of them. While it still shows that pixmap
+    // the same inputs keep it, so an indicator updated on every line of a
+    // long macro neither recolours the picture again nor repaints the label.
+    const QString drawn = Name + QLatin1Char(' ') + QString::number(PanelColour.rgba(), 16) + QLatin1Char(' ') +
+                          QString::number(FlagColour.rgba(), 16);
+    const QVariantList last = Image->property(kDrawnFlag).toList();
+    if (last.size() == 2 && last[0].toString() == drawn && !Image->pixmap().isNull() &&
+        last[1].toLongLong() == Image->pixmap().cacheKey())
+        return true;
     const QImage picture = FlagPicture(Name);
     if (picture.isNull())
         return false;
     Image->setPixmap(QPixmap::fromImage(RecolourFlag(picture, PanelColour, FlagColour)));
+    Image->setProperty(kDrawnFlag, QVariantList{drawn, Image->pixmap().cacheKey()});
     return true;
 }

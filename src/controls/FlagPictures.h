@@ -31,6 +31,8 @@ QImage FlagPicture(const QString &Name);
 QImage RecolourFlag(const QImage &Original, const QColor &PanelColour, const QColor &FlagColour);
 
 // Loads flag picture Name into Image, replacing its former picture
-// completely, recoloured as RecolourFlag says. An unknown name (or a null
-// Image) changes nothing and gives false.
+// completely, recoloured as RecolourFlag says. An Image that still shows the
+// picture an earlier call drew from the same name and colours keeps it
+// untouched (no recolouring, no repaint). An unknown name (or a null Image)
+// changes nothing and gives false.
 bool DrawFlag(const QString &Name, QLabel *Image, const QColor &PanelColour, const QColor &FlagColour);

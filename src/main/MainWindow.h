@@ -835,6 +835,14 @@ private:
     void setShowCaption();
     void setHsmCaption();
     std::unique_ptr<ITrayIcon> tray_;
+    // What the tray icon was last given (empty: nothing yet), so that it is
+    // told only of what changes.
+    struct TrayShown {
+        qint64 Icon = 0;  // the picture's cache key
+        QString Hint;
+        QPointer<QMenu> Menu;
+    };
+    std::optional<TrayShown> trayShown_;
     QTimer *trayClickTimer_ = nullptr;
     bool ShowMainForm = true;
     bool inMinimize_ = false;

@@ -98,9 +98,14 @@ void tdMain::UpdateMuteDisplay()
     }
     DrawFlag(QStringLiteral("RADIO"), icMusicOn, ColorFromIndex(Settings.ColorPanel),
              FlagColour(Settings.ColorFlag, !muted));
+    // Each setting of the window icon rewrites it on the X server (and the
+    // window manager redraws it), so the icons are set only when the
+    // picture changes, not on every volume line of a macro.
     const QIcon picture = MuteStatePicture();
-    setWindowIcon(picture);
-    SetTrayIcon(picture);
+    if (windowIcon().cacheKey() != picture.cacheKey())
+        setWindowIcon(picture);
+    if (TrayIcon.cacheKey() != picture.cacheKey())
+        SetTrayIcon(picture);
     setActionsChecked("Mute", MuteOn);
 }
 

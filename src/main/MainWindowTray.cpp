@@ -23,6 +23,7 @@ const char *const kHideCaption = "Hide Kelvano";
 void tdMain::SetTray(std::unique_ptr<ITrayIcon> Tray)
 {
     tray_ = std::move(Tray);
+    trayShown_.reset();
     if (!tray_)
         return;
     if (!trayClickTimer_) {
@@ -61,12 +62,29 @@ void tdMain::syncTray()
 {
     if (!tray_)
         return;
-    tray_->SetIcon(TrayIcon);
-    tray_->SetHint(TrayHint);
+    // Every volume or mute line of a macro and every tuning comes here: the
+    // desktop hears only of a picture, hint or menu that differs from the
+    // one it shows.
+    QMenu *menu = nullptr;
     switch (TrayPopupMenu) {
-    case TrayPopup::Normal: tray_->SetMenu(TrayMenu); break;
-    case TrayPopup::Alt: tray_->SetMenu(TrayMenuAlt); break;
-    case TrayPopup::None: tray_->SetMenu(nullptr); break;
+    case TrayPopup::Normal: menu = TrayMenu; break;
+    case TrayPopup::Alt: menu = TrayMenuAlt; break;
+    case TrayPopup::None: break;
+    }
+    const bool fresh = !trayShown_;
+    if (fresh)
+        trayShown_.emplace();
+    if (fresh || trayShown_->Icon != TrayIcon.cacheKey()) {
+        tray_->SetIcon(TrayIcon);
+        trayShown_->Icon = TrayIcon.cacheKey();
+    }
+    if (fresh || trayShown_->Hint != TrayHint) {
+        tray_->SetHint(TrayHint);
+        trayShown_->Hint = TrayHint;
+    }
+    if (fresh || trayShown_->Menu != menu) {
+        tray_->SetMenu(menu);
+        trayShown_->Menu = menu;
     }
 }
 
