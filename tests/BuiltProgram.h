@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -32,7 +34,10 @@ inline bool placeBuiltProgram(const QString &Path)
 }
 
 // Home must be a folder of this user's only (as QTemporaryDir makes it).
-inline QProcessEnvironment builtProgramEnvironment(const QString &Home)
+// Changes are made last, in order: a variable set to its value, or removed
+// when the value is empty.
+inline QProcessEnvironment builtProgramEnvironment(const QString &Home,
+                                                   const QList<QPair<QString, QString>> &Changes = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
@@ -41,5 +46,11 @@ inline QProcessEnvironment builtProgramEnvironment(const QString &Home)
     for (const char *folder :
          {"XDG_RUNTIME_DIR", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"})
         env.insert(QLatin1String(folder), Home);
+    for (const auto &[key, value] : Changes) {
+        if (value.isEmpty())
+            env.remove(key);
+        else
+            env.insert(key, value);
+    }
     return env;
 }

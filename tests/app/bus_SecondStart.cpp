@@ -64,15 +64,9 @@ public:
     // tests' usual environment (an empty value removes the variable).
     void start(const QString &Home, const QList<QPair<QString, QString>> &Changes)
     {
-        QProcessEnvironment env = builtProgramEnvironment(Home);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (const auto &[key, value] : Changes) {
-            if (value.isEmpty())
-                env.remove(key);
-            else
-                env.insert(key, value);
-        }
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(builtProgramEnvironment(
+            Home, QList<QPair<QString, QString>>{{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}}
+                      + Changes));
         process.start(path_, QStringList());
     }
     bool servesTheBus() const
