@@ -2,14 +2,18 @@
 // The built program as the bus tests start it: the executable beside the
 // tests, and an environment that keeps everything it reads and writes in a
 // home folder of the test's own. Besides the settings (KELVANO_HOME) that
-// is its single-instance lock (XDG_RUNTIME_DIR), the notes of its saves
-// (XDG_STATE_HOME) and any cache or configuration: a program started by a
-// test never meets the user's files, nor those of a program another test
-// runs at the same time (whose start would take the notes of a save still
-// under way for leftovers of a killed one).
+// is its single-instance lock (in the home's state folder), its runtime
+// folder, the notes of its saves (XDG_STATE_HOME), its temporary quick
+// recordings (TMPDIR) and any cache or configuration: a program started by
+// a test never meets the user's instance or files, nor those of a program
+// another test runs at the same time. (The tests that start it are wrapped
+// in files planted in the user's folders, checked untouched afterwards:
+// tests/CMakeLists.txt.)
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -30,13 +34,23 @@ inline bool placeBuiltProgram(const QString &Path)
 }
 
 // Home must be a folder of this user's only (as QTemporaryDir makes it).
-inline QProcessEnvironment builtProgramEnvironment(const QString &Home)
+// Changes are made last, in order: a variable set to its value, or removed
+// when the value is empty.
+inline QProcessEnvironment builtProgramEnvironment(const QString &Home,
+                                                   const QList<QPair<QString, QString>> &Changes = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELVANO_PORTS"), QStringLiteral("emulated"));
     env.insert(QStringLiteral("KELVANO_HOME"), Home);
     env.insert(QStringLiteral("HOME"), Home);
-    for (const char *folder : {"XDG_RUNTIME_DIR", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+    for (const char *folder :
+         {"XDG_RUNTIME_DIR", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"})
         env.insert(QLatin1String(folder), Home);
+    for (const auto &[key, value] : Changes) {
+        if (value.isEmpty())
+            env.remove(key);
+        else
+            env.insert(key, value);
+    }
     return env;
 }

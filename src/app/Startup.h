@@ -45,8 +45,10 @@ CreationOutcome RunGuarded(const std::function<void()> &block, QString *failure 
 // What earlier runs of this user left behind when they were killed: the
 // half-written copies of the settings file, the station archive and every
 // file whose save was noted (presets, scripts, radio-program files, ...),
-// and old temporary quick recordings. Call it while this user runs no other
-// instance. Returns how many files were removed.
+// and old temporary quick recordings. What a running program of this user
+// still writes or keeps (a save under way, a quick recording not yet saved
+// or declined) is held and stays, wherever that program was started.
+// Returns how many files were removed.
 int RemoveLeftoversOfEarlierRuns();
 
 // "--probe-ports": exit code 0 when real port access is granted for the

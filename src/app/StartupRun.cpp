@@ -41,9 +41,10 @@ int RunKelvano(int &argc, char **argv)
     SingleInstance instance;
     if (!instance.acquired())
         return 0;
-    // No other instance is saving or recording now: what killed runs left
-    // behind can go. From here on every save notes its target, so that a
-    // copy it leaves is found at the next start wherever it was.
+    // What killed runs left behind can go; the files another program of
+    // this user still works on are held and stay. From here on every save
+    // notes its target, so that a copy it leaves is found at the next start
+    // wherever it was.
     RemoveLeftoversOfEarlierRuns();
     SetSaveNotesFolder(DefaultSaveNotesFolder());
 

@@ -695,7 +695,18 @@ QString TempDirFor(const QString &TempFilesDrive)
     // compatible with files written elsewhere. The system temp folder is
     // shared by every user: each user gets a folder of their own there.
     Q_UNUSED(TempFilesDrive);
-    return QDir::tempPath() + QStringLiteral("/KelvanoTemp-") + QString::number(::geteuid()) + QLatin1Char('/');
+    // TMPDIR as it is named, not QDir::tempPath(), which gives an empty text
+    // for a folder that does not exist (and so a folder at the root): a
+    // missing temporary folder makes the quick recording fail instead.
+    QString temp = qEnvironmentVariable("TMPDIR");
+    if (!temp.isEmpty()) {
+        const QDir dir(QDir::cleanPath(temp));
+        const QString canonical = dir.canonicalPath();
+        temp = canonical.isEmpty() ? dir.absolutePath() : canonical;
+    }
+    if (temp.isEmpty() || temp == QLatin1String("/"))
+        temp = QStringLiteral("/tmp");
+    return temp + QStringLiteral("/KelvanoTemp-") + QString::number(::geteuid()) + QLatin1Char('/');
 }
 
 tSettings::tSettings()

@@ -16,9 +16,11 @@
 //  - [Recording] TempFilesDrive keeps its key and its one-letter value ("C"
 //    by default). There are no drive letters here: whatever it holds, the
 //    temporary recording folder is this user's own folder in the system
-//    temp folder, TempDirFor() = QDir::tempPath() + "/KelvanoTemp-" + the
-//    user id + "/" (made private, mode 0700, before use). The value is kept
-//    as read and written back unchanged.
+//    temp folder, TempDirFor() = $TMPDIR (or /tmp when it is unset, empty
+//    or the root) + "/KelvanoTemp-" + the user id + "/" (made private, mode
+//    0700, before use). A TMPDIR that does not exist stays in the path, so
+//    the quick recording fails with that reason; the folder is never moved
+//    to the root. The value is kept as read and written back unchanged.
 //  - The folder defaults of [Recording] ArchiveRecordingPath and
 //    RadioProgramsRecordingPath are the user's home folder,
 //    QDir::homePath() + "/".

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 bool giveIOPresent = false;
@@ -25,6 +29,17 @@ QString kelvanoHome()
     if (!home.isEmpty())
         return QDir::cleanPath(QDir(home).absolutePath());
     return executableFolder();
+}
+
+QString UserHomeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home);
+    const passwd *user = ::getpwuid(::geteuid());
+    if (user && user->pw_dir && user->pw_dir[0] == '/')
+        return QDir::cleanPath(QFile::decodeName(user->pw_dir));
+    return QDir::homePath();
 }
 
 QString iniFilePath() { return homeFile(QStringLiteral("Kelvano.ini")); }

@@ -6,6 +6,10 @@
 // of the executable.
 QString kelvanoHome();
 
+// This user's home folder: $HOME when it holds an absolute path, else the
+// home the user database gives (a start whose environment lacks HOME).
+QString UserHomeFolder();
+
 QString iniFilePath();      // <home>/Kelvano.ini
 QString archiveFilePath();  // <home>/Kelvano.db
 // The tip file: Kelvano.txt in the home folder (a name that differs only in

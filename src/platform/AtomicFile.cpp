@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/AppPaths.h"
+#include "platform/HeldFile.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
 
@@ -69,14 +71,19 @@ QString randomLetters(int Count)
 }
 
 // Creates a new, empty file with a fresh name of Head and six letters or
-// digits, with the given permissions (less the umask).
+// digits, with the given permissions (less the umask), and holds it
+// (HeldFile.h) until its descriptor is closed.
 int createFreshFile(const QString &Head, int Mode, QByteArray *Name, QString *Error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *Name = QFile::encodeName(Head + randomLetters(kTempLetters));
         const int fd = ::open(Name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, Mode);
-        if (fd >= 0)
-            return fd;
+        if (fd >= 0) {
+            if (HoldNewFile(fd))
+                return fd;
+            ::close(fd);  // removed by a clean-up before it was held
+            continue;
+        }
         if (errno != EEXIST) {
             setError(Error, SystemErrorText(errno));
             return -1;
@@ -110,8 +117,9 @@ QString currentNotesFolder()
 }
 
 // The note of one save: written before the temporary copy is made, removed
-// once the copy is gone (renamed or deleted). A note that cannot be written
-// does not stop the save.
+// once the copy is gone (renamed or deleted), and held all that time so
+// that no clean-up takes it for the note of a killed save. A note that
+// cannot be written does not stop the save.
 class SaveNote {
 public:
     explicit SaveNote(const QString &Target)
@@ -119,15 +127,13 @@ public:
         const QString folder = currentNotesFolder();
         if (folder.isEmpty())
             return;
-        const int fd = createFreshFile(QDir(folder).filePath(kNoteHead), 0600, &name_, nullptr);
-        if (fd < 0) {
+        fd_ = createFreshFile(QDir(folder).filePath(kNoteHead), 0600, &name_, nullptr);
+        if (fd_ < 0) {
             name_.clear();
             return;
         }
         const QByteArray text = QFile::encodeName(Target) + '\n';
-        const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-        ::close(fd);
-        if (!written)
+        if (::write(fd_, text.constData(), size_t(text.size())) != text.size())
             drop();
     }
     ~SaveNote() { drop(); }
@@ -140,8 +146,12 @@ private:
         if (!name_.isEmpty())
             ::unlink(name_.constData());
         name_.clear();
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
     }
     QByteArray name_;
+    int fd_ = -1;
 };
 
 // The target a note names, empty for a note that is not whole (a kill
@@ -202,6 +212,13 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     // A full disk or a size limit may show only when the data reach the disk.
     bool ok = writeAll(fd, Bytes) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
     int err = errno;
+    // A second descriptor of the same open file keeps the copy held until
+    // it is renamed, while the first one is closed and its error heard.
+    const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (hold < 0 && ok) {
+        ok = false;
+        err = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
@@ -214,25 +231,21 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
         ::unlink(tempName.constData());
         setError(Error, SystemErrorText(err));
     }
+    if (hold >= 0)
+        ::close(hold);
     return ok;
 }
 
 int RemoveStaleTemporaryCopies(const QString &Path)
 {
-    const QFileInfo target(resolvedTarget(Path));
+    // Path as it stands: a link there is not followed into another folder.
+    const QFileInfo target(Path);
     const QDir dir = target.absoluteDir();
     const QString targetName = target.fileName();
     int removed = 0;
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &name : names) {
-        if (!isTempName(name, targetName))
-            continue;
-        const QByteArray full = QFile::encodeName(dir.filePath(name));
-        struct stat st = {};
-        // Only this user's own regular files.
-        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (::unlink(full.constData()) == 0)
+        if (isTempName(name, targetName) && RemoveUnlessHeld(dir.filePath(name)))
             ++removed;
     }
     return removed;
@@ -254,7 +267,7 @@ QString DefaultSaveNotesFolder()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
+        state = UserHomeFolder() + QStringLiteral("/.local/state");
     return QDir(state).filePath(QStringLiteral("kelvano/saves"));
 }
 

@@ -13,9 +13,11 @@
 // The new file is named after the target: its name, then "~kvsave.", then
 // six letters or digits (Kelvano.ini~kvsave.a1B2c3). A kill during the
 // write can leave such a file behind; RemoveStaleTemporaryCopies() removes
-// them. While it writes, the save keeps a note of its target in the save
-// notes folder (when one is set), so that RemoveNotedTemporaryCopies()
-// finds such a copy at the next start wherever the file was.
+// them. While it writes, the save keeps a note of its target (the file the
+// links led to) in the save notes folder (when one is set), so that
+// RemoveNotedTemporaryCopies() finds such a copy at the next start wherever
+// the file was. The copy and the note are held (HeldFile.h) until the save
+// ends, so no clean-up removes them while the save runs.
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error = nullptr);
 
 // The folder where the saves of this process note their targets: made
@@ -24,18 +26,21 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
 // private. Set it once at start, before any save.
 void SetSaveNotesFolder(const QString &Folder);
 // This user's folder for the notes: "kelvano/saves" in $XDG_STATE_HOME, or
-// in ~/.local/state when that is not set.
+// in ~/.local/state when that is not set (the home as UserHomeFolder()
+// gives it).
 QString DefaultSaveNotesFolder();
 // Removes what the saves noted in Folder left behind when they were killed:
 // beside each noted target, the copies RemoveStaleTemporaryCopies() would
-// remove; then the notes themselves. Only a private folder of this user is
-// read. Call it only while no other save of this user can run. Returns how
-// many copies were removed.
+// remove; then the notes themselves. The notes of saves still under way
+// (held) are passed over. Only a private folder of this user is read.
+// Returns how many copies were removed.
 int RemoveNotedTemporaryCopies(const QString &Folder);
 
 // Removes the temporary copies that WriteFileAtomically(Path, ...) left
-// behind when it was stopped half-way: regular files beside the target whose
-// name is exactly the target's, "~kvsave." and six letters or digits.
-// Nothing else is touched. Call it only while no other writer of the same
-// file can be running. Returns how many were removed.
+// behind when it was stopped half-way: this user's regular files beside
+// Path whose name is exactly Path's, "~kvsave." and six letters or digits,
+// that no save under way holds. Path is taken as it stands: a symbolic link
+// there is not followed (the copies of a linked file's save lie beside the
+// file it led to, which the save's note names). Nothing else is touched.
+// Returns how many were removed.
 int RemoveStaleTemporaryCopies(const QString &Path);

@@ -1,5 +1,7 @@
 #include "platform/PrivateFolder.h"
 
+#include "platform/HeldFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -70,11 +72,7 @@ int RemoveOwnFiles(const QString &Folder, const std::function<bool(const QString
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
-        const QByteArray native = QFile::encodeName(path);
-        struct stat st {};
-        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (Wanted(name, path) && ::unlink(native.constData()) == 0)
+        if (RemoveUnlessHeld(path, [&] { return Wanted(name, path); }))
             ++removed;
     }
     return removed;

@@ -17,7 +17,9 @@ bool EnsurePrivateFolder(const QString &Path, QString *Error = nullptr);
 bool IsPrivateFolder(const QString &Path);
 
 // Removes the files in the private folder Folder that Wanted accepts (it is
-// given each name and its full path): only this user's own regular files,
-// never a link, a folder or another user's file. Nothing when Folder is not
-// private. Returns how many were removed.
+// given each name and its full path): only this user's own regular files
+// that no running program holds (HeldFile.h), never a link, a folder or
+// another user's file. Wanted is asked only about such files, while this
+// call holds the file. Nothing when Folder is not private. Returns how many
+// were removed.
 int RemoveOwnFiles(const QString &Folder, const std::function<bool(const QString &Name, const QString &Path)> &Wanted);

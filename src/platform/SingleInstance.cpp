@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/AppPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,54 +15,39 @@
 namespace {
 const QString kLockName = QStringLiteral("kelvano.lock");
 
-// Folder made private when it does not exist yet; an existing one is taken
-// as it is and must pass the check.
-bool ensurePrivateFolder(const QString &Folder)
+// The lock's folder, made when missing; an existing one is taken when it is
+// a real folder of this user's that nobody else could write into, and is
+// then closed to everyone else (an earlier version made it with the usual
+// rights).
+bool ensureLockFolder(const QString &Folder)
 {
-    if (Folder.isEmpty())
-        return false;
+    QDir().mkpath(QFileInfo(Folder).absolutePath());
     const QByteArray name = QFile::encodeName(Folder);
-    if (::mkdir(name.constData(), 0700) != 0 && errno == ENOENT) {
-        // The parent is missing (a fresh ~/.cache): it needs no privacy.
-        QDir().mkpath(QFileInfo(Folder).absolutePath());
-        ::mkdir(name.constData(), 0700);
-    }
-    return SingleInstance::isPrivateFolder(Folder);
-}
-
-QString cacheFolder()
-{
-    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (!cache.isEmpty() && QDir::isAbsolutePath(cache))
-        return cache;
-    return QDir::homePath() + QStringLiteral("/.cache");
-}
-}
-
-bool SingleInstance::isPrivateFolder(const QString &Folder)
-{
-    if (Folder.isEmpty())
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    // Judged by what was opened, without following a link: the entry cannot
+    // be swapped between the check and the change of its rights.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return false;
     struct stat st = {};
-    if (::lstat(QFile::encodeName(Folder).constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
+    if (ok && (st.st_mode & 077) != 0)
+        ok = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ok;
+}
+}
+
+QString SingleInstance::lockFolder()
+{
+    return UserHomeFolder() + QStringLiteral("/.local/state/kelvano");
 }
 
 QString SingleInstance::lockFilePath()
 {
-    // The runtime folder is the system's: it is used, never created.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(runtime))
-        return QDir(runtime).filePath(kLockName);
-    const QString ownFolders[] = {
-        QDir(QDir::tempPath()).filePath(QStringLiteral("kelvano-%1").arg(::geteuid())),
-        QDir(cacheFolder()).filePath(QStringLiteral("kelvano")),
-    };
-    for (const QString &folder : ownFolders)
-        if (ensurePrivateFolder(folder))
-            return QDir(folder).filePath(kLockName);
-    return QString();
+    const QString folder = lockFolder();
+    return ensureLockFolder(folder) ? QDir(folder).filePath(kLockName) : QString();
 }
 
 SingleInstance::SingleInstance(const QString &path)

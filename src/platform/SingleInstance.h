@@ -6,21 +6,25 @@
 // programs. The kernel drops the lock when the process ends, however it ends,
 // so a crashed instance never blocks the next start.
 //
-// The lock file lies in a folder that only this user can reach, so no other
-// user can take the lock or plant something in its place.
+// The lock lies with the user's own state, in the home folder, so every
+// start of the same user with the same home meets it, whatever the rest of
+// its environment: a start after su, from cron or from a login without a
+// runtime folder, or with another TMPDIR or XDG_STATE_HOME. A program given
+// a home of its own (as the tests give each program they start) has a lock
+// of its own. The folder is this user's alone, so no other user can take
+// the lock or plant something in its place.
 class SingleInstance {
 public:
-    // The lock file "kelvano.lock" in the first private folder of:
-    //  - $XDG_RUNTIME_DIR;
-    //  - "kelvano-<uid>" in QDir::tempPath(), created when missing;
-    //  - "kelvano" in $XDG_CACHE_HOME (or ~/.cache), created when missing
-    //    (for when another user holds the name in the shared temp folder).
-    // A private folder is a real folder (not a symbolic link) owned by this
-    // user that no one else may enter or change (no group or other rights);
-    // folders are created with mode 0700. Empty when none is found.
+    // "kelvano" in ~/.local/state (the home as UserHomeFolder() gives it).
+    static QString lockFolder();
+    // The lock file "kelvano.lock" in lockFolder(), which is made (mode
+    // 0700, its parents as needed) when missing. An existing folder must be
+    // a real folder (not a symbolic link) owned by this user that nobody
+    // else may change (no group or other write rights); other rights are
+    // taken away. Empty when the folder cannot be had: the program then
+    // runs unguarded. No other folder is tried, since one that depends on
+    // the environment would give the same user two locks.
     static QString lockFilePath();
-    // Whether Folder is private in the sense above.
-    static bool isPrivateFolder(const QString &Folder);
 
     // Tries to take the lock at once (never waits). An empty path: no guard.
     explicit SingleInstance(const QString &path = lockFilePath());

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/HeldFile.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
 
@@ -22,13 +23,22 @@ int MakeTempWaveFile(const QString &Folder, QString *Name)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     // The system's unique name: "QTX", six letters or digits, ".tmp"; the
-    // file is created by the call itself, with mode 0600.
-    QByteArray pattern = (folder + QStringLiteral("QTXXXXXXX.tmp")).toLocal8Bit();
-    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    *Name = QString::fromLocal8Bit(pattern);
-    return fd;
+    // file is created by the call itself, with mode 0600, and held from
+    // then on. One that a clean-up removed before the hold was taken is
+    // given up for another.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray pattern = (folder + QStringLiteral("QTXXXXXXX.tmp")).toLocal8Bit();
+        const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (HoldNewFile(fd)) {
+            *Name = QString::fromLocal8Bit(pattern);
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 int RemoveOldQuickRecordings(const QString &Folder)
@@ -44,24 +54,52 @@ tWaveRecording::tWaveRecording(std::atomic<bool> &QuickOn, std::atomic<int> &Pro
 {
 }
 
-bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format)
+tWaveRecording::~tWaveRecording() { letGoOfQuickLocked(); }
+
+void tWaveRecording::letGoOfQuickLocked()
 {
+    if (quickHold_ >= 0)
+        ::close(quickHold_);
+    quickHold_ = -1;
+}
+
+bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format, QString *Error)
+{
+    const auto fail = [Error, &Folder](const QString &Reason) {
+        if (Error)
+            *Error = QStringLiteral("The temporary folder %1 cannot be used: %2").arg(Folder, Reason);
+        return false;
+    };
     // Only a folder of this user's own, and always a new file: a file left
     // there (by a crash, or by anyone) is never written into.
-    if (!EnsurePrivateFolder(Folder))
-        return false;
+    QString reason;
+    if (!EnsurePrivateFolder(Folder, &reason))
+        return fail(reason);
     QString name;
     const int fd = MakeTempWaveFile(Folder, &name);
     if (fd < 0)
-        return false;
+        return fail(SystemErrorText(errno));
+    // A second descriptor of the same open file keeps it held after the
+    // writer closes it, until it is saved, declined or deleted.
+    const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (hold < 0) {
+        const int err = errno;
+        ::unlink(name.toLocal8Bit().constData());
+        ::close(fd);
+        return fail(SystemErrorText(err));
+    }
     std::lock_guard<std::mutex> g(lock_);
     quickOn_ = false;
     quick_.Close();
+    letGoOfQuickLocked();
     ++quickGeneration_;
     if (!quick_.Adopt(fd, name, Format)) {
+        const int err = errno;
         ::unlink(name.toLocal8Bit().constData());
-        return false;
+        ::close(hold);
+        return fail(SystemErrorText(err));
     }
+    quickHold_ = hold;
     quickOn_ = true;
     return true;
 }
@@ -90,6 +128,7 @@ void tWaveRecording::AbortQuick()
     std::lock_guard<std::mutex> g(lock_);
     quickOn_ = false;
     quick_.Abort();
+    letGoOfQuickLocked();
 }
 
 void tWaveRecording::ForgetQuick()
@@ -97,6 +136,7 @@ void tWaveRecording::ForgetQuick()
     std::lock_guard<std::mutex> g(lock_);
     quickOn_ = false;
     quick_.Close();
+    letGoOfQuickLocked();
 }
 
 bool tWaveRecording::StartProgram(const QString &Path, const tWaveFormat &Format, int Program, bool *Existed)

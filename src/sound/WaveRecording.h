@@ -33,14 +33,15 @@ struct tRecordOutcome {
 };
 
 // Makes a new, empty temporary wave file in Folder, named "QTX" + six
-// letters or digits + ".tmp", readable by this user only. Its descriptor
-// (to be adopted by a tWaveFile), or -1 with Name empty.
+// letters or digits + ".tmp", readable by this user only, and held
+// (platform/HeldFile.h) as long as its descriptor is open. Its descriptor
+// (to be adopted by a tWaveFile), or -1 with Name empty and errno set.
 int MakeTempWaveFile(const QString &Folder, QString *Name);
 // Removes the temporary quick recordings an earlier run of this user left
 // in Folder when it was killed before it could delete them: this user's
-// regular files named exactly as MakeTempWaveFile() names them, and only
-// when Folder is a private folder of this user (nothing is made). Call it
-// only while no recording of this user can run. Returns how many went.
+// regular files named exactly as MakeTempWaveFile() names them that no
+// running program holds, and only when Folder is a private folder of this
+// user (nothing is made). Returns how many went.
 int RemoveOldQuickRecordings(const QString &Folder);
 
 // The two wave files that the record handler writes: the quick recording
@@ -57,12 +58,16 @@ class tWaveRecording {
 public:
     tWaveRecording(std::atomic<bool> &QuickOn, std::atomic<int> &Program,
                    const tWaveFileSystem &Fs = tWaveFileSystem::Real());
+    ~tWaveRecording();
 
     // ---- main thread ----
     // A fresh temporary file in Folder (never one found there), its header in
-    // Format, then QuickOn. False when no file could be made; nothing is
-    // left behind then.
-    bool StartQuick(const QString &Folder, const tWaveFormat &Format);
+    // Format, then QuickOn. False when no file could be made (Folder missing,
+    // not this user's alone, full...); nothing is left behind then, and
+    // *Error (when given) says why. The file is held (platform/HeldFile.h)
+    // from its creation until ForgetQuick(), AbortQuick() or the next start:
+    // through FinishQuick() too, as long as it waits to be saved.
+    bool StartQuick(const QString &Folder, const tWaveFormat &Format, QString *Error = nullptr);
     // The quick recording's file name (empty before the first start).
     QString QuickName() const;
     // Counts the quick recordings started.
@@ -70,10 +75,11 @@ public:
     // QuickOn cleared, then the file patched and closed. Harmless without an
     // open file. False when the patch failed (the file stays as it is).
     bool FinishQuick();
-    // QuickOn cleared, the file closed and deleted.
+    // QuickOn cleared, the file closed and deleted, the hold let go.
     void AbortQuick();
     // Closes the quick file without patching and forgets it (its name is
-    // returned by QuickName() no more).
+    // returned by QuickName() no more); lets go of its hold, so call it once
+    // the file is saved or just before it is deleted.
     void ForgetQuick();
 
     // Path created, its header in Format; Program is set only after that.
@@ -97,12 +103,14 @@ public:
 
 private:
     bool finishProgramLocked();
+    void letGoOfQuickLocked();
 
     std::atomic<bool> &quickOn_;
     std::atomic<int> &program_;
     const tWaveFileSystem &fs_;
     mutable std::mutex lock_;
     tWaveFile quick_;
+    int quickHold_ = -1;  // the quick file's hold, kept past its writer's close
     uint64_t quickGeneration_ = 0;
     tWaveFile programFile_;
 };

@@ -43,16 +43,10 @@ public:
     void start(std::function<void()> inChild = {}, const QStringList &args = {},
                const QList<QPair<QString, QString>> &extraEnv = {})
     {
-        QProcessEnvironment env = builtProgramEnvironment(home.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("QT_LOGGING_RULES"));
-        for (const auto &[key, value] : extraEnv) {
-            if (value.isEmpty())
-                env.remove(key);
-            else
-                env.insert(key, value);
-        }
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(builtProgramEnvironment(
+            home.path(), QList<QPair<QString, QString>>{{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                                        {QStringLiteral("QT_LOGGING_RULES"), QString()}}
+                             + extraEnv));
         if (inChild)
             process.setChildProcessModifier(inChild);
         process.start(program, args);

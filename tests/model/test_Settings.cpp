@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "model/Settings.h"
+#include "ScopedEnv.h"
 #include "TextFileTestKit.h"
 #include "model/TextHelpers.h"
 #include "platform/IniFile.h"
@@ -248,6 +249,31 @@ TEST_F(SettingsTest, TempFolderIsTheSystemTempFolderWhateverTheDrive)
     const QString expected = QDir::tempPath() + "/KelvanoTemp-" + QString::number(::geteuid()) + "/";
     for (const char *drive : {"C", "D", "z", "", "/mnt/data"})
         EXPECT_EQ(TempDirFor(QString::fromLatin1(drive)), expected) << drive;
+}
+
+// TMPDIR as it is named: one that does not exist stays in the path (the
+// quick recording then fails for it), never a folder at the root.
+TEST_F(SettingsTest, TempFolderFollowsTmpdirAndIsNeverAtTheRoot)
+{
+    QTemporaryDir tmp;
+    const QString user = "/KelvanoTemp-" + QString::number(::geteuid()) + "/";
+    const QString canonical = QDir(tmp.path()).canonicalPath();
+    const struct {
+        const char *name;
+        QString tmpdir;  // null: unset
+        QString expected;
+    } cases[] = {
+        {"a folder", tmp.path(), canonical + user},
+        {"a folder with a trailing slash", tmp.path() + "/", canonical + user},
+        {"a folder that does not exist", tmp.filePath("gone"), canonical + "/gone" + user},
+        {"unset", QString(), "/tmp" + user},
+        {"empty", QString(""), "/tmp" + user},
+        {"the root", QString("/"), "/tmp" + user},
+    };
+    for (const auto &c : cases) {
+        const ScopedEnv tmpdir("TMPDIR", c.tmpdir.isNull() ? nullptr : QFile::encodeName(c.tmpdir).constData());
+        EXPECT_EQ(TempDirFor(QString()), c.expected) << c.name;
+    }
 }
 
 // --------------------------------------------------------------- round trip

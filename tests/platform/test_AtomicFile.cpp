@@ -14,6 +14,7 @@
 
 #include "TextFileTestKit.h"
 #include "platform/AtomicFile.h"
+#include "platform/SaveUnderWay.h"
 
 using textfiletest::FileSizeLimit;
 using textfiletest::ReadBytes;
@@ -141,17 +142,78 @@ TEST_F(AtomicFileTest, ACopyLeftByAKillIsRemovedAndNothingElse)
     EXPECT_EQ(ReadBytes(path("Kelvano.ini.backup")), "mine");
 }
 
-// A copy beside the file a link points to is found through the link.
-TEST_F(AtomicFileTest, CopiesBesideTheLinkedFileAreFound)
+// A save through a link notes the file the link leads to: its copy is
+// found through the note, while a clean-up beside the link itself does not
+// follow the link into the other folder.
+TEST_F(AtomicFileTest, CopiesBesideTheLinkedFileAreFoundThroughTheNote)
 {
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    SetSaveNotesFolder(notes);
     ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
     const QString real = dir.filePath("real/Kelvano.ini");
     ASSERT_TRUE(WriteBytes(real, "old"));
     ASSERT_TRUE(QFile::link(real, path()));
     killedMidWrite(path());
+    SetSaveNotesFolder(QString());
     EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files).size(), 2);
-    EXPECT_EQ(RemoveStaleTemporaryCopies(path()), 1);
+    EXPECT_EQ(RemoveStaleTemporaryCopies(path()), 0);
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 1);
     EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files), QStringList{"Kelvano.ini"});
+}
+
+// A noted target that has become a link into another folder (someone who
+// may write in the target's folder replaced the file): the clean-up stays
+// beside the noted path and leaves the other folder's files alone.
+TEST_F(AtomicFileTest, ALinkAtANotedTargetIsNotFollowed)
+{
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    SetSaveNotesFolder(notes);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("victim"));
+    const QString presets = path("shared/Morning.kvp");
+    ASSERT_TRUE(WriteBytes(presets, "old"));
+    killedMidWrite(presets);
+    SetSaveNotesFolder(QString());
+    ASSERT_EQ(QDir(path("shared")).entryList(QDir::Files).size(), 2);
+    ASSERT_TRUE(QFile::remove(presets));
+    ASSERT_TRUE(WriteBytes(path("victim/Letter.txt"), "theirs"));
+    ASSERT_TRUE(WriteBytes(path("victim/Letter.txt~kvsave.Abc123"), "theirs too"));
+    ASSERT_TRUE(QFile::link(path("victim/Letter.txt"), presets));
+
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 1);
+    EXPECT_EQ(QDir(path("shared")).entryList(QDir::Files | QDir::System), QStringList{"Morning.kvp"});
+    EXPECT_EQ(ReadBytes(path("victim/Letter.txt~kvsave.Abc123")), "theirs too");
+    EXPECT_EQ(ReadBytes(path("victim/Letter.txt")), "theirs");
+}
+
+// A save under way in another process (another start of the program) keeps
+// its copy and its note through any clean-up; once that process is killed
+// they are what a killed save leaves, and go.
+TEST_F(AtomicFileTest, ASaveUnderWayKeepsItsCopyAndNoteUntilItIsKilled)
+{
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    const QString presets = path("Morning.kvp");
+    ASSERT_TRUE(WriteBytes(presets, "old"));
+    const pid_t saving = saveunderway::SaveHeldMidWay(notes, presets);
+    ASSERT_GT(saving, 0);
+    const QStringList underWay = entries();
+    ASSERT_EQ(underWay.size(), 2);
+    ASSERT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);
+
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 0);
+    EXPECT_EQ(RemoveStaleTemporaryCopies(presets), 0);
+    EXPECT_EQ(entries(), underWay);
+    EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);
+
+    saveunderway::KillSave(saving);
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 1);
+    EXPECT_EQ(entries(), QStringList{"Morning.kvp"});
+    EXPECT_TRUE(QDir(notes).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(ReadBytes(presets), "old");
 }
 
 // A save that is killed half-way leaves its copy in a folder nobody will

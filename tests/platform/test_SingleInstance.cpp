@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,9 +19,8 @@
 #include "platform/SingleInstance.h"
 
 namespace {
-// Points XDG_RUNTIME_DIR at a fresh private folder for one test, and the
-// temporary folder, the home folder and the cache folder into the test's
-// own folder too.
+// Points HOME, XDG_RUNTIME_DIR, TMPDIR and XDG_STATE_HOME into the test's
+// own folder.
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,14 +30,14 @@ protected:
             saved_.append(qgetenv(name));
             wasSet_.append(qEnvironmentVariableIsSet(name));
         }
-        ASSERT_TRUE(QDir(dir_.path()).mkpath("tmp"));
-        ASSERT_TRUE(QDir(dir_.path()).mkpath("home"));
-        ASSERT_TRUE(QDir(dir_.path()).mkdir("run"));
-        ASSERT_TRUE(QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime()));
+        for (const char *folder : {"tmp", "home", "run", "run2", "tmp2", "state"}) {
+            ASSERT_TRUE(QDir(dir_.path()).mkpath(QLatin1String(folder)));
+            ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath(QLatin1String(folder))).constData(), 0700), 0);
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.filePath("run")));
         qputenv("TMPDIR", QFile::encodeName(dir_.filePath("tmp")));
         qputenv("HOME", QFile::encodeName(dir_.filePath("home")));
-        qunsetenv("XDG_CACHE_HOME");
+        qunsetenv("XDG_STATE_HOME");
     }
     void TearDown() override
     {
@@ -48,16 +48,14 @@ protected:
                 qunsetenv(kVariables[i]);
         }
     }
-    QString runtime() const { return dir_.filePath("run"); }
-    QString tempFolder() const { return dir_.filePath(QStringLiteral("tmp/kelvano-%1").arg(::geteuid())); }
-    QString cacheFolder() const { return dir_.filePath("home/.cache/kelvano"); }
+    QString lockFolder() const { return dir_.filePath("home/.local/state/kelvano"); }
     static mode_t modeOf(const QString &path)
     {
         struct stat st = {};
         return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
     }
 
-    static constexpr const char *kVariables[] = {"XDG_RUNTIME_DIR", "TMPDIR", "HOME", "XDG_CACHE_HOME"};
+    static constexpr const char *kVariables[] = {"XDG_RUNTIME_DIR", "TMPDIR", "HOME", "XDG_STATE_HOME"};
     QTemporaryDir dir_;
     QList<QByteArray> saved_;
     QList<bool> wasSet_;
@@ -66,7 +64,7 @@ protected:
 // Another user, for the cases only a privileged test can set up.
 constexpr uid_t kOtherUser = 65534;
 
-// Ways to spoil a folder the lock might go to. Each says whether it could.
+// Ways to spoil the lock's folder. Each says whether it could.
 struct SpoiltFolder {
     const char *name;
     std::function<bool(const QString &folder, const QString &scratch)> spoil;
@@ -83,9 +81,9 @@ const SpoiltFolder kSpoilt[] = {
      [](const QString &f, const QString &) {
          return QDir().mkdir(f) && ::chmod(QFile::encodeName(f).constData(), 01777) == 0;
      }},
-    {"readable by the group",
+    {"writable by the group",
      [](const QString &f, const QString &) {
-         return QDir().mkdir(f) && ::chmod(QFile::encodeName(f).constData(), 0750) == 0;
+         return QDir().mkdir(f) && ::chmod(QFile::encodeName(f).constData(), 0770) == 0;
      }},
     {"another user's",
      [](const QString &f, const QString &) {
@@ -95,96 +93,79 @@ const SpoiltFolder kSpoilt[] = {
 };
 }
 
-TEST_F(SingleInstanceTest, LockFileLivesInTheRuntimeFolder)
+// The lock lies with the state in the home folder, made private, and every
+// start with the same home meets it, whatever its runtime folder, temporary
+// folder or state folder variable say (a start after su, from cron, from a
+// login without a runtime folder).
+TEST_F(SingleInstanceTest, EveryStartWithTheSameHomeMeetsTheSameLock)
 {
-    EXPECT_EQ(SingleInstance::lockFilePath(), QDir(runtime()).filePath("kelvano.lock"));
-}
+    const QString expected = QDir(lockFolder()).filePath("kelvano.lock");
+    ASSERT_EQ(SingleInstance::lockFilePath(), expected);
+    EXPECT_EQ(modeOf(lockFolder()), mode_t(S_IFDIR | 0700));
+    SingleInstance first;
+    ASSERT_TRUE(first.holdsLock());
 
-// Without a runtime folder the lock goes to a folder of this user's own in
-// the temporary folder, made private; the same one at every start.
-TEST_F(SingleInstanceTest, WithoutARuntimeFolderAPrivateFolderInTheTemporaryFolder)
-{
-    for (const char *runtimeValue : {"unset", "missing"}) {
-        SCOPED_TRACE(runtimeValue);
-        if (QByteArray(runtimeValue) == "unset")
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.filePath("missing")));
-        const QString p = SingleInstance::lockFilePath();
-        EXPECT_EQ(p, QDir(tempFolder()).filePath("kelvano.lock"));
-        EXPECT_EQ(modeOf(tempFolder()), mode_t(S_IFDIR | 0700));
-        EXPECT_EQ(SingleInstance::lockFilePath(), p);
-        SingleInstance guard(p);
-        EXPECT_TRUE(guard.holdsLock());
-    }
-}
-
-// A runtime folder that is not this user's alone is not used.
-TEST_F(SingleInstanceTest, ARuntimeFolderOthersCanReachIsPassedOver)
-{
-    for (const SpoiltFolder &c : kSpoilt) {
-        SCOPED_TRACE(c.name);
-        const QString spoilt = dir_.filePath(QString::fromLatin1(c.name));
-        if (!c.spoil(spoilt, spoilt + " target")) {
-            std::printf("skipped: %s\n", c.name);
-            continue;
+    struct Start {
+        const char *name;
+        const char *runtime;  // nullptr: unset
+        const char *tmp;
+        const char *state;
+    };
+    const Start starts[] = {
+        {"another runtime folder and temporary folder", "run2", "tmp2", nullptr},
+        {"no runtime folder", nullptr, "tmp", nullptr},
+        {"a runtime folder that does not exist", "missing", "tmp", nullptr},
+        {"no runtime folder, no TMPDIR", nullptr, nullptr, nullptr},
+        {"a state folder of its own", "run", "tmp", "state"},
+        {"a TMPDIR that does not exist", "run2", "missing", nullptr},
+    };
+    for (const Start &s : starts) {
+        SCOPED_TRACE(s.name);
+        for (const auto &[variable, value] : {std::pair{"XDG_RUNTIME_DIR", s.runtime}, std::pair{"TMPDIR", s.tmp},
+                                              std::pair{"XDG_STATE_HOME", s.state}}) {
+            if (value)
+                qputenv(variable, QFile::encodeName(dir_.filePath(QLatin1String(value))));
+            else
+                qunsetenv(variable);
         }
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(spoilt));
-        EXPECT_FALSE(SingleInstance::isPrivateFolder(spoilt));
-        EXPECT_EQ(SingleInstance::lockFilePath(), QDir(tempFolder()).filePath("kelvano.lock"));
+        EXPECT_EQ(SingleInstance::lockFilePath(), expected);
+        SingleInstance second;
+        EXPECT_FALSE(second.acquired());
     }
+    // Another home is another user's world (a test's program): its own lock.
+    qputenv("HOME", QFile::encodeName(dir_.filePath("tmp2")));
+    SingleInstance elsewhere;
+    EXPECT_TRUE(elsewhere.holdsLock());
 }
 
-// Whatever another user put in the lock's place in the shared temporary
-// folder, it neither stops the program nor is written into: the lock goes
-// to this user's cache folder instead.
-TEST_F(SingleInstanceTest, ASpoiltFolderInTheTemporaryFolderNeverStopsTheStart)
+// The folder an earlier version made with the usual rights is taken and
+// closed to others; a folder others could have written into, or one that is
+// not this user's own real folder, is left as it is and the program runs
+// unguarded.
+TEST_F(SingleInstanceTest, TheLockFolderMustBeThisUsersOwn)
 {
-    qunsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(QDir().mkpath(lockFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(lockFolder()).constData(), 0755), 0);
+    EXPECT_EQ(SingleInstance::lockFilePath(), QDir(lockFolder()).filePath("kelvano.lock"));
+    EXPECT_EQ(modeOf(lockFolder()), mode_t(S_IFDIR | 0700));
+
     for (const SpoiltFolder &c : kSpoilt) {
         SCOPED_TRACE(c.name);
-        QDir(dir_.filePath("tmp")).removeRecursively();
         QDir(dir_.filePath("home")).removeRecursively();
-        ASSERT_TRUE(QDir(dir_.path()).mkpath("tmp"));
-        ASSERT_TRUE(QDir(dir_.path()).mkpath("home"));
-        const QString scratch = dir_.filePath("tmp/planted");
-        if (!c.spoil(tempFolder(), scratch)) {
+        ASSERT_TRUE(QDir().mkpath(dir_.filePath("home/.local/state")));
+        const QString scratch = dir_.filePath("home/planted");
+        if (!c.spoil(lockFolder(), scratch)) {
             std::printf("skipped: %s\n", c.name);
             continue;
         }
-        const mode_t planted = modeOf(tempFolder());
-        // The other side holds the lock wherever it can reach it.
-        std::unique_ptr<SingleInstance> theirLock;
-        if (QFileInfo(tempFolder()).isDir()) {
-            theirLock = std::make_unique<SingleInstance>(QDir(tempFolder()).filePath("kelvano.lock"));
-            ASSERT_TRUE(theirLock->holdsLock());
-        }
-        const QStringList before = QDir(tempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-
-        const QString p = SingleInstance::lockFilePath();
-        EXPECT_EQ(p, QDir(cacheFolder()).filePath("kelvano.lock"));
-        EXPECT_EQ(modeOf(cacheFolder()), mode_t(S_IFDIR | 0700));
-        SingleInstance guard(p);
+        const mode_t planted = modeOf(lockFolder());
+        EXPECT_EQ(SingleInstance::lockFilePath(), QString());
+        SingleInstance guard;
         EXPECT_TRUE(guard.acquired());
-        EXPECT_TRUE(guard.holdsLock());
-        // Left as it was found.
-        EXPECT_EQ(modeOf(tempFolder()), planted);
-        EXPECT_EQ(QDir(tempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+        EXPECT_FALSE(guard.holdsLock());
+        EXPECT_EQ(modeOf(lockFolder()), planted);
+        EXPECT_FALSE(QFileInfo::exists(scratch + "/kelvano.lock"));
     }
-}
-
-// No private folder anywhere: the program runs unguarded rather than not
-// at all.
-TEST_F(SingleInstanceTest, NoPrivateFolderRunsUnguarded)
-{
-    qunsetenv("XDG_RUNTIME_DIR");
-    ASSERT_TRUE(textfiletest::WriteBytes(tempFolder(), "x"));
-    ASSERT_TRUE(QDir(dir_.path()).mkpath("home/.cache"));
-    ASSERT_TRUE(textfiletest::WriteBytes(cacheFolder(), "x"));
-    EXPECT_EQ(SingleInstance::lockFilePath(), QString());
-    SingleInstance guard(SingleInstance::lockFilePath());
-    EXPECT_TRUE(guard.acquired());
-    EXPECT_FALSE(guard.holdsLock());
 }
 
 TEST_F(SingleInstanceTest, SecondLockFailsWhileTheFirstIsHeldAndSucceedsAfterRelease)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -267,6 +268,69 @@ TEST(WaveRecording, APlantedLinkInsteadOfTheFolderIsRefused)
     EXPECT_FALSE(r.rec.StartQuick(r.folder(), r.fmt));
     EXPECT_FALSE(r.quickOn);
     EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The quick recording stays the program's own from its start until it is
+// saved, declined or deleted, through its stop too: a clean-up (another
+// start's, in the same folder) passes it over all that time, and removes it
+// once it is let go of.
+TEST(WaveRecording, TheQuickRecordingIsHeldUntilItIsLetGo)
+{
+    struct Case {
+        const char *name;
+        std::function<void(tWaveRecording &)> then;  // after a start and one block
+        bool held;
+    };
+    const Case cases[] = {
+        {"recording", [](tWaveRecording &) {}, true},
+        {"stopped, waiting to be saved", [](tWaveRecording &rec) { rec.FinishQuick(); }, true},
+        {"stopped and forgotten (saved elsewhere or declined)",
+         [](tWaveRecording &rec) {
+             rec.FinishQuick();
+             rec.ForgetQuick();
+         },
+         false},
+        {"forgotten while it ran", [](tWaveRecording &rec) { rec.ForgetQuick(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordings r;
+        QString error = QStringLiteral("untouched");
+        ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt, &error));
+        EXPECT_EQ(error, QStringLiteral("untouched"));
+        const QString name = r.rec.QuickName();
+        r.feed();
+        c.then(r.rec);
+        const QByteArray before = readAll(name);
+        EXPECT_EQ(RemoveOldQuickRecordings(r.folder()), c.held ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(name), c.held);
+        if (c.held) {
+            EXPECT_EQ(readAll(name), before);
+        }
+    }
+    // Its successor is held in its place; the one before is let go.
+    Recordings r;
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    const QString first = r.rec.QuickName();
+    r.rec.FinishQuick();
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    EXPECT_EQ(RemoveOldQuickRecordings(r.folder()), 1);
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(r.rec.QuickName()));
+}
+
+// A temporary folder that cannot be had makes the start fail with its
+// reason, and nothing is made anywhere else (not at the root).
+TEST(WaveRecording, AMissingTemporaryFolderFailsWithItsReason)
+{
+    Recordings r;
+    const QString missing = r.dir.filePath("gone/KelvanoTemp-1/");
+    QString error;
+    EXPECT_FALSE(r.rec.StartQuick(missing, r.fmt, &error));
+    EXPECT_FALSE(r.quickOn);
+    EXPECT_TRUE(error.contains(r.dir.filePath("gone")));
+    EXPECT_TRUE(error.contains(QStringLiteral("No such file or directory")));
+    EXPECT_FALSE(QFileInfo::exists(r.dir.filePath("gone")));
 }
 
 struct LimitCase {

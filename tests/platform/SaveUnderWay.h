@@ -1,0 +1,70 @@
+#pragma once
+// A save under way in another process, caught in the middle: a child
+// process saves Target with WriteFileAtomically (its notes in Notes) under a
+// file-size limit whose signal stops it inside the write, its copy and its
+// note made and held, until the test kills it; a kill then leaves both
+// behind as a killed save does.
+#include <QByteArray>
+#include <QString>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/AtomicFile.h"
+
+namespace saveunderway {
+
+inline int stoppedFd = -1;
+
+inline void stayInTheSave(int)
+{
+    const char c = 1;
+    (void)!::write(stoppedFd, &c, 1);
+    for (;;)
+        ::pause();
+}
+
+// The child's id once it is inside the save, -1 when it never got there.
+inline pid_t SaveHeldMidWay(const QString &Notes, const QString &Target)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        stoppedFd = ready[1];
+        SetSaveNotesFolder(Notes);
+        struct sigaction sa = {};
+        sa.sa_handler = stayInTheSave;
+        ::sigaction(SIGXFSZ, &sa, nullptr);
+        rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        WriteFileAtomically(Target, QByteArray(100000, 'x'));
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool stopped = child > 0 && ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (child > 0 && !stopped) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+// Kills the child as a kill -9 of the program would.
+inline void KillSave(pid_t Child)
+{
+    if (Child > 0) {
+        ::kill(Child, SIGKILL);
+        ::waitpid(Child, nullptr, 0);
+    }
+}
+
+}  // namespace saveunderway
