@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,22 +45,40 @@ tWaveRecording::tWaveRecording(std::atomic<bool> &QuickOn, std::atomic<int> &Pro
 {
 }
 
-bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format)
+namespace {
+
+// The system's text of an error number, for a failure that reports one.
+QString errorText(int Error, const char *Otherwise)
+{
+    return Error != 0 ? QString::fromLocal8Bit(std::strerror(Error)) : QString::fromLatin1(Otherwise);
+}
+
+}  // namespace
+
+bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format, QString *Error)
 {
     // Only a folder of this user's own, and always a new file: a file left
     // there (by a crash, or by anyone) is never written into.
-    if (!EnsurePrivateFolder(Folder))
+    if (!EnsurePrivateFolder(Folder, Error))
         return false;
     QString name;
+    errno = 0;
     const int fd = MakeTempWaveFile(Folder, &name);
-    if (fd < 0)
+    if (fd < 0) {
+        if (Error)
+            *Error = errorText(errno, "no temporary file could be made");
         return false;
+    }
     std::lock_guard<std::mutex> g(lock_);
     quickOn_ = false;
     quick_.Close();
     ++quickGeneration_;
+    errno = 0;
     if (!quick_.Adopt(fd, name, Format)) {
+        const int error = errno;
         ::unlink(name.toLocal8Bit().constData());
+        if (Error)
+            *Error = errorText(error, "the wave header could not be written");
         return false;
     }
     quickOn_ = true;

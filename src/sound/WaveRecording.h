@@ -60,9 +60,9 @@ public:
 
     // ---- main thread ----
     // A fresh temporary file in Folder (never one found there), its header in
-    // Format, then QuickOn. False when no file could be made; nothing is
-    // left behind then.
-    bool StartQuick(const QString &Folder, const tWaveFormat &Format);
+    // Format, then QuickOn. False when no file could be made, with the
+    // system's reason in *Error when given; nothing is left behind then.
+    bool StartQuick(const QString &Folder, const tWaveFormat &Format, QString *Error = nullptr);
     // The quick recording's file name (empty before the first start).
     QString QuickName() const;
     // Counts the quick recordings started.
