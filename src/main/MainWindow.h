@@ -667,7 +667,9 @@ public:
     // (MainWindowWave.cpp). The record handler writes them on the capture
     // thread; everything else here runs on the main thread.
     // The record button's click: starts or stops the quick recording as the
-    // button now stands (nothing unless "Start recording" is enabled).
+    // button now stands (nothing unless "Start recording" is enabled). A
+    // recording that cannot start leaves the button up and the item "OFF",
+    // beeps and shows the folder and the system's reason in an error box.
     void btRecordClick();
     // "Start recording"/"Stop recording": flips the record button and clicks it.
     void Wave_Recording();
