@@ -667,10 +667,16 @@ public:
     // (MainWindowWave.cpp). The record handler writes them on the capture
     // thread; everything else here runs on the main thread.
     // The record button's click: starts or stops the quick recording as the
-    // button now stands (nothing unless "Start recording" is enabled).
+    // button now stands (nothing unless "Start recording" is enabled). A
+    // recording that cannot start leaves the button up and the item "OFF",
+    // beeps and shows the folder and the system's reason in an error box.
     void btRecordClick();
     // "Start recording"/"Stop recording": flips the record button and clicks it.
     void Wave_Recording();
+    // Act (btRecordClick or Wave_Recording) for a remote command: a quick
+    // recording that cannot start shows no box; the reason is returned
+    // instead (empty when it started, or when nothing was to start).
+    QString RecordForRemote(void (tdMain::*Act)());
     // "Save wave": saves the finished quick recording under a chosen name.
     void Wave_Archive();
     void StartQuickWaveFile();
@@ -725,6 +731,12 @@ private:
     void SetRecordCaptions(const QString &Text);
     void SetRecordHint(const QString &Text, bool Show);
     void SetRecordItemsCaption(const char *Item, const QString &Caption);
+    // Why the quick recording that the last click was to start did not
+    // start; empty when it started or nothing was to start.
+    QString QuickStartError;
+    // A remote command is starting or stopping the quick recording: its
+    // caller, not a box, hears why a start failed.
+    bool RecordByRemote = false;
     QString ProgramWaveName;
     bool QuickRecordingWasOn = false;
     tWaveFileSystem WaveFs;

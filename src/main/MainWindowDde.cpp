@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 #include "main/MainWindow.h"
 #include "model/TextHelpers.h"
@@ -260,8 +261,9 @@ void tMainRemote::HideMenuIcons() { w_.HideMenuIcons(); }
 void tMainRemote::ApplyDisplayColours() { w_.ApplyDisplayColours(); }
 void tMainRemote::ApplyButtonColours() { w_.ApplyButtonColours(); }
 
-void tMainRemote::Wave_Recording() { w_.Wave_Recording(); }
-void tMainRemote::btRecordClick() { w_.btRecordClick(); }
+void tMainRemote::Wave_Recording() { recordError_ = w_.RecordForRemote(&tdMain::Wave_Recording); }
+void tMainRemote::btRecordClick() { recordError_ = w_.RecordForRemote(&tdMain::btRecordClick); }
+QString tMainRemote::TakeRecordError() { return std::exchange(recordError_, QString()); }
 
 void tMainRemote::Options_Settings() { w_.Options_Settings(); }
 void tMainRemote::QuitProgram(bool MuteCard) { w_.QuitProgram(MuteCard); }

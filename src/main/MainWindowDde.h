@@ -148,6 +148,7 @@ public:
     void ApplyButtonColours() override;
     void Wave_Recording() override;
     void btRecordClick() override;
+    QString TakeRecordError() override;
     void Options_Settings() override;
     void QuitProgram(bool MuteCard) override;
     void PublishVolume(int Percent) override;
@@ -166,4 +167,5 @@ private:
     bool quitRequested_ = false;
     int handlerDepth_ = 0;
     std::function<void()> pendingQuit_;
+    QString recordError_;
 };

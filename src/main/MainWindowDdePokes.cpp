@@ -9,6 +9,8 @@
 #include "radiocards/RadioCard.h"
 #include "main/MainWindowDde.h"
 
+#include <stdexcept>
+
 namespace {
 
 const QString kOn = QStringLiteral("ON");
@@ -340,13 +342,19 @@ void tdMain::WriteRecorder()
     remote_->HandlePoke(DdeItemName(tDdeItem::Recorder), capable, [this](const QString &Text, QString &Echo) {
         if (isToggle(Text)) {
             remote_->Wave_Recording();
-            Echo = onOff(QuickRecordingOn);
-            return QString();
-        }
-        if (Text != kOn && Text != kOff)
+        } else if (Text != kOn && Text != kOff) {
             return ErrMsg::UnknownStatus;
-        if ((Text == kOn) != QuickRecordingOn)
+        } else if ((Text == kOn) != QuickRecordingOn) {
             remote_->Wave_Recording();
+        }
+        // The item tells what runs, not what was asked for.
+        Echo = onOff(QuickRecordingOn);
+        // A recording that could not start fails the poke as a card that has
+        // gone away does: the caller gets the reason (and the program
+        // beeps), the item keeps saying "OFF".
+        const QString why = remote_->TakeRecordError();
+        if (!why.isEmpty())
+            throw std::runtime_error(why.toLocal8Bit().toStdString());
         return QString();
     });
 }

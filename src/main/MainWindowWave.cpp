@@ -10,7 +10,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <QToolButton>
+
+#include <utility>
 
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
@@ -26,6 +29,8 @@ const QString kErrorCaption = QStringLiteral("Error");
 const QString kWriteError = QStringLiteral("Error writing wave file");
 const QString kNoSpace = QStringLiteral("Insufficient disk space for save the wave file");
 const QString kCopyError = QStringLiteral("Disk I/O error saving the wave file");
+// The folder, then the system's reason.
+const QString kCannotStartQuick = QStringLiteral("Cannot start the quick recording in \"%1\": %2");
 
 // Keeps a flag telling whether a widget is on screen, for a thread that may
 // not ask the widget itself. A widget's show and hide events also arrive
@@ -183,6 +188,7 @@ void tdMain::ApplyRecordButton(bool StoppedMeanwhile)
         return;
     // A recording that the handler stopped a moment ago was on until then.
     QuickRecordingWasOn = QuickRecordingOn || StoppedMeanwhile;
+    QuickStartError.clear();
     if (btRecord->isChecked()) {
         SetRecordCaptions(kStopRecording);
         StartQuickWaveFile();
@@ -194,6 +200,23 @@ void tdMain::ApplyRecordButton(bool StoppedMeanwhile)
     // starts.
     EnableWaveArchive(!QuickRecordingOn && QuickRecordingWasOn);
     PublishRecorder(QuickRecordingOn);
+    // The user who asked for a recording that did not start hears it and is
+    // told why, once the window shows that nothing records.
+    if (!QuickStartError.isEmpty() && !RecordByRemote) {
+        const QScopedValueRollback<bool> busy(Busy, true);
+        systemBeep();
+        boxes().error(this, kErrorCaption, QuickStartError);
+    }
+}
+
+QString tdMain::RecordForRemote(void (tdMain::*Act)())
+{
+    QuickStartError.clear();
+    {
+        const QScopedValueRollback<bool> remote(RecordByRemote, true);
+        (this->*Act)();
+    }
+    return std::exchange(QuickStartError, QString());
 }
 
 void tdMain::Wave_Recording()
@@ -229,10 +252,13 @@ void tdMain::StartQuickWaveFile()
     WaveLooping = Settings.Looping;
     const QString folder = TempDir.isEmpty() ? TempDirFor(Settings.TempFilesDrive) : TempDir;
     // The recording flag is set only once the file is open with its header.
-    if (WaveFiles->StartQuick(folder, WaveFileFormat()))
+    QString reason;
+    if (WaveFiles->StartQuick(folder, WaveFileFormat(), &reason)) {
         QuickWaveName = WaveFiles->QuickName();
-    else
+    } else {
         AbortQuickWaveFile();
+        QuickStartError = kCannotStartQuick.arg(folder, reason);
+    }
     // The hint carries the fill percentage while recording; the middle
     // edition leaves its display as it was.
     if (btRecord && hasLevelMeter())

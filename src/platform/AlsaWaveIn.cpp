@@ -31,14 +31,28 @@ AlsaWaveIn::~AlsaWaveIn()
 
 namespace {
 
-bool pcmOpens(const char *name, snd_pcm_stream_t stream)
+// Opens PCM name for stream and closes it again: 0 when it opens and keeps
+// time, else an error. A PCM of the null plugin keeps no time: its capture
+// hands out silence as fast as it is read (a recorder on it would spin and
+// fill the disk) and its playback swallows everything at once. It is no
+// sound device, so it counts as none (-ENODEV).
+int usablePcm(const char *name, snd_pcm_stream_t stream)
 {
     snd_pcm_t *pcm = nullptr;
-    if (snd_pcm_open(&pcm, name, stream, SND_PCM_NONBLOCK) < 0)
-        return false;
+    const int err = snd_pcm_open(&pcm, name, stream, SND_PCM_NONBLOCK);
+    if (err < 0)
+        return err;
+    const bool keepsTime = snd_pcm_type(pcm) != SND_PCM_TYPE_NULL;
     snd_pcm_close(pcm);
-    return true;
+    return keepsTime ? 0 : -ENODEV;
 }
+
+bool pcmOpens(const char *name, snd_pcm_stream_t stream) { return usablePcm(name, stream) == 0; }
+
+// The default device itself, without the plug layer the capture puts over it
+// (the plug's own type would hide the device's). A card's device is never
+// one of the null plugin.
+const char *const kDefaultDevice = "default";
 
 }  // namespace
 
@@ -48,13 +62,13 @@ bool AlsaPlaybackPresent()
     int card = -1;
     if (snd_card_next(&card) == 0 && card >= 0)
         return true;
-    return pcmOpens("default", SND_PCM_STREAM_PLAYBACK);
+    return pcmOpens(kDefaultDevice, SND_PCM_STREAM_PLAYBACK);
 }
 
 bool AlsaDefaultDeviceOpens()
 {
     AlsaWaveIn::silenceLibraryErrors();
-    return pcmOpens("default", SND_PCM_STREAM_PLAYBACK) && pcmOpens("default", SND_PCM_STREAM_CAPTURE);
+    return pcmOpens(kDefaultDevice, SND_PCM_STREAM_PLAYBACK) && pcmOpens(kDefaultDevice, SND_PCM_STREAM_CAPTURE);
 }
 
 std::string AlsaWaveIn::deviceName(int device)
@@ -71,7 +85,7 @@ bool AlsaWaveIn::devicePresent(int device)
         return true;
     // No card of its own: the default device may still be a sound server or
     // a device of the configuration.
-    return pcmOpens(deviceName(device).c_str(), SND_PCM_STREAM_CAPTURE);
+    return pcmOpens(device <= 0 ? kDefaultDevice : deviceName(device).c_str(), SND_PCM_STREAM_CAPTURE);
 }
 
 int AlsaWaveIn::open(int device, const Format &format, std::size_t framesPerBlock)
@@ -81,8 +95,11 @@ int AlsaWaveIn::open(int device, const Format &format, std::size_t framesPerBloc
     if (framesPerBlock == 0 || (format.bits != 8 && format.bits != 16) ||
         (format.channels != 1 && format.channels != 2) || format.rate == 0)
         return -EINVAL;
+    int err = device <= 0 ? usablePcm(kDefaultDevice, SND_PCM_STREAM_CAPTURE) : 0;
+    if (err < 0)
+        return err;
     snd_pcm_t *pcm = nullptr;
-    int err = snd_pcm_open(&pcm, deviceName(device).c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
+    err = snd_pcm_open(&pcm, deviceName(device).c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
     if (err < 0)
         return err;
     snd_pcm_hw_params_t *hw = nullptr;

@@ -9,9 +9,11 @@ typedef struct _snd_pcm snd_pcm_t;
 
 // Wave input on ALSA. Device -1 and 0 are the user's default capture device,
 // n >= 1 the card n - 1; both through a plug layer, so the exact rate and
-// sample format are converted to whatever the hardware has. The device is
-// opened non-blocking: a device held by another program fails the open at
-// once. The capture thread waits on the device's descriptors and on an
+// sample format are converted to whatever the hardware has. A default device
+// of ALSA's null plugin keeps no time (its capture would hand out silence as
+// fast as it is read): it is not present, and its open fails with -ENODEV as
+// for a device that is not there. The device is opened non-blocking: a
+// device held by another program fails the open at once. The capture thread waits on the device's descriptors and on an
 // eventfd that stop() signals; overruns are recovered from and counted, any
 // other read error ends the thread and is reported to the client.
 class AlsaWaveIn : public WaveIn {
@@ -53,10 +55,10 @@ private:
 };
 
 // Whether the system can play sound: a sound card is there or the default
-// playback device opens.
+// playback device opens (and is not ALSA's null device).
 bool AlsaPlaybackPresent();
 
 // Whether ALSA's default device opens both for playback and for capture:
 // sound without a card of the machine's own (a sound server, a device of the
-// user's ALSA configuration).
+// user's ALSA configuration). ALSA's null device is no such sound.
 bool AlsaDefaultDeviceOpens();

@@ -483,7 +483,11 @@ bool cmdRecord(tCall &c)
         return true;
     if (!c.card.HasWaveDevice())
         return c.fail(ErrMsg::SoundCardRequired);
-    return switchCommand(c, &tMacroHost::Wave_Recording, setRecord);
+    if (!switchCommand(c, &tMacroHost::Wave_Recording, setRecord))
+        return false;
+    // A recording that could not start is this command's failure.
+    const QString why = c.h.TakeRecordError();
+    return why.isEmpty() || c.fail(why);
 }
 
 struct tCommand {

@@ -191,6 +191,10 @@ public:
     virtual void ApplyButtonColours() = 0;
     virtual void Wave_Recording() = 0;
     virtual void btRecordClick() = 0;
+    // Why the quick recording that the last Wave_Recording or btRecordClick
+    // was to start did not start (the folder and the system's reason);
+    // empty when it started or nothing was to start. Taking it clears it.
+    virtual QString TakeRecordError() = 0;
     virtual void Options_Settings() = 0;
     // The program end of OFF (saves the window position and the settings;
     // MuteCard closes the card first).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +55,16 @@ tWaveRecording::tWaveRecording(std::atomic<bool> &QuickOn, std::atomic<int> &Pro
 {
 }
 
+namespace {
+
+// The system's text of an error number, for a failure that reports one.
+QString errorText(int Error, const char *Otherwise)
+{
+    return Error != 0 ? SystemErrorText(Error) : QString::fromLatin1(Otherwise);
+}
+
+}  // namespace
+
 tWaveRecording::~tWaveRecording() { letGoOfQuickLocked(); }
 
 void tWaveRecording::letGoOfQuickLocked()
@@ -65,9 +76,9 @@ void tWaveRecording::letGoOfQuickLocked()
 
 bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format, QString *Error)
 {
-    const auto fail = [Error, &Folder](const QString &Reason) {
+    const auto fail = [Error](const QString &Reason) {
         if (Error)
-            *Error = QStringLiteral("The temporary folder %1 cannot be used: %2").arg(Folder, Reason);
+            *Error = Reason;
         return false;
     };
     // Only a folder of this user's own, and always a new file: a file left
@@ -76,9 +87,10 @@ bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format
     if (!EnsurePrivateFolder(Folder, &reason))
         return fail(reason);
     QString name;
+    errno = 0;
     const int fd = MakeTempWaveFile(Folder, &name);
     if (fd < 0)
-        return fail(SystemErrorText(errno));
+        return fail(errorText(errno, "no temporary file could be made"));
     // A second descriptor of the same open file keeps it held after the
     // writer closes it, until it is saved, declined or deleted.
     const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -86,18 +98,19 @@ bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format
         const int err = errno;
         ::unlink(name.toLocal8Bit().constData());
         ::close(fd);
-        return fail(SystemErrorText(err));
+        return fail(errorText(err, "no temporary file could be made"));
     }
     std::lock_guard<std::mutex> g(lock_);
     quickOn_ = false;
     quick_.Close();
     letGoOfQuickLocked();
     ++quickGeneration_;
+    errno = 0;
     if (!quick_.Adopt(fd, name, Format)) {
         const int err = errno;
         ::unlink(name.toLocal8Bit().constData());
         ::close(hold);
-        return fail(SystemErrorText(err));
+        return fail(errorText(err, "the wave header could not be written"));
     }
     quickHold_ = hold;
     quickOn_ = true;

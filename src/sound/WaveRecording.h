@@ -64,7 +64,7 @@ public:
     // A fresh temporary file in Folder (never one found there), its header in
     // Format, then QuickOn. False when no file could be made (Folder missing,
     // not this user's alone, full...); nothing is left behind then, and
-    // *Error (when given) says why. The file is held (platform/HeldFile.h)
+    // *Error (when given) has the reason. The file is held (platform/HeldFile.h)
     // from its creation until ForgetQuick(), AbortQuick() or the next start:
     // through FinishQuick() too, as long as it waits to be saved.
     bool StartQuick(const QString &Folder, const tWaveFormat &Format, QString *Error = nullptr);

@@ -46,6 +46,7 @@ private slots:
     void lockedRetriesUntilTheDeviceIsThere();
     void shutdownStopsAndDetaches();
     void programStartsWithTheCardLocked();
+    void soundWithoutACardOfItsOwn_data();
     void soundWithoutACardOfItsOwn();
     void sessionEndStopsTheRunningRecorder();
     void smallEditionHasNoRecorder();
@@ -280,25 +281,39 @@ void TestMainRecorder::programStartsWithTheCardLocked()
     rig.w.reset();
 }
 
+void TestMainRecorder::soundWithoutACardOfItsOwn_data()
+{
+    QTest::addColumn<bool>("nullDevice");
+    QTest::newRow("file device") << false;
+    QTest::newRow("null device") << true;
+}
+
 void TestMainRecorder::soundWithoutACardOfItsOwn()
 {
     // No card of the machine's own and ALSA's default device a file device
     // of a private configuration (as a sound server would be): the program
     // starts with a wave device and its recorder runs; the stored volume
     // line, a line of a mixer there is none of, gives way to the radio
-    // card's own volume control.
+    // card's own volume control. ALSA's null device keeps no time (a
+    // recorder on it would spin): the program starts as without any sound.
+    QFETCH(bool, nullDevice);
     AlsaSandbox sandbox;
     sandbox.setMixerDevices({});
-    useFileDevice(sandbox);
+    if (nullDevice)
+        sandbox.setConfig("pcm.!default { type null }\n");
+    else
+        useFileDevice(sandbox);
     std::unique_ptr<TRadioCard> card;
     CreateRig rig;
     rig.write(withKey(canonicalSettings(), "VolumeLine", "0"));
     QVERIFY(startWithSoundCard(rig, card, std::make_unique<TAudioMixer>()));
-    QVERIFY(card->HasWaveDevice());
-    QVERIFY(rig.w->GetRecorderRunning());
-    QVERIFY(!rig.w->GetRecorderLocked());
-    QVERIFY(rig.w->AudioRec->Recorder().DeviceOpen());
-    QVERIFY(rig.w->findChild<QAction *>(QLatin1String(kRecordItems[0]))->isEnabled());
+    QCOMPARE(card->HasWaveDevice(), !nullDevice);
+    QCOMPARE(rig.w->AudioRec->Recorder().DeviceOpen(), !nullDevice);
+    QCOMPARE(rig.w->findChild<QAction *>(QLatin1String(kRecordItems[0]))->isEnabled(), !nullDevice);
+    if (!nullDevice) {
+        QVERIFY(rig.w->GetRecorderRunning());
+        QVERIFY(!rig.w->GetRecorderLocked());
+    }
     QCOMPARE(card->VolumeLine(), -1);
     QCOMPARE(rig.w->Settings.VolumeLine, -1);
     rig.w->File_Exit();

@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,11 +135,14 @@ private slots:
         r.rig->poke("Recorder", "OFF");
         QVERIFY(!r.w().GetQuickRecordingOn());
         QVERIFY(validWave(r.w().GetQuickWaveName(), 2 * 8192));
-        // Disabled "Start recording": nothing happens.
+        // Disabled "Start recording": nothing happens, and the item says so.
         r.act("msRecording")->setEnabled(false);
         r.w().Wave_Recording();
         QVERIFY(!r.button("btRecord")->isChecked());
         QVERIFY(!r.w().GetQuickRecordingOn());
+        r.rig->poke("Recorder", "ON");
+        QVERIFY(!r.w().GetQuickRecordingOn());
+        QCOMPARE(r.rig->item("Recorder"), QStringLiteral("OFF"));
     }
 
     void theRecordMacroStartsAndStops()
@@ -229,22 +234,106 @@ private slots:
         QVERIFY(!r.button("btArchive")->isEnabled());
     }
 
-    void aRecordingThatCannotStartLeavesTheButtonUp()
+    void aRecordingThatCannotStartSaysWhy_data()
     {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("how");
+        const QList<std::pair<const char *, QString>> spoils{
+            // Somebody put a link where the private folder belongs.
+            {"link", QStringLiteral("not a folder of its own (a link or a file)")},
+            {"open to others", QStringLiteral("open to other users (mode is not 0700)")},
+            {"disk full", QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        };
+        for (const auto &[spoil, reason] : spoils)
+            for (const char *how : {"button", "menu", "poke", "macro"})
+                QTest::addRow("%s, %s", spoil, how) << QString::fromLatin1(spoil) << reason << QString::fromLatin1(how);
+    }
+
+    // A quick recording that cannot start never reads as running: the
+    // window shows nothing recording and the item reads "OFF". The user of
+    // the window hears a beep and reads why in an error box; a remote caller
+    // is told why instead, and no box waits for anyone: a poke fails (the
+    // conversation answers it with the error), a macro line fails under the
+    // macros' error policy.
+    void aRecordingThatCannotStartSaysWhy()
+    {
+        QFETCH(QString, spoil);
+        QFETCH(QString, reason);
+        QFETCH(QString, how);
         WaveRig r;
-        // Somebody put a link where the private folder belongs.
         QTemporaryDir elsewhere;
-        QVERIFY(::symlink(elsewhere.path().toLocal8Bit().constData(), r.tempFolder().toLocal8Bit().constData()) == 0);
-        r.record();
+        const QByteArray folder = r.tempFolder().toLocal8Bit();
+        tWaveFileSystem full = tWaveFileSystem::Real();
+        if (spoil == "link") {
+            QVERIFY(::symlink(elsewhere.path().toLocal8Bit().constData(), folder.constData()) == 0);
+        } else if (spoil == "open to others") {
+            QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+            QVERIFY(::chmod(folder.constData(), 0755) == 0);
+        } else {
+            full.Write = [](int, const void *, std::size_t, off_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            };
+            r.w().SetWaveFileSystem(full);
+        }
+        r.w().Settings.BadDDEMacro = bpWarning;
+        const QString message = QStringLiteral("Cannot start the quick recording in \"") + r.tempFolder()
+                                + QStringLiteral("/\": ") + reason;
+
+        QString pokeFailure;
+        if (how == "button") {
+            r.record();
+        } else if (how == "menu") {
+            r.act("msRecording")->trigger();
+        } else if (how == "poke") {
+            try {
+                r.rig->conv().poke(QStringLiteral("Recorder"), QStringLiteral("ON"));
+            } catch (const std::exception &e) {
+                pokeFailure = QString::fromLocal8Bit(e.what());
+            }
+        } else {
+            r.rig->conv().execute(QStringLiteral("RECORD:ON\nMUTE:ON"));
+        }
+
         QVERIFY(!r.w().GetQuickRecordingOn());
         QVERIFY(!r.button("btRecord")->isChecked());
         QCOMPARE(r.button("btRecord")->property("Hint").toString(), QStringLiteral("Start recording"));
         QCOMPARE(r.act("msRecording")->text(), QStringLiteral("Start recording"));
         QCOMPARE(r.rig->item("Recorder"), QStringLiteral("OFF"));
         QVERIFY(r.w().GetQuickWaveName().isEmpty());
-        QVERIFY(r.rig->boxes.shown().isEmpty());
         QVERIFY(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(r.tempFolder()).entryList(QDir::Files).isEmpty());
+        QVERIFY(!r.w().Busy);
+        const bool window = how == "button" || how == "menu";
+        QCOMPARE(r.beeps, window ? 1 : 0);
+        QCOMPARE(r.rig->boxes.shown().size(), window ? 1 : 0);
+        if (window) {
+            QCOMPARE(r.rig->boxes.shown().first().kind, RecordingMessageBoxes::Error);
+            QCOMPARE(r.rig->boxes.shown().first().text, message);
+        }
+        QCOMPARE(pokeFailure, how == "poke" ? message : QString());
+        if (how == "macro") {
+            // The warning policy shows the line's failure; the macro goes on.
+            QCOMPARE(r.rig->prompt.shown.size(), 1);
+            QCOMPARE(r.rig->prompt.shown.first().Command, QStringLiteral("The command was RECORD:ON"));
+            QCOMPARE(r.rig->prompt.shown.first().ErrMsg, message);
+        } else {
+            QVERIFY(r.rig->prompt.shown.isEmpty());
+        }
         r.feed(1);  // nothing to write into, nothing breaks
+
+        // Once the folder is usable again the next start records.
+        if (spoil == "link")
+            QVERIFY(::unlink(folder.constData()) == 0);
+        else if (spoil == "open to others")
+            QVERIFY(::chmod(folder.constData(), 0700) == 0);
+        else
+            r.w().SetWaveFileSystem(tWaveFileSystem::Real());
+        r.record();
+        QVERIFY(r.w().GetQuickRecordingOn());
+        QCOMPARE(r.rig->item("Recorder"), QStringLiteral("ON"));
+        QCOMPARE(r.beeps, window ? 1 : 0);
     }
 
     void savingRenamesTheRecording()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "model/Presets.h"
 #include "platform/Clock.h"
@@ -301,6 +302,9 @@ public:
     void ApplyButtonColours() override { log(QStringLiteral("ApplyButtonColours")); }
     void Wave_Recording() override { log(QStringLiteral("Wave_Recording")); }
     void btRecordClick() override { log(QStringLiteral("btRecordClick")); }
+    // What TakeRecordError hands over once, as after a start that failed.
+    QString RecordError;
+    QString TakeRecordError() override { return std::exchange(RecordError, QString()); }
     void Options_Settings() override { log(QStringLiteral("Options_Settings")); }
     void QuitProgram(bool MuteCard) override
     {

@@ -705,6 +705,21 @@ TEST(MacroLanguage, RecordWithASoundCard)
               (QStringList{QStringLiteral("Wave_Recording"), QStringLiteral("btRecordClick")}));
 }
 
+// A quick recording that cannot start fails the command with the window's
+// reason, whether it was asked for by ON or by the toggle.
+TEST(MacroLanguage, RecordThatCannotStartFailsWithItsReason)
+{
+    MacroFixture f(mRadioTrack, true);
+    const QString reason = QStringLiteral("Cannot start the quick recording in \"/t/\": No space left on device");
+    for (const char *command : {"RECORD:ON", "RECORD"}) {
+        f.host.RecordButtonDown = false;
+        f.host.RecordError = reason;
+        EXPECT_EQ(f.run(QLatin1String(command)), reason) << command;
+        // Taken once: the next command does not fail with it again.
+        EXPECT_EQ(f.run(QStringLiteral("RECORD:OFF")), QString()) << command;
+    }
+}
+
 TEST(MacroLanguage, RecordInTheSmallEditionDoesNothing)
 {
     struct EditionGuard {

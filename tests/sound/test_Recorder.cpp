@@ -333,6 +333,64 @@ TEST_F(RecorderOnFile, WaveInputOpensNonBlockingAndTakesTheExactRate)
     EXPECT_EQ(in.open(0, f, 512), -EINVAL);
 }
 
+// What the capture side makes of ALSA's default device. The null device keeps
+// no time: it would hand out silence as fast as it is read (a recorder on it
+// spins and a quick recording fills the disk), so it counts as no device at
+// all. A default that keeps time (here the file device, as a sound server
+// would be) is a device.
+struct DefaultDeviceCase {
+    const char *name;
+    const char *config;  // nullptr: the file device over known samples
+    int openResult;      // of AlsaWaveIn::open, 0 or the error
+};
+
+class DefaultDevices : public RecorderOnFile, public ::testing::WithParamInterface<DefaultDeviceCase> {};
+
+TEST_P(DefaultDevices, OnlyADeviceThatKeepsTimeIsADevice)
+{
+    const DefaultDeviceCase c = GetParam();
+    if (c.config)
+        sandbox.setConfig(c.config);
+    else
+        feed(pattern(8, 128));
+    const bool usable = c.openResult == 0;
+    AlsaWaveIn in;
+    // A sound card of the machine's own makes the devices present whatever
+    // the default is.
+    int card = -1;
+    if (snd_card_next(&card) != 0 || card < 0) {
+        EXPECT_EQ(in.devicePresent(-1), usable);
+        EXPECT_EQ(AlsaDefaultDeviceOpens(), usable);
+        EXPECT_EQ(AlsaPlaybackPresent(), usable);
+    }
+    WaveIn::Format f;
+    EXPECT_EQ(in.open(-1, f, 128), c.openResult);
+    EXPECT_EQ(in.isOpen(), usable);
+    in.close();
+
+    TAudio audio;
+    TRecorder &r = audio.Recorder();
+    r.SetNoSamples(128);
+    Received got;
+    got.attach(audio, 1);
+    EXPECT_EQ(r.StartRecording(), usable) << audio.ErrorText().toStdString();
+    if (usable) {
+        EXPECT_TRUE(got.waitFor(1));
+    } else {
+        EXPECT_EQ(audio.ErrorText(), QStringLiteral("Could not open the input device for recording: ") +
+                                         QString::fromUtf8(snd_strerror(c.openResult)));
+        EXPECT_FALSE(r.DeviceOpen());
+    }
+    EXPECT_TRUE(r.StopRecording());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, DefaultDevices,
+    ::testing::Values(DefaultDeviceCase{"FileDevice", nullptr, 0},
+                      DefaultDeviceCase{"NullDevice", "pcm.!default { type null }\n", -ENODEV},
+                      DefaultDeviceCase{"MissingCard", kMissingCardConfig.constData(), -ENOENT}),
+    [](const ::testing::TestParamInfo<DefaultDeviceCase> &i) { return std::string(i.param.name); });
+
 // ---- Error texts and property rules, on a device layer that fails where a
 // test says ----
 

@@ -328,7 +328,6 @@ TEST(WaveRecording, AMissingTemporaryFolderFailsWithItsReason)
     QString error;
     EXPECT_FALSE(r.rec.StartQuick(missing, r.fmt, &error));
     EXPECT_FALSE(r.quickOn);
-    EXPECT_TRUE(error.contains(r.dir.filePath("gone")));
     EXPECT_TRUE(error.contains(QStringLiteral("No such file or directory")));
     EXPECT_FALSE(QFileInfo::exists(r.dir.filePath("gone")));
 }

@@ -438,16 +438,28 @@ private slots:
         QCOMPARE(TAudioMixer::ProductName(0), QString());
     }
 
+    void defaultDeviceWithoutACard_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("waveDevices");
+        QTest::newRow("file device") << QByteArray("pcm.!default { type file slave.pcm \"null\" file \"/dev/null\" }\n")
+                                     << 1;
+        // The null device keeps no time: it is no sound at all.
+        QTest::newRow("null device") << QByteArray("pcm.!default { type null }\n") << 0;
+    }
+
     // No card, but a default device that plays and records (a sound server,
     // a device of the user's configuration): a wave device without a mixer
     // device.
     void defaultDeviceWithoutACard()
     {
+        QFETCH(QByteArray, config);
+        QFETCH(int, waveDevices);
         sandbox = std::make_unique<AlsaSandbox>();
         sandbox->setMixerDevices({});
-        sandbox->setConfig("pcm.!default { type null }\n");
+        sandbox->setConfig(config);
         TAudioMixer m;
-        QCOMPARE(m.waveOutDeviceCount(), 1);
+        QCOMPARE(m.waveOutDeviceCount(), waveDevices);
         QCOMPARE(m.DeviceCount(), 0);
         QCOMPARE(m.MixerID(), -1);
         QVERIFY(!m.Destinations());
