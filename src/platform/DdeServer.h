@@ -110,7 +110,6 @@ public:
     const_iterator begin() const { return const_iterator(text_, 0); }
     // A text that ends with a line break has no further line after it.
     const_iterator end() const { return const_iterator(text_, text_.size()); }
-    bool isEmpty() const { return text_.isEmpty(); }
     // Each line copied (for short texts: an item's lines).
     QStringList toList() const;
 
