@@ -16,7 +16,10 @@
 #   runs          Executes per command and size; the median is shown (default 3)
 #   lines         the sizes (default 25000 50000 100000)
 # With MACRO_BYTES=<size> it sends one macro of that many bytes of
-# VOLUME:50 lines instead (e.g. MACRO_BYTES=100000000 for 100 MB).
+# VOLUME:50 lines instead (e.g. MACRO_BYTES=100000000 for 100 MB), or
+# MACRO_COUNT of them at once from as many clients; the program's memory is
+# printed then: resident before, the peak, and resident once the macros have
+# been answered (the memory a macro took should go back).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,8 +53,16 @@ KELVANO_HOME=$work XDG_RUNTIME_DIR=$work "$program" 2>"$work/kelvano.err" &
 kelvano=$!
 
 echo "$(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# vm <field>: a memory figure of the program in MB (VmRSS, VmHWM).
+vm() { awk -v f="$1:" '$1 == f { printf "%.0f", $2 / 1024 }' "/proc/$kelvano/status"; }
 if [[ -n ${MACRO_BYTES:-} ]]; then
-    "$bench" "$name" bytes "$MACRO_BYTES" VOLUME:50
+    # The program answers a request once it is up and idle.
+    "$bench" "$name" bytes 1 VOLUME:50 >/dev/null
+    before=$(vm VmRSS)
+    "$bench" "$name" bytes "$MACRO_BYTES" VOLUME:50 "${MACRO_COUNT:-1}"
+    # Whatever the program frees after its last reply has happened by now.
+    sleep 1
+    echo "resident before ${before} MB, peak $(vm VmHWM) MB, resident after $(vm VmRSS) MB"
 else
     "$bench" "$name" "$runs" "${sizes[@]}"
 fi

@@ -8,9 +8,11 @@
 //       ratio of the time of the most lines to that of the fewest. Meanwhile
 //       a second connection sends Request calls one after another and the
 //       longest wait for one of their replies is printed too.
-//   macro_bench <service> bytes <size> <command>
+//   macro_bench <service> bytes <size> <command> [count]
 //       one Execute of <command> lines, <size> bytes in all, timed the same
-//       way (a long macro tried once).
+//       way (a long macro tried once); with a count, that many such
+//       Executes sent at once, each from a connection of its own, and the
+//       time until the last reply.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -91,6 +93,32 @@ Timing execute(const QString &Service, const QString &Macro)
     return t;
 }
 
+// Count Executes of the same macro sent together, each from its own
+// connection; the seconds until every one has been answered.
+double executeTogether(const QString &Service, const QString &Macro, int Count)
+{
+    std::vector<std::thread> senders;
+    std::atomic<int> failed{0};
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < Count; ++i) {
+        senders.emplace_back([&, i] {
+            const QString name = QStringLiteral("sender%1").arg(i);
+            QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+            QDBusMessage m = QDBusMessage::createMethodCall(Service, kPath, kIface, QStringLiteral("Execute"));
+            m.setArguments({Macro});
+            if (c.call(m, QDBus::Block, 3600000).type() != QDBusMessage::ReplyMessage)
+                ++failed;
+            QDBusConnection::disconnectFromBus(name);
+        });
+    }
+    for (std::thread &t : senders)
+        t.join();
+    if (failed > 0)
+        fail(QStringLiteral("%1 of the Executes sent together failed").arg(failed.load()));
+    return timer.nsecsElapsed() / 1e9;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -104,7 +132,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 3)
-        fail(QStringLiteral("usage: macro_bench <service> <runs> <lines>... | <service> bytes <size> <command>"));
+        fail(QStringLiteral(
+            "usage: macro_bench <service> <runs> <lines>... | <service> bytes <size> <command> [count]"));
     const QString service = args[0];
     QElapsedTimer up;
     up.start();
@@ -117,6 +146,13 @@ int main(int argc, char **argv)
     if (args[1] == QLatin1String("bytes")) {
         const QString command = args.value(3, QStringLiteral("VOLUME:50"));
         const qint64 lines = args[2].toLongLong() / (command.size() + 1);
+        const int count = args.value(4, QStringLiteral("1")).toInt();
+        if (count > 1) {
+            const double seconds = executeTogether(service, macroOf(command, lines), count);
+            std::printf("%d Executes sent together, each %s x %lld lines (%.1f MB): %.2f s until the last reply\n",
+                        count, qPrintable(command), lines, lines * (command.size() + 1) / 1e6, seconds);
+            return 0;
+        }
         const Timing t = execute(service, macroOf(command, lines));
         std::printf("%s x %lld lines (%.1f MB): %.2f s; %d requests meanwhile, the longest waited %.0f ms\n",
                     qPrintable(command), lines, lines * (command.size() + 1) / 1e6, t.seconds, t.requests,

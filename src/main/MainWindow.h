@@ -68,6 +68,7 @@ class ITrayIcon;   // main/TrayIcon.h
 class tdSnooze;
 class tdRPManager;
 class DdeServerConv;     // remote
+class DdeLines;          // platform/DdeServer.h
 class tConvDdeItems;     // remote
 class tMainRemote;       // remote
 class tWarningPrompt;    // remote
@@ -490,7 +491,7 @@ public:
     void WriteStrenght();
     void WriteRecorder();
     // The conversation's macro event.
-    void KelvanoExecuteMacro(const QStringList &Lines);
+    void KelvanoExecuteMacro(const DdeLines &Lines);
     // One macro command; ErrorText gets its error text (see tMacroInterpreter).
     void ExecuteCommand(const QString &Text, QString &ErrorText);
     // The program end of OFF: replies first, the recordings finished, the

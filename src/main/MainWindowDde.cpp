@@ -310,7 +310,7 @@ void tdMain::InitDdeServer(bool OnSessionBus, tWarningPrompt *Prompt)
                 WriteColorSetting(setting);
             });
         }
-        conv.SetOnExecuteMacro([this](const QStringList &Lines) { KelvanoExecuteMacro(Lines); });
+        conv.SetOnExecuteMacro([this](const DdeLines &Lines) { KelvanoExecuteMacro(Lines); });
         // A handler that raised: the program's own handling, as for any
         // other event; the caller gets an error answer from the conversation.
         conv.SetOnHandlerFailure([this] { AppException(); });
@@ -328,7 +328,7 @@ void tdMain::StartCommandLine(const QStringList &Params)
     remote_->Runner().Start(SplitCommandLine(JoinCommandLine(Params)));
 }
 
-void tdMain::KelvanoExecuteMacro(const QStringList &Lines)
+void tdMain::KelvanoExecuteMacro(const DdeLines &Lines)
 {
     if (!remote_ || remote_->QuitRequested())
         return;

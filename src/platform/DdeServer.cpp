@@ -50,26 +50,32 @@ QString ddeDefaultServiceName()
     return QFileInfo(path).completeBaseName();
 }
 
-QStringList ddeSplitLines(const QString &text)
+void DdeLines::const_iterator::find()
+{
+    const qsizetype n = text_.size();
+    end_ = start_;
+    while (end_ < n && text_[end_] != u'\r' && text_[end_] != u'\n')
+        ++end_;
+    next_ = end_;
+    if (next_ < n) {
+        // CR LF is one line break.
+        if (text_[next_] == u'\r' && next_ + 1 < n && text_[next_ + 1] == u'\n')
+            ++next_;
+        ++next_;
+    }
+}
+
+QStringList DdeLines::toList() const
 {
     QStringList lines;
-    if (text.isEmpty())
-        return lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    // A text that ends with a line break has no further line after it.
-    if (start < n)
-        lines << text.mid(start);
+    for (QStringView line : *this)
+        lines << line.toString();
     return lines;
+}
+
+QStringList ddeSplitLines(const QString &text)
+{
+    return DdeLines(text).toList();
 }
 
 // ---------------------------------------------------------------- bus object
@@ -283,11 +289,10 @@ void DdeServerConv::executeAs(const QString &macro, bool busy)
     // While busy the macro's lines would do nothing.
     if (busy)
         return;
-    const QStringList lines = ddeSplitLines(macro);
-    const std::function<void(const QStringList &)> handler = onExecuteMacro_;
+    const std::function<void(const DdeLines &)> handler = onExecuteMacro_;
     if (handler) {
         HandlerScope scope(*this);
-        handler(lines);
+        handler(DdeLines(macro));
     }
 }
 

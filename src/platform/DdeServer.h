@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QStringView>
+
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 // Our DDE server on the D-Bus session bus. One conversation (topic
@@ -58,8 +61,62 @@ QString ddeBusName(const QString &executableBaseName);
 QString ddeObjectPath(const QString &topic);
 // The executable's file name without its extension ("kelvano-quarno").
 QString ddeDefaultServiceName();
-// Splits a poked text or macro into lines: CR LF, LF and CR each end a line;
-// one trailing line break is dropped ("" gives no line, "\n" one empty line).
+// The lines of a poked text or macro: CR LF, LF and CR each end a line; one
+// trailing line break is dropped ("" gives no line, "\n" one empty line).
+// DdeLines walks the text where it lies, one line at a time, each line a view
+// into it: a macro of many megabytes is run without a copy of each of its
+// lines. The text must outlive the walk.
+class DdeLines {
+public:
+    explicit DdeLines(QStringView text) : text_(text) {}
+
+    class const_iterator {
+    public:
+        using value_type = QStringView;
+        using difference_type = qsizetype;
+        using iterator_category = std::forward_iterator_tag;
+        using pointer = const QStringView *;
+        using reference = QStringView;
+
+        const_iterator() = default;
+        QStringView operator*() const { return text_.sliced(start_, end_ - start_); }
+        const_iterator &operator++()
+        {
+            start_ = next_;
+            find();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator &a, const const_iterator &b) { return a.start_ == b.start_; }
+        friend bool operator!=(const const_iterator &a, const const_iterator &b) { return !(a == b); }
+
+    private:
+        friend class DdeLines;
+        const_iterator(QStringView text, qsizetype start) : text_(text), start_(start) { find(); }
+        // The end of the line at start_ and the start of the one after it.
+        void find();
+
+        QStringView text_;
+        qsizetype start_ = 0;
+        qsizetype end_ = 0;
+        qsizetype next_ = 0;
+    };
+
+    const_iterator begin() const { return const_iterator(text_, 0); }
+    // A text that ends with a line break has no further line after it.
+    const_iterator end() const { return const_iterator(text_, text_.size()); }
+    // Each line copied (for short texts: an item's lines).
+    QStringList toList() const;
+
+private:
+    QStringView text_;
+};
+// The lines of a text as a list, split as DdeLines walks them.
 QStringList ddeSplitLines(const QString &text);
 
 inline constexpr const char *kDdeInterface = "org.kelvano.dde.Conversation1";
@@ -126,8 +183,10 @@ public:
     DdeServerItem *item(const QString &name) const;
     QList<DdeServerItem *> items() const { return items_; }
 
-    // Runs for every Execute with the macro's lines, never while busy.
-    void SetOnExecuteMacro(std::function<void(const QStringList &lines)> Handler)
+    // Runs for every Execute with the macro's lines, never while busy. The
+    // lines are views into the macro as received, valid while the handler
+    // runs; the macro is freed once it has been answered.
+    void SetOnExecuteMacro(std::function<void(const DdeLines &lines)> Handler)
     {
         onExecuteMacro_ = std::move(Handler);
     }
@@ -218,7 +277,7 @@ private:
     QString service_;
     QString topic_;
     QList<DdeServerItem *> items_;
-    std::function<void(const QStringList &lines)> onExecuteMacro_;
+    std::function<void(const DdeLines &lines)> onExecuteMacro_;
     std::function<bool()> busy_;
     std::function<void()> onHandlerFailure_;
     // The items by their exact names, the way the program itself names them.

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
@@ -40,9 +41,13 @@ size_t qHash(const IniFile::IniName &n, size_t seed)
     // Names equal for sameName hash alike: each character case folded on
     // its own, as the case-insensitive compare does (a character outside
     // the first plane folds to itself or to another outside it; its two
-    // halves are hashed as they stand, folded as a pair).
-    size_t h = seed;
+    // halves are hashed as they stand, folded as a pair). The folded text
+    // then goes through Qt's own byte hash, which mixes every bit: the
+    // table places a key by the low bits of its hash, and names that differ
+    // in their last character (Row1, Row2, ...) must not land side by side.
     const QString &s = n.name;
+    QVarLengthArray<char32_t, 64> folded;
+    folded.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
         char32_t u = c.unicode();
@@ -55,9 +60,9 @@ size_t qHash(const IniFile::IniName &n, size_t seed)
         } else {
             u = QChar::toCaseFolded(u);
         }
-        h = h * 31 + u;
+        folded.append(u);
     }
-    return h;
+    return qHashBits(folded.constData(), size_t(folded.size()) * sizeof(char32_t), seed);
 }
 
 IniFile::IniFile(const QString &path) : path_(path)

@@ -122,12 +122,14 @@ constexpr qint64 kTakeCallsEveryMs = 20;
 
 }  // namespace
 
-void tRemoteErrors::ExecuteMacro(const QStringList &Lines, tMacroInterpreter &Interpreter)
+void tRemoteErrors::ExecuteMacro(const DdeLines &Lines, tMacroInterpreter &Interpreter)
 {
     tMacroActivity activity(*this);
     QElapsedTimer sinceCallsTaken;
     sinceCallsTaken.start();
-    for (const QString &line : Lines) {
+    // Each line is copied out of the macro only while it runs.
+    for (const QStringView view : Lines) {
+        const QString line = view.toString();
         if (sinceCallsTaken.elapsed() >= kTakeCallsEveryMs) {
             host_.TakeWaitingCalls();
             sinceCallsTaken.restart();

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/DdeServer.h"
 #include "remote/MacroLanguage.h"
 
 class QWidget;
@@ -59,7 +60,7 @@ public:
     // the macro. Now and then the calls that came in meanwhile are taken in
     // (TakeWaitingCalls), so other clients' requests are answered while a
     // long macro runs.
-    void ExecuteMacro(const QStringList &Lines, tMacroInterpreter &Interpreter);
+    void ExecuteMacro(const DdeLines &Lines, tMacroInterpreter &Interpreter);
 
     // Answer memories (0 at start), and the last poked text, trimmed and
     // upper-cased (each poke handler stores it before it parses).

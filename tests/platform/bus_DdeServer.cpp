@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <memory>
 #include <thread>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "platform/DdeServer.h"
@@ -147,6 +148,7 @@ private slots:
     void pokeLineSplitting();
     void executeHandsOverTheLines_data();
     void executeHandsOverTheLines();
+    void longMacroCostsMemoryOnceAndGivesItBack();
     void itemChangedOnlyOnRealChange();
     void setLinesAndSetTextNotify();
     void busyPokeKeepsTextAndRunsNothing();
@@ -255,7 +257,7 @@ void BusDdeServer::pokeStoresTheTextThenRunsTheHandler()
         item->setText(QStringLiteral("echo:") + item->text());
     });
     QStringList macro;
-    conv_->SetOnExecuteMacro([&](const QStringList &lines) { macro = lines; });
+    conv_->SetOnExecuteMacro([&](const DdeLines &lines) { macro = lines.toList(); });
 
     // A plain blocking client, as another program would write it. It runs in
     // its own thread, since the server answers from this one.
@@ -348,7 +350,7 @@ void BusDdeServer::failingHandlerAnswersWithOurError()
         }
     };
     frequency_->SetOnPokeData([&](DdeServerItem *) { work(); });
-    conv_->SetOnExecuteMacro([&](const QStringList &) { work(); });
+    conv_->SetOnExecuteMacro([&](const DdeLines &) { work(); });
     int failures = 0;
     conv_->SetOnHandlerFailure([&] { ++failures; });
     const QVariantList args = method == u"Poke" ? QVariantList{QStringLiteral("Frequency"), QStringLiteral("fm99")}
@@ -423,7 +425,7 @@ void BusDdeServer::callsDuringADialogAreAnsweredAtOnce()
     frequency_->SetOnPokeData([&](DdeServerItem *) { ++pokeRuns; });
     scan->SetOnPokeData([&](DdeServerItem *) { ++pokeRuns; });
     int macroRuns = 0;
-    conv_->SetOnExecuteMacro([&](const QStringList &) { ++macroRuns; });
+    conv_->SetOnExecuteMacro([&](const DdeLines &) { ++macroRuns; });
     QDBusPendingCall before = QDBusPendingCall::fromError(QDBusError());
     QDBusPendingCall poke = before;
     QDBusPendingCall execute = before;
@@ -703,8 +705,8 @@ void BusDdeServer::executeHandsOverTheLines()
     QFETCH(QString, macro);
     QFETCH(QStringList, lines);
     QList<QStringList> calls;
-    conv_->SetOnExecuteMacro([&](const QStringList &l) {
-        calls << l;
+    conv_->SetOnExecuteMacro([&](const DdeLines &l) {
+        calls << l.toList();
         mute_->setText(QStringLiteral("macro done"));
     });
     const QDBusMessage reply = call(QStringLiteral("Execute"), {macro});
@@ -713,6 +715,44 @@ void BusDdeServer::executeHandsOverTheLines()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.at(0), lines);
     QCOMPARE(mute_->text(), QStringLiteral("macro done"));
+}
+
+// The bytes the heap holds now (small blocks and mapped ones).
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void BusDdeServer::longMacroCostsMemoryOnceAndGivesItBack()
+{
+    // A macro of 2.5 million short lines: held as received while it runs,
+    // not once more as a string per line, and freed once answered.
+    constexpr qsizetype kLines = 2500000;
+    QString macro;
+    macro.reserve(2 * kLines);
+    for (qsizetype i = 0; i < kLines; ++i)
+        macro += QLatin1String("A\n");
+    const qsizetype macroChars = macro.size();
+    const size_t before = heapInUse();
+    size_t whileRunning = 0;
+    qsizetype linesSeen = 0;
+    conv_->SetOnExecuteMacro([&](const auto &lines) {
+        for (const auto &line : lines)
+            linesSeen += line.size();
+        whileRunning = heapInUse();
+    });
+    QCOMPARE(call(QStringLiteral("Execute"), {macro}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(linesSeen, kLines);
+    if (whileRunning < before + size_t(macroChars))
+        QSKIP("the heap's figures do not show the received macro (another allocator)");
+    const size_t after = heapInUse();
+    qInfo("macro of %lld characters: %.1f MB more while it ran, %.1f MB more after", qlonglong(macroChars),
+          (double(whileRunning) - double(before)) / 1e6, (double(after) - double(before)) / 1e6);
+    // The macro as the bus delivered it and as text, and the client's copy
+    // on its way: a few times its size. A string per line took some forty.
+    QVERIFY(whileRunning - before < size_t(8 * macroChars));
+    QVERIFY(after < before + size_t(macroChars));
 }
 
 void BusDdeServer::itemChangedOnlyOnRealChange()
@@ -794,7 +834,7 @@ void BusDdeServer::busyMacroReachesNoHandler()
 {
     conv_->SetBusy([] { return true; });
     int runs = 0;
-    conv_->SetOnExecuteMacro([&](const QStringList &) { ++runs; });
+    conv_->SetOnExecuteMacro([&](const DdeLines &) { ++runs; });
     const QDBusMessage reply = call(QStringLiteral("Execute"), {QStringLiteral("WAIT:5\nMUTE:ON")});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(runs, 0);
@@ -807,7 +847,7 @@ void BusDdeServer::dbusSendAsAUserWould()
     QStringList pokedSeen;
     frequency_->SetOnPokeData([&](DdeServerItem *item) { pokedSeen << item->text(); });
     QStringList macro;
-    conv_->SetOnExecuteMacro([&](const QStringList &lines) { macro = lines; });
+    conv_->SetOnExecuteMacro([&](const DdeLines &lines) { macro = lines.toList(); });
 
     ProcessResult r = dbusSend({QStringLiteral("--print-reply"), kPath, kIface + QStringLiteral(".Poke"),
                                 QStringLiteral("string:Frequency"), QStringLiteral("string:fm98.5")});

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -434,3 +435,50 @@ TEST_F(IniFileTest, GarbageNeverCrashesAndReadsBackWhatWasWritten)
 }
 
 } // namespace
+
+// The index of names hashes a name the way sameName compares it: any case,
+// inside and outside the first plane, hashes alike.
+TEST(IniNameHash, NamesEqualInAnyCaseHashAlike)
+{
+    const size_t seeds[] = {0, 0x9e3779b97f4a7c15u};
+    const QStringList groups[] = {
+        {QStringLiteral("Row12"), QStringLiteral("ROW12"), QStringLiteral("row12")},
+        {QStringLiteral("\u00c4rger"), QStringLiteral("\u00e4RGER")},
+        // DESERET CAPITAL LETTER LONG I and its small letter, as surrogate pairs.
+        {QStringLiteral("x\U00010400"), QStringLiteral("X\U00010428")},
+    };
+    for (size_t seed : seeds)
+        for (const QStringList &group : groups)
+            for (const QString &name : group) {
+                EXPECT_EQ(IniFile::IniName{name}, IniFile::IniName{group.first()});
+                EXPECT_EQ(qHash(IniFile::IniName{name}, seed), qHash(IniFile::IniName{group.first()}, seed))
+                    << qPrintable(name);
+            }
+}
+
+// The station archive's 100,000 keys Row1 .. Row100000, placed by the low
+// bits of their hashes in a table of 2^18 places with linear probing (the
+// way Qt's hash places them): keys that differ in a digit or two must not
+// fill runs of neighbouring places, or every look-up walks the run, comparing
+// names, and the cost of the table grows with the run.
+TEST(IniNameHash, RowKeysSpreadOverTheTable)
+{
+    const size_t seeds[] = {0, 0x9e3779b97f4a7c15u};
+    for (size_t seed : seeds) {
+        constexpr size_t kPlaces = size_t(1) << 18;
+        std::vector<bool> taken(kPlaces);
+        size_t probes = 0;
+        constexpr int kKeys = 100000;
+        for (int n = 1; n <= kKeys; ++n) {
+            size_t place = qHash(IniFile::IniName{QStringLiteral("Row%1").arg(n)}, seed) & (kPlaces - 1);
+            while (taken[place]) {
+                place = (place + 1) & (kPlaces - 1);
+                ++probes;
+            }
+            taken[place] = true;
+        }
+        // Hashes spread at random need about 0.4 further places a key at
+        // this load; the keys ran in runs of neighbours at nearly ten.
+        EXPECT_LT(double(probes) / kKeys, 1.0) << "seed " << seed;
+    }
+}

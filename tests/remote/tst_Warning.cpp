@@ -24,6 +24,12 @@ struct Rig {
         host.Calls.clear();
     }
     QString calls() const { return host.Calls.join(QStringLiteral("; ")); }
+    // Sends the lines as one macro, as a client would.
+    void executeMacro(const QStringList &Lines)
+    {
+        const QString macro = Lines.join(QLatin1Char('\n'));
+        errors.ExecuteMacro(DdeLines(macro), interpreter);
+    }
 
     ScopedRegional regional{RegionalSettings::make(QLatin1Char('.'), QLatin1Char(':'))};
     FakeMacroHost host;
@@ -283,7 +289,7 @@ void tst_Warning::macroPolicies()
     r.prompt.onAsk = [&] { labelWhileShown << r.host.ActivityVisible; };
     const QStringList macro{QStringLiteral("LAYOUT:1"), QStringLiteral(" layout:9 "),
                             QStringLiteral("LAYOUT:2")};
-    r.errors.ExecuteMacro(macro, r.interpreter);
+    r.executeMacro(macro);
     QCOMPARE(r.calls(), calls);
     QCOMPARE(r.prompt.shown.size(), dialogs);
     if (dialogs) {
@@ -303,7 +309,7 @@ void tst_Warning::macroPolicies()
     // A second macro: after Ignore all there is no further dialog.
     r.prompt.shown.clear();
     r.prompt.answers = {wrContinue};
-    r.errors.ExecuteMacro({QStringLiteral("MEM5")}, r.interpreter);
+    r.executeMacro({QStringLiteral("MEM5")});
     const bool expectDialog = policy == 2 && !(answers.value(0, -1) == wrIgnoreAll);
     QCOMPARE(r.prompt.shown.size(), expectDialog ? 1 : 0);
 }
@@ -341,8 +347,7 @@ void tst_Warning::refusedLines()
     Rig r;
     r.host.BadDDEMacro = uint8_t(policy);
     r.prompt.answers = answers;
-    r.errors.ExecuteMacro({QStringLiteral("TUNE:FM98.5"), line, QStringLiteral("MUTE:ON")},
-                          r.interpreter);
+    r.executeMacro({QStringLiteral("TUNE:FM98.5"), line, QStringLiteral("MUTE:ON")});
     QCOMPARE(r.calls(), calls);
     QCOMPARE(r.prompt.shown.size(), dialogs);
     if (dialogs) {
@@ -363,9 +368,8 @@ void tst_Warning::macroLinesWhileBusy()
     r.host.BadDDEMacro = 2;
     r.host.Busy = true;
     r.prompt.answers = {wrContinue};
-    r.errors.ExecuteMacro({QStringLiteral("LAYOUT:9"), QStringLiteral("WAIT"),
-                           QStringLiteral("LAYOUT:1")},
-                          r.interpreter);
+    r.executeMacro({QStringLiteral("LAYOUT:9"), QStringLiteral("WAIT"),
+                   QStringLiteral("LAYOUT:1")});
     QVERIFY(r.host.Calls.isEmpty());
     QCOMPARE(r.prompt.shown.size(), 1);
     QCOMPARE(r.prompt.shown[0].ErrMsg, QStringLiteral("Command not allowed in DDE macros"));
@@ -378,9 +382,8 @@ void tst_Warning::activityLabelOff()
     Rig r;
     r.host.DDEActivityOn = false;
     r.host.BadDDEMacro = 2;
-    r.errors.ExecuteMacro({QStringLiteral("LAYOUT:1"), QStringLiteral("LAYOUT:9"),
-                           QStringLiteral("WAIT")},
-                          r.interpreter);
+    r.executeMacro({QStringLiteral("LAYOUT:1"), QStringLiteral("LAYOUT:9"),
+                   QStringLiteral("WAIT")});
     QCOMPARE(r.host.ActivityShows, 0);
     QCOMPARE(r.host.ActivityHides, 0);
     QCOMPARE(r.prompt.shown.size(), 2);
@@ -389,7 +392,7 @@ void tst_Warning::activityLabelOff()
 void tst_Warning::macroEndsAfterOff()
 {
     Rig r;
-    r.errors.ExecuteMacro({QStringLiteral("OFF:MUTE"), QStringLiteral("MEM:3")}, r.interpreter);
+    r.executeMacro({QStringLiteral("OFF:MUTE"), QStringLiteral("MEM:3")});
     QCOMPARE(r.calls(), QStringLiteral("QuitProgram(1)"));
     QVERIFY(!r.host.PresetTable[3].Stored);
     QVERIFY(!r.host.ActivityVisible);
