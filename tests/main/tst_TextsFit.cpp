@@ -447,6 +447,21 @@ void TestTextsFit::presetsDialogsWithTheirLongestTexts()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QStringList found = misfits(dialog.get(), dialog.get());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    if (form.startsWith(QLatin1String("EditPresets"))) {
+        // The step's spin buttons lie whole inside their control, and "kHz"
+        // keeps clear of the step slider.
+        auto *spin = dialog->findChild<QWidget *>(QStringLiteral("btSpinStep"));
+        QVERIFY(spin);
+        for (QWidget *b : spin->findChildren<QWidget *>())
+            QVERIFY2(spin->rect().contains(b->geometry()),
+                     qPrintable(QStringLiteral("%1 wide in %2").arg(b->width()).arg(spin->width())));
+        auto *unit = dialog->findChild<QLabel *>(QStringLiteral("LStep"));
+        auto *slider = dialog->findChild<QWidget *>(QStringLiteral("StepSlider"));
+        QVERIFY(unit && slider);
+        const int inkEnd = unit->mapTo(dialog.get(), inkOf(unit).topRight()).x();
+        const int sliderStart = slider->mapTo(dialog.get(), QPoint(0, 0)).x();
+        QVERIFY2(sliderStart - inkEnd > 4, qPrintable(QStringLiteral("%1 .. %2").arg(inkEnd).arg(sliderStart)));
+    }
     // The frequency and band columns of a line hold their widest texts.
     auto *painter = qobject_cast<TPresetRowDelegate *>(list->itemDelegate());
     QVERIFY(painter);
