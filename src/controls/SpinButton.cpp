@@ -16,8 +16,12 @@ tSpinButton::tSpinButton(QWidget *parent) : QWidget(parent)
     bottom_->setObjectName(QStringLiteral("Bottom"));
     bottom_->setArrowType(Qt::DownArrow);
     bottom_->setAutoRepeat(true);
+    // The two buttons share the control's width, whatever width its form
+    // gives it, so neither is cut off at its right side.
     for (QToolButton *b : {top_, bottom_}) {
-        b->setFixedSize(16, 11);
+        b->setFixedHeight(11);
+        b->setMinimumWidth(0);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setFocusPolicy(Qt::NoFocus);
         box->addWidget(b);
     }

@@ -10,6 +10,7 @@
 
 #include "controls/RadioPicture.h"
 #include "dialogs/HelpWindow.h"
+#include "dialogs/ToolDialog.h"
 
 QString tdAbout::CaptionText(Edition Which)
 {
@@ -97,6 +98,8 @@ tdAbout::tdAbout(QWidget *Owner, Edition Which)
     all->addSpacing(8);
     all->addLayout(buttons);
     all->setSizeConstraint(QLayout::SetFixedSize);
+    // The small edition's caption is longer than the texts.
+    KeepTitleRoom(*this, *all);
 }
 
 void tdAbout::showEvent(QShowEvent *e)

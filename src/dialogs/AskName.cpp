@@ -55,6 +55,7 @@ tdAskName::tdAskName(QWidget *owner) : tToolDialog(owner)
     layout->addWidget(line);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepTitleRoom(*this, *layout);
 
     connect(btOk_, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel_, &QPushButton::clicked, this, &QDialog::reject);

@@ -302,6 +302,7 @@ void tdEditPresets::build()
     fine->addWidget(step_);
     fine->addSpacing(2);
     fine->addWidget(lStep);
+    fine->addSpacing(6);  // the unit clear of the slider's groove
     fine->addWidget(stepSlider_);
     fine->addWidget(btSpinStep_);
     fine->addStretch();

@@ -1,6 +1,5 @@
 #include "dialogs/ExitDialog.h"
 
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,8 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
+#include "dialogs/ToolDialog.h"
 #include "platform/AppPaths.h"
 
 tdExit::tdExit(QWidget *owner, bool mustMuteOnExit)
@@ -41,12 +39,8 @@ tdExit::tdExit(QWidget *owner, bool mustMuteOnExit)
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    // The question is short and the title long: the window is made wide
-    // enough for a window manager to show the whole title beside its icon
-    // and close box.
-    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
-    text->setAlignment(Qt::AlignCenter);
-    text->setMinimumWidth(std::max(text->sizeHint().width(), TitleRoom(*this) - margins));
+    // The question is short and the title long.
+    KeepTitleRoom(*this, *layout);
 
     connect(yes_, &QPushButton::clicked, this, [this] { done(ResultYes); });
     connect(no_, &QPushButton::clicked, this, [this] { done(ResultNo); });
@@ -56,16 +50,6 @@ tdExit::tdExit(QWidget *owner, bool mustMuteOnExit)
     // playing in the background.
     if (IsWinNT && mustMuteOnExit)
         yes_->setEnabled(false);
-}
-
-int tdExit::TitleRoom(const QWidget &Window)
-{
-    // Title bars draw their text in bold, often larger and spaced wider
-    // than the window's own font (half as wide again, seen under common
-    // window managers); the icon, up to three frame buttons and the bar's
-    // margins take about eight lines' height more.
-    const QFontMetrics fm(Window.font());
-    return fm.horizontalAdvance(Window.windowTitle()) * 3 / 2 + 8 * fm.height();
 }
 
 ExitAnswer tdExit::answer() const

@@ -21,9 +21,6 @@ public:
     // The choice after exec(): a dialog closed any other way than by
     // "&Yes" or "&No" means "Not &exit".
     ExitAnswer answer() const;
-    // The width a window needs for a window manager to show its whole
-    // title.
-    static int TitleRoom(const QWidget &Window);
 
     QPushButton *yesButton() const { return yes_; }
     QPushButton *noButton() const { return no_; }

@@ -158,6 +158,17 @@ QPoint HelpWindowPlace(const QRect &OwnerFrame, const QSize &HelpFrame, const QR
     return QPoint(x, y);
 }
 
+QRect HelpWindowClientPlace(const QRect &OwnerFrame, const QRect &OwnerClient, const QSize &HelpClient,
+                            const QRect &Screen)
+{
+    // The help window may have no frame yet: the owner's frame tells how
+    // much the window manager adds on each side.
+    const QPoint inset = OwnerClient.topLeft() - OwnerFrame.topLeft();
+    const QSize frame = OwnerFrame.size() - OwnerClient.size();
+    const QPoint framePlace = HelpWindowPlace(OwnerFrame, HelpClient + frame, Screen);
+    return QRect(framePlace + inset, HelpClient);
+}
+
 namespace {
 
 // Puts a help window that is not on the screen yet beside the window it
@@ -169,12 +180,9 @@ void placeBeside(tHelpWindow *Help, QWidget *Top)
     const QScreen *screen = Top->screen();
     if (!screen)
         return;
-    // The help window has no frame yet: the owner's frame tells how much
-    // the window manager adds.
-    const QSize frame = Top->frameGeometry().size() - Top->geometry().size();
     Help->adjustSize();
-    const QSize outer = Help->size() + frame;
-    Help->move(HelpWindowPlace(Top->frameGeometry(), outer, screen->availableGeometry()));
+    Help->setGeometry(
+        HelpWindowClientPlace(Top->frameGeometry(), Top->geometry(), Help->size(), screen->availableGeometry()));
 }
 
 }  // namespace

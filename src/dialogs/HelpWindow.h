@@ -48,5 +48,14 @@ private:
 // moved up or down as far as needed to stay on the screen.
 QPoint HelpWindowPlace(const QRect &OwnerFrame, const QSize &HelpFrame, const QRect &Screen);
 
+// The client rectangle that puts a help window (client size HelpClient)
+// at HelpWindowPlace beside its owner, given the owner's frame and client
+// rectangles: the window manager is taken to frame the help window as it
+// framed the owner, so both clients begin at the same height. Placing the
+// client, not the frame, keeps the rule the same whether or not the help
+// window has been on the screen before.
+QRect HelpWindowClientPlace(const QRect &OwnerFrame, const QRect &OwnerClient, const QSize &HelpClient,
+                            const QRect &Screen);
+
 // Makes Font Factor times larger, whether its size is in points or pixels.
 void ScaleFont(QFont &Font, qreal Factor);

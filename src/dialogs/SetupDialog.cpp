@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "controls/ComCombo.h"
+#include "dialogs/ShownValue.h"
 #include "dialogs/CardProperties.h"
 #include "dialogs/SetupPages.h"
 #include "dialogs/SetupSound.h"
@@ -547,13 +548,11 @@ void tdSetup::setTuningControls(const tDevCap &Cap)
 {
     const QSignalBlocker h1(xJapFM);
     const QSignalBlocker h2(xCheckIfTuned);
-    const QSignalBlocker h3(SStrenght);
-    const QSignalBlocker h4(StTime);
     xJapFM->setEnabled(Cap.HasJapaneseFM);
     xJapFM->setChecked(B.JapaneseFM);
     xCheckIfTuned->setChecked(B.CheckIfTuned);
-    SStrenght->setValue(B.CheckIfTunedST);
-    StTime->setValue(B.CheckIfTunedSec);
+    ShownValue::ShowStored(SStrenght, B.CheckIfTunedST);
+    ShownValue::ShowStored(StTime, B.CheckIfTunedSec);
 }
 
 void tdSetup::EnableStrengthSlider(bool On)
@@ -652,12 +651,16 @@ void tdSetup::xCheckIfTunedClick()
 
 void tdSetup::StTimeChange()
 {
+    if (!ShownValue::UserChanged(StTime))
+        return;
     B.CheckIfTunedSec = StTime->value();
     entry().CheckIfTunedSec = B.CheckIfTunedSec;
 }
 
 void tdSetup::SStrenghtChange()
 {
+    if (!ShownValue::UserChanged(SStrenght))
+        return;
     B.CheckIfTunedST = SStrenght->value();
     entry().CheckIfTunedST = B.CheckIfTunedST;
 }

@@ -33,6 +33,7 @@
 #include "controls/PanelFrame.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/SetupPagesParts.h"
+#include "dialogs/ShownValue.h"
 #include "model/ColorNames.h"
 #include "model/KeyboardCommands.h"
 #include "model/LayoutTemplates.h"
@@ -799,10 +800,7 @@ void tSetupPages::fillGeneral()
     setRadios(kCommandLineRadios, BadCommandPolicy(B.BadCommandLine));
     setRadios(kDdeMacroRadios, BadCommandPolicy(B.BadDDEMacro));
 
-    {
-        const QSignalBlocker hold(DblClk);
-        DblClk->setValue(B.DoubleClick);
-    }
+    ShownValue::ShowStored(DblClk, B.DoubleClick);
     ms->setText(QString::number(B.DoubleClick));
 }
 
@@ -871,10 +869,7 @@ void tSetupPages::fillFile()
 {
     fillFolderEdit(RecPathArchive, B.ArchiveRecordingPath);
     fillFolderEdit(RPPathArchive, B.RadioProgramsRecordingPath);
-    {
-        const QSignalBlocker hold(RecMaxSize);
-        RecMaxSize->setValue(static_cast<int>(std::clamp<int64_t>(B.MaxSizeRecording, 0, 999)));
-    }
+    ShownValue::ShowStored(RecMaxSize, static_cast<int>(std::clamp<int64_t>(B.MaxSizeRecording, 0, 999)));
 
     tempDrives_ = Env.TempDrives ? Env.TempDrives(B.TempFilesDrive) : DefaultTempDrives(B.TempFilesDrive);
     {

@@ -26,6 +26,7 @@
 #include "dialogs/SetupPages.h"
 #include "dialogs/SetupSound.h"
 #include "dialogs/SetupPagesParts.h"
+#include "dialogs/ShownValue.h"
 #include "model/ColorNames.h"
 #include "model/KeyboardCommands.h"
 #include "platform/FreeSpace.h"
@@ -136,6 +137,8 @@ void tSetupPages::DDEMacrosWarningClick() { B.BadDDEMacro = 2; }
 
 void tSetupPages::DblClkChange()
 {
+    if (!ShownValue::UserChanged(DblClk))
+        return;
     // The slider moves in steps of 50 ms; a drag between two steps goes to
     // the nearer one (which comes back here).
     const int value = DblClk->value();
@@ -515,6 +518,8 @@ void tSetupPages::btRPPathArchiveClick()
 
 void tSetupPages::RecMaxSizeChange()
 {
+    if (!ShownValue::UserChanged(RecMaxSize))
+        return;
     B.MaxSizeRecording = RecMaxSize->value();
     DoLoop->setEnabled(B.MaxSizeRecording > 0);
     runRecordingEstimates();

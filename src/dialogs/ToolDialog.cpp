@@ -2,6 +2,8 @@
 
 #include "dialogs/HelpWindow.h"
 
+#include <QBoxLayout>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -43,4 +45,19 @@ QHBoxLayout *tToolDialog::HelpCancelOkRow(const QString &okCaption, QPushButton 
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     return buttons;
+}
+
+int TitleRoom(const QWidget &Window)
+{
+    // Half as wide again as the window's font, seen under common window
+    // managers; the icon, the frame buttons and the margins take about
+    // eight lines' height more.
+    const QFontMetrics fm(Window.font());
+    return fm.horizontalAdvance(Window.windowTitle()) * 3 / 2 + 8 * fm.height();
+}
+
+void KeepTitleRoom(QWidget &Window, QBoxLayout &Layout)
+{
+    const QMargins m = Layout.contentsMargins();
+    Layout.addStrut(TitleRoom(Window) - m.left() - m.right());
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QString>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QPushButton;
 
@@ -23,3 +24,15 @@ protected:
     QHBoxLayout *HelpCancelOkRow(const QString &okCaption, QPushButton *&help, QPushButton *&cancel,
                                  QPushButton *&ok);
 };
+
+// The width a window needs for a window manager to show its whole title.
+// Title bars draw their text in bold, often larger and spaced wider than
+// the window's own font; the icon, up to three frame buttons and the bar's
+// margins come beside it.
+int TitleRoom(const QWidget &Window);
+
+// Makes a fixed-size window, laid out top to bottom by Layout, wide enough
+// for a window manager to show its whole title (TitleRoom); call it once
+// the title is set. A short form with a long title is widened; the parts
+// stay where the layout puts them.
+void KeepTitleRoom(QWidget &Window, QBoxLayout &Layout);

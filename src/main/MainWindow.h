@@ -288,6 +288,15 @@ public:
     void SelectLayout(int n);
     // The client size of the current layout (the central widget's size).
     QSize LayoutClientSize() const { return layoutClientSize_; }
+    // While the menu bar is hidden, a double click on the display panel's
+    // frame or within this many pixels inside it brings the menu bar back
+    // instead of stepping to the next layout: with the strip of free client
+    // area beside the panel, a target a hand can hit in every layout, also
+    // in those where the panel fills the window.
+    static constexpr int kMenuBackBand = 8;
+    // Whether a point of the display panel (its own coordinates, Panel its
+    // size) lies in that band.
+    static bool InMenuBackBand(const QPoint &At, const QSize &Panel);
 
 private:
     // Parts of the panel.

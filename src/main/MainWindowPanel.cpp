@@ -29,11 +29,12 @@
 namespace {
 
 // The transparent label over the display panel: a double click steps to the
-// next layout, a press goes to the window (which steps back on Shift + left).
+// next layout (or, near the panel's edge while the menu bar is hidden,
+// brings the menu bar back), a press goes to the window (which steps back on Shift + left).
 class tCoverLabel : public QLabel {
 public:
     using QLabel::QLabel;
-    std::function<void()> onDoubleClick;
+    std::function<void(const QPoint &)> onDoubleClick;  // where, in the label's coordinates
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers)> onMouseDown;
 
 protected:
@@ -50,7 +51,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override
     {
         if (e->button() == Qt::LeftButton && onDoubleClick)
-            onDoubleClick();
+            onDoubleClick(e->position().toPoint());
         e->accept();
     }
 };
@@ -87,6 +88,12 @@ const char kSmallGroupStyle[] =
     " border: 1px solid palette(dark); border-radius: 1px; }";
 
 }  // namespace
+
+bool tdMain::InMenuBackBand(const QPoint &At, const QSize &Panel)
+{
+    return At.x() < kMenuBackBand || At.y() < kMenuBackBand || At.x() >= Panel.width() - kMenuBackBand
+           || At.y() >= Panel.height() - kMenuBackBand;
+}
 
 // ---- Construction ----
 
@@ -159,7 +166,12 @@ void tdMain::buildDisplayPanel(QWidget *Root)
     cover->setObjectName(QStringLiteral("Cover"));
     cover->setGeometry(1, 1, 298, 67);
     cover->setAttribute(Qt::WA_TranslucentBackground);
-    cover->onDoubleClick = [this] { Display_Cycle(); };
+    cover->onDoubleClick = [this, cover, panel](const QPoint &At) {
+        if (MenuHidden() && InMenuBackBand(cover->mapTo(panel, At), panel->size()))
+            Do_HSM();
+        else
+            Display_Cycle();
+    };
     cover->onMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Mods) {
         if (Button == Qt::LeftButton && (Mods & Qt::ShiftModifier))
             Display_CyclePrevious();

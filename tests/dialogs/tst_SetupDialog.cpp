@@ -29,6 +29,8 @@
 #include "platform/IniFile.h"
 
 Q_DECLARE_METATYPE(tModel)
+using tStore = std::function<void(tSettings &)>;
+Q_DECLARE_METATYPE(tStore)
 
 namespace {
 
@@ -88,6 +90,21 @@ QByteArray iniText(const tSettings &s)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("not read");
     return f.readAll();
+}
+
+// The lines in which two settings files differ, "got | expected".
+QString iniDifference(const QByteArray &Got, const QByteArray &Expected)
+{
+    const QList<QByteArray> got = Got.split('\n');
+    const QList<QByteArray> expected = Expected.split('\n');
+    QStringList found;
+    for (qsizetype i = 0; i < std::max(got.size(), expected.size()); ++i) {
+        const QByteArray g = got.value(i).trimmed();
+        const QByteArray e = expected.value(i).trimmed();
+        if (g != e)
+            found << QString::fromLatin1(g + " | " + e);
+    }
+    return found.join(QLatin1String("; "));
 }
 
 template <class T> T *part(const QWidget &d, const char *name)
@@ -177,6 +194,8 @@ private slots:
     void comListHoldsOurOwnPortWithoutAProbe();
     void aComPortThatIsGoneIsNotListed();
     void outOfRangeSettingsShowClampedValues();
+    void storedValuesOutsideTheControlsComeBackWithoutAnEdit_data();
+    void storedValuesOutsideTheControlsComeBackWithoutAnEdit();
     void helpOpensTheSettingsTopic();
     void propertiesShowTheModelChosenInTheList();
 };
@@ -792,6 +811,106 @@ void TestSetupDialog::outOfRangeSettingsShowClampedValues()
     QVERIFY(s.PortIndex >= 1 && s.PortIndex <= DevCapsCatalogue()[s.CardModel].PortCount);
     QVERIFY(part<QRadioButton>(d, "Radiotrack_030C")->isChecked());
     QVERIFY(okEnabled(d));
+}
+
+// A stored value that a control cannot show (outside its range, or none
+// of its entries) is shown as near as the control can. OK hands it back as
+// it was stored unless the user changed that control: also when the focus
+// was in the control and Enter pressed OK (a spin box then hands on the
+// value it shows). A change the user made is handed back.
+void TestSetupDialog::storedValuesOutsideTheControlsComeBackWithoutAnEdit_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<tStore>("store");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("edit");  // the value the user gives the control; -1 none
+    QTest::addColumn<tStore>("edited");
+    const struct {
+        const char *name;
+        tStore store;
+        const char *control;
+        bool recording;  // only in the editions that record
+        int edit;
+        tStore edited;
+    } cases[] = {
+        {"recording limit above 999", [](tSettings &s) { s.MaxSizeRecording = 2000; }, "RecMaxSize", true, -1, {}},
+        {"recording limit below 0", [](tSettings &s) { s.MaxSizeRecording = -7; }, "RecMaxSize", true, -1, {}},
+        {"recording limit edited", [](tSettings &s) { s.MaxSizeRecording = 2000; }, "RecMaxSize", true, 998,
+         [](tSettings &s) { s.MaxSizeRecording = 998; }},
+        {"recording limit edited to the shown value", [](tSettings &s) { s.MaxSizeRecording = 2000; },
+         "RecMaxSize", true, 999, [](tSettings &s) { s.MaxSizeRecording = 999; }},
+        {"tuned check period 0", [](tSettings &s) { s.CheckIfTunedSec = 0; }, "StTime", false, -1, {}},
+        {"tuned check period 75", [](tSettings &s) { s.CheckIfTunedSec = 75; }, "StTime", false, -1, {}},
+        {"tuned check period edited", [](tSettings &s) { s.CheckIfTunedSec = 0; }, "StTime", false, 7,
+         [](tSettings &s) { s.CheckIfTunedSec = 7; }},
+        {"threshold 9", [](tSettings &s) { s.CheckIfTunedST = 9; }, "SStrenght", false, -1, {}},
+        {"threshold -4", [](tSettings &s) { s.CheckIfTunedST = -4; }, "SStrenght", false, -1, {}},
+        {"threshold edited", [](tSettings &s) { s.CheckIfTunedST = 9; }, "SStrenght", false, 1,
+         [](tSettings &s) { s.CheckIfTunedST = 1; }},
+        {"double click 0", [](tSettings &s) { s.DoubleClick = 0; }, "DblClk", false, -1, {}},
+        {"double click 1500", [](tSettings &s) { s.DoubleClick = 1500; }, "DblClk", false, -1, {}},
+        {"double click edited", [](tSettings &s) { s.DoubleClick = 1500; }, "DblClk", false, 300,
+         [](tSettings &s) { s.DoubleClick = 300; }},
+        {"recording channel 40", [](tSettings &s) { s.RecChannel = 40; }, "Channel", true, -1, {}},
+    };
+    for (int ed : {0, 1, 2})
+        for (const auto &c : cases)
+            if (!c.recording || ed != 2)
+                QTest::addRow("ed%d %s", ed, c.name)
+                    << ed << c.store << QString::fromLatin1(c.control) << c.edit << c.edited;
+}
+
+void TestSetupDialog::storedValuesOutsideTheControlsComeBackWithoutAnEdit()
+{
+    QFETCH(int, edition);
+    QFETCH(tStore, store);
+    QFETCH(QString, control);
+    QFETCH(int, edit);
+    QFETCH(tStore, edited);
+    FakeSoundCard card = typicalCard();
+    FakeEnv f(mRadioTrackII, static_cast<Edition>(edition));
+    withSoundCard(f, card);
+    tSettings s = snapshot(mRadioTrackII, 1);
+    s.MixerDevice = 1;
+    s.MixerGroup = 2;
+    s.MixerLines = QStringLiteral("Y");
+    s.VolumeLine = 0;
+    s.Mixer = QStringLiteral("NATIVE");
+    s.CheckIfTuned = true;
+    store(s);
+    tdSetup d(s, f.env);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // Every page shown, the focus through every control of it.
+    for (int page = 0; page < d.sSetup->count(); ++page) {
+        d.sSetup->setCurrentIndex(page);
+        for (QWidget *c : d.sSetup->widget(page)->findChildren<QWidget *>())
+            if (c->isVisible() && c->isEnabled() && c->focusPolicy() != Qt::NoFocus)
+                c->setFocus(Qt::TabFocusReason);
+    }
+    // The control's page, the focus in it; the user's change, if any; Enter.
+    auto *w = part<QWidget>(d, qPrintable(control));
+    QVERIFY(w);
+    for (QWidget *page = w; page; page = page->parentWidget())
+        if (d.sSetup->indexOf(page) >= 0)
+            d.sSetup->setCurrentWidget(page);
+    QVERIFY(w->isVisible());
+    QApplication::setActiveWindow(&d);
+    w->setFocus(Qt::TabFocusReason);
+    if (edit >= 0) {
+        if (auto *spin = qobject_cast<QSpinBox *>(w)) {
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(edit));
+        } else if (auto *slider = qobject_cast<QSlider *>(w)) {
+            slider->setValue(edit);  // as dragged
+        }
+        edited(s);
+    }
+    QVERIFY(okEnabled(d));
+    QTest::keyClick(w, Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    const QString difference = iniDifference(iniText(d.GetBlock()), iniText(s));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestSetupDialog::helpOpensTheSettingsTopic()

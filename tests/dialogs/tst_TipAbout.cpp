@@ -358,6 +358,42 @@ private slots:
         QVERIFY(screen.contains(QRect(place, help)));
     }
 
+    // The help window's client goes where its frame, framed like the
+    // owner's, lies beside the owner: the two clients begin at one height,
+    // and the frames side by side.
+    void helpWindowClientPlace_data()
+    {
+        QTest::addColumn<QRect>("ownerFrame");
+        QTest::addColumn<QRect>("ownerClient");
+        QTest::addColumn<QRect>("place");
+        const QRect screen(0, 0, 1280, 1024);
+        // A 20-pixel title bar and 1-pixel borders.
+        QTest::newRow("title bar, room on the right")
+            << QRect(100, 200, 302, 171) << QRect(101, 220, 300, 150) << QRect(403, 220, 440, 300);
+        QTest::newRow("title bar, no room right: left")
+            << QRect(900, 200, 302, 171) << QRect(901, 220, 300, 150) << QRect(459, 220, 440, 300);
+        QTest::newRow("title bar, low dialog: moved up")
+            << QRect(100, 900, 302, 121) << QRect(101, 920, 300, 100) << QRect(403, 723, 440, 300);
+        QTest::newRow("no frame") << QRect(100, 200, 300, 150) << QRect(100, 200, 300, 150)
+                                  << QRect(400, 200, 440, 300);
+    }
+    void helpWindowClientPlace()
+    {
+        QFETCH(QRect, ownerFrame);
+        QFETCH(QRect, ownerClient);
+        QFETCH(QRect, place);
+        const QRect screen(0, 0, 1280, 1024);
+        const QRect got = HelpWindowClientPlace(ownerFrame, ownerClient, QSize(440, 300), screen);
+        QCOMPARE(got, place);
+        // Framed like the owner, the help window lies beside it and on the
+        // screen.
+        const QRect frame = got.adjusted(ownerFrame.left() - ownerClient.left(), ownerFrame.top() - ownerClient.top(),
+                                         ownerFrame.right() - ownerClient.right(),
+                                         ownerFrame.bottom() - ownerClient.bottom());
+        QVERIFY(!frame.intersects(ownerFrame));
+        QVERIFY(screen.contains(frame));
+    }
+
     void helpTexts()
     {
         for (const QString &topic : HelpTopics()) {

@@ -52,6 +52,8 @@ private slots:
     void cyclingWithTheMouse_data();
     void cyclingWithTheMouse();
     void plainOrRightPressChangesNothing();
+    void hiddenMenuComesBackFromTheDisplaysEdge_data();
+    void hiddenMenuComesBackFromTheDisplaysEdge();
     void menuItemsPublishAndCheckOneLayout();
     void smallEditionRefusesLayoutsSixAndSeven();
     void unknownLayoutNumberDoesNotCycle();
@@ -222,6 +224,79 @@ void TestMainLayouts::cyclingWithTheMouse()
     order.removeLast();
     QCOMPARE(menuLayouts(rig, "msDisplay"), order);
     QCOMPARE(menuLayouts(rig, "tmDisplay"), order);
+}
+
+void TestMainLayouts::hiddenMenuComesBackFromTheDisplaysEdge_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("layout");
+    for (int ed : {0, 1, 2})
+        for (int layout = 0; layout < kLayoutCount; ++layout)
+            if (ed != 2 || (layout != 6 && layout != 7))
+                QTest::addRow("ed%d layout %d", ed, layout) << ed << layout;
+}
+
+// With the menu bar hidden, a double click on the display panel's frame or
+// within the band inside it brings the menu bar back and keeps the layout;
+// one further in steps to the next layout. The band makes the target at
+// least kMenuBackBand pixels wide on every side of the display, also in the
+// layouts where the display fills the window.
+void TestMainLayouts::hiddenMenuComesBackFromTheDisplaysEdge()
+{
+    QFETCH(int, edition);
+    QFETCH(int, layout);
+    setEdition(static_cast<Edition>(edition));
+    MainRig rig;
+    rig.open();
+    tdMain &w = *rig.w;
+    QWidget *panel = part<QWidget>(w, "Panel");
+    w.show();
+    w.SelectLayout(layout);
+    const int band = tdMain::kMenuBackBand;
+    QVERIFY(band >= 8);
+    const int midX = panel->width() / 2;
+    const int midY = panel->height() / 2;
+    const int right = panel->width() - 1;
+    const int bottom = panel->height() - 1;
+    // A double click where a hand puts it, on whichever part lies there.
+    auto doubleClick = [panel](const QPoint &At) {
+        QWidget *target = panel->childAt(At);
+        if (!target)
+            target = panel;
+        QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(panel, At));
+    };
+    const struct {
+        const char *side;
+        QPoint outer, inner;  // the band's innermost pixel, and the first one past it
+    } sides[] = {
+        {"left", QPoint(band - 1, midY), QPoint(band, midY)},
+        {"top", QPoint(midX, band - 1), QPoint(midX, band)},
+        {"right", QPoint(right - band + 1, midY), QPoint(right - band, midY)},
+        {"bottom", QPoint(midX, bottom - band + 1), QPoint(midX, bottom - band)},
+    };
+    for (const auto &side : sides) {
+        for (int d = 0; d < band; ++d) {
+            // From the frame (d = 0) inwards across the band.
+            const QPoint at = side.outer + (side.outer - side.inner) * (band - 1 - d);
+            w.Do_HSM();
+            QVERIFY(w.MenuHidden());
+            doubleClick(at);
+            QVERIFY2(!w.MenuHidden(), qPrintable(QStringLiteral("%1 %2").arg(side.side).arg(d)));
+            QCOMPARE(w.Settings.DisplayType, layout);
+        }
+        // One pixel further in: the display's own double click.
+        w.Do_HSM();
+        doubleClick(side.inner);
+        QVERIFY2(w.MenuHidden(), side.side);
+        QVERIFY2(w.Settings.DisplayType != layout, side.side);
+        w.SelectLayout(layout);
+        w.Do_HSM();
+        // With the menu bar shown, the band is the display's too.
+        doubleClick(side.outer);
+        QVERIFY(!w.MenuHidden());
+        QVERIFY2(w.Settings.DisplayType != layout, side.side);
+        w.SelectLayout(layout);
+    }
 }
 
 void TestMainLayouts::plainOrRightPressChangesNothing()

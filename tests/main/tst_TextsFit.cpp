@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyleOptionGroupBox>
 #include <QTableWidget>
+#include <QTextDocumentFragment>
 #include <QDir>
 #include <QListWidget>
 
@@ -25,6 +26,8 @@
 #include "dialogs/Property.h"
 #include "dialogs/SigStr.h"
 #include "dialogs/ExitDialog.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/ToolDialog.h"
 #include "dialogs/GiveIODialog.h"
 #include "dialogs/AlarmDialog.h"
 #include "dialogs/RadioProgramManager.h"
@@ -54,14 +57,23 @@ int textWidth(const QFont &font, const QString &text)
 
 // Where a label's text is inked, in the label's coordinates: the glyphs'
 // own box for a single line, the lines' box for several or a wrapped text.
+// The text a label shows: a rich text without its markup.
+QString shownText(const QLabel *label)
+{
+    if (label->textFormat() == Qt::RichText)
+        return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    return label->text();
+}
+
 QRect inkOf(const QLabel *label)
 {
     const QFontMetrics fm(label->font());
     const int wrap = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
-    const QRect lines = fm.boundingRect(label->contentsRect(), wrap | int(label->alignment()), label->text());
-    if (wrap || label->text().contains(QLatin1Char('\n')))
+    const QString text = shownText(label);
+    const QRect lines = fm.boundingRect(label->contentsRect(), wrap | int(label->alignment()), text);
+    if (wrap || text.contains(QLatin1Char('\n')))
         return lines;
-    return fm.tightBoundingRect(label->text()).translated(lines.left(), lines.top() + fm.ascent());
+    return fm.tightBoundingRect(text).translated(lines.left(), lines.top() + fm.ascent());
 }
 
 QString describe(const QWidget *w, const QString &text, int need, int room)
@@ -72,10 +84,16 @@ QString describe(const QWidget *w, const QString &text, int need, int room)
 // The texts below Form, as shown now, that do not fit their controls. A
 // control counts when it is shown and lies inside the form's client area;
 // a text must fit its control's content width and height, and no label's
-// glyphs may run into another label's glyphs or into a button.
+// glyphs may run into another label's glyphs or into a button. A form
+// checked whole must also be wide enough for its title bar to show the
+// whole title.
 QStringList misfits(QWidget *Form, QWidget *Client)
 {
     QStringList found;
+    // A window's title bar is as wide as the window: it must show the whole
+    // title.
+    if (Form == Client && Form->isWindow() && Form->frameGeometry().width() < TitleRoom(*Form))
+        found << describe(Form, Form->windowTitle(), TitleRoom(*Form), Form->frameGeometry().width());
     const QRect client = Client->rect();
     std::vector<std::pair<const QWidget *, QRect>> texts;  // in Client's coordinates
     for (QWidget *w : Client->findChildren<QWidget *>()) {
@@ -95,20 +113,21 @@ QStringList misfits(QWidget *Form, QWidget *Client)
             continue;
         }
         if (auto *label = qobject_cast<QLabel *>(w)) {
-            if (label->text().isEmpty() || !label->pixmap().isNull())
+            const QString text = shownText(label);
+            if (text.isEmpty() || !label->pixmap().isNull())
                 continue;
             const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                               -label->margin());
             const QFontMetrics fm(label->font());
-            int need = textWidth(label->font(), label->text());
-            int high = (label->text().count(QLatin1Char('\n')) + 1) * fm.height();
+            int need = textWidth(label->font(), text);
+            int high = (text.count(QLatin1Char('\n')) + 1) * fm.height();
             if (label->wordWrap()) {
-                const QRect wrapped = fm.boundingRect(room, Qt::TextWordWrap | int(label->alignment()), label->text());
+                const QRect wrapped = fm.boundingRect(room, Qt::TextWordWrap | int(label->alignment()), text);
                 need = wrapped.width();
                 high = wrapped.height();
             }
             if (need > room.width() || high > room.height())
-                found << describe(w, label->text(), need, room.width()) + QStringLiteral(", %1 px high in %2")
+                found << describe(w, text, need, room.width()) + QStringLiteral(", %1 px high in %2")
                                                                               .arg(high)
                                                                               .arg(room.height());
             texts.emplace_back(w, inkOf(label).translated(at.topLeft()));
@@ -298,7 +317,7 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts_data()
     QTest::addColumn<QString>("form");
     for (const char *form : {"JumpTo FM", "JumpTo AM", "JumpTo Japanese FM", "SigStr", "AskName FM",
                              "AskName AM", "Property FM", "Property AM", "Exit", "Exit serial", "GiveIO", "Alarm",
-                             "Sleep"})
+                             "Sleep", "About", "About Quarno", "About Vesk"})
         QTest::newRow(form) << QString::fromLatin1(form);
     QTest::newRow("RPManager") << QStringLiteral("RPManager");
 }
@@ -375,6 +394,11 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts()
         dialog = std::move(snooze);
     } else if (form.startsWith(QLatin1String("Exit"))) {
         dialog = std::make_unique<tdExit>(nullptr, form.endsWith(QLatin1String("serial")));
+    } else if (form.startsWith(QLatin1String("About"))) {
+        const Edition ed = form.endsWith(QLatin1String("Vesk"))     ? Edition::Small
+                           : form.endsWith(QLatin1String("Quarno")) ? Edition::Middle
+                                                                    : Edition::Full;
+        dialog = std::make_unique<tdAbout>(nullptr, ed);
     } else {
         dialog = std::make_unique<tdGiveIO>();
     }
@@ -382,11 +406,6 @@ void TestTextsFit::smallDialogsWithTheirLongestTexts()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QStringList found = misfits(dialog.get(), dialog.get());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
-    // The power-off question's title is longer than its question: a title
-    // bar as wide as the window shows it whole.
-    if (form.startsWith(QLatin1String("Exit")))
-        QVERIFY2(dialog->frameGeometry().width() >= tdExit::TitleRoom(*dialog),
-                 qPrintable(QStringLiteral("%1 < %2").arg(dialog->frameGeometry().width()).arg(tdExit::TitleRoom(*dialog))));
 }
 
 void TestTextsFit::presetsDialogsWithTheirLongestTexts_data()
@@ -428,6 +447,21 @@ void TestTextsFit::presetsDialogsWithTheirLongestTexts()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QStringList found = misfits(dialog.get(), dialog.get());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    if (form.startsWith(QLatin1String("EditPresets"))) {
+        // The step's spin buttons lie whole inside their control, and "kHz"
+        // keeps clear of the step slider.
+        auto *spin = dialog->findChild<QWidget *>(QStringLiteral("btSpinStep"));
+        QVERIFY(spin);
+        for (QWidget *b : spin->findChildren<QWidget *>())
+            QVERIFY2(spin->rect().contains(b->geometry()),
+                     qPrintable(QStringLiteral("%1 wide in %2").arg(b->width()).arg(spin->width())));
+        auto *unit = dialog->findChild<QLabel *>(QStringLiteral("LStep"));
+        auto *slider = dialog->findChild<QWidget *>(QStringLiteral("StepSlider"));
+        QVERIFY(unit && slider);
+        const int inkEnd = unit->mapTo(dialog.get(), inkOf(unit).topRight()).x();
+        const int sliderStart = slider->mapTo(dialog.get(), QPoint(0, 0)).x();
+        QVERIFY2(sliderStart - inkEnd > 4, qPrintable(QStringLiteral("%1 .. %2").arg(inkEnd).arg(sliderStart)));
+    }
     // The frequency and band columns of a line hold their widest texts.
     auto *painter = qobject_cast<TPresetRowDelegate *>(list->itemDelegate());
     QVERIFY(painter);
