@@ -297,6 +297,7 @@ void tdEditPresets::build()
     auto *fine = new QHBoxLayout;
     fine->addWidget(btTunePrev);
     fine->addWidget(btTuneNext);
+    fine->addSpacing(4);  // the label clear of the button's edge
     fine->addWidget(l5);
     fine->addSpacing(12);
     fine->addWidget(step_);
