@@ -99,13 +99,13 @@ void tdMain::UpdateMuteDisplay()
     DrawFlag(QStringLiteral("RADIO"), icMusicOn, ColorFromIndex(Settings.ColorPanel),
              FlagColour(Settings.ColorFlag, !muted));
     // Each setting of the window icon rewrites it on the X server (and the
-    // window manager redraws it), so the icons are set only when the
-    // picture changes, not on every volume line of a macro.
+    // window manager redraws it), so it is set only when the picture
+    // changes, not on every volume line of a macro. The tray hears only of
+    // a changed picture anyway (syncTray).
     const QIcon picture = MuteStatePicture();
     if (windowIcon().cacheKey() != picture.cacheKey())
         setWindowIcon(picture);
-    if (TrayIcon.cacheKey() != picture.cacheKey())
-        SetTrayIcon(picture);
+    SetTrayIcon(picture);
     setActionsChecked("Mute", MuteOn);
 }
 
