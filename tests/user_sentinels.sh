@@ -9,37 +9,64 @@
 # holds any of them. "check" finds them all as they were and removes them;
 # it fails when one is missing or changed, that is when a program a test
 # started cleaned up in the user's folders.
+#
+# Either may run more than once (ctest --repeat): a set already planted and
+# not yet checked is kept rather than joined by another, and a check finds
+# nothing to do once the set is checked and gone.
 set -eu
 mode=$1
 here=$2
 uid=$(id -u)
 quick="${TMPDIR:-/tmp}/KelvanoTemp-$uid"
-case "${XDG_STATE_HOME:-}" in
-/*) state="$XDG_STATE_HOME" ;;
-*) state="$HOME/.local/state" ;;
-esac
-notes="$state/kelvano/saves"
+# The home the program takes: HOME when it is a folder of this user's own,
+# else this user's home in the user database. Nothing is made in a home that
+# is not the user's.
+owned_folder() { [ -d "$1" ] && [ "$(stat -L -c %u "$1")" = "$uid" ]; }
+home=""
+if [ -n "${HOME:-}" ] && owned_folder "$HOME"; then
+    home=$HOME
+else
+    home=$(getent passwd "$uid" | cut -d: -f6)
+    owned_folder "$home" || home=""
+fi
+state="$home/.local/state/kelvano"
+notes="$state/saves"
 list="$here/planted"
 
 case "$mode" in
 plant)
+    if [ -f "$list" ]; then
+        echo "sentinels already planted, kept: $list"
+        exit 0
+    fi
+    if [ -z "$home" ]; then
+        echo "no home folder of this user's own: nothing planted" >&2
+        exit 1
+    fi
     letters=""
     while [ ${#letters} -ne 6 ]; do
         letters=$(head -c 64 /dev/urandom | tr -dc 'A-Za-z0-9' | head -c 6)
     done
-    mkdir -p "$here" "$state/kelvano"
-    [ -d "$quick" ] || mkdir -m 700 "$quick"
-    [ -d "$notes" ] || mkdir -m 700 "$notes"
+    mkdir -p "$here"
+    # Each missing folder private to this user, as the program makes them.
+    for folder in "$home/.local" "$home/.local/state" "$state" "$notes" "$quick"; do
+        [ -d "$folder" ] || mkdir -m 700 "$folder"
+    done
     text="kelvano test sentinel $letters"
-    printf '%s\n' "$letters" >"$list"
+    printf '%s\n' "$letters" >"$list.new"
     for file in "$quick/QTX$letters.tmp" "$here/Sentinel.ini~kvsave.$letters" "$here/Sentinel.ini"; do
         printf '%s\n' "$text" >"$file"
-        printf '%s\n' "$file" >>"$list"
+        printf '%s\n' "$file" >>"$list.new"
     done
     printf '%s\n' "$here/Sentinel.ini" >"$notes/save-$letters"
-    printf '%s\n' "$notes/save-$letters" >>"$list"
+    printf '%s\n' "$notes/save-$letters" >>"$list.new"
+    mv "$list.new" "$list"
     ;;
 check)
+    if [ ! -f "$list" ]; then
+        echo "no sentinels planted (already checked): $list"
+        exit 0
+    fi
     failed=0
     letters=""
     while IFS= read -r file; do
