@@ -41,3 +41,27 @@ kelvano_build() {
   cmake -S "$KELVANO_SRC" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${options[@]}" >/dev/null
   cmake --build "$dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"
 }
+
+# kelvano_settings_home: the folder ./run gives the program for its files
+# when KELVANO_HOME is not set: .local/share/kelvano in a home of the
+# effective user's own. That is $HOME when it is an absolute path to an
+# existing folder owned by the effective user (a link to one counts by what
+# it leads to), else, by the same rule, the home the user database gives
+# that user (a HOME left by sudo -E or su -m is another user's). Prints the
+# folder and nothing is made; fails, printing nothing, when neither home
+# serves.
+kelvano_settings_home() {
+  local uid candidate
+  uid="$(id -u)"
+  for candidate in "${HOME:-}" "$(getent passwd "$uid" 2>/dev/null | cut -d: -f6 || true)"; do
+    case "$candidate" in
+      /*) ;;
+      *) continue ;;
+    esac
+    if [ -d "$candidate" ] && [ "$(stat -L -c %u -- "$candidate" 2>/dev/null)" = "$uid" ]; then
+      printf '%s\n' "${candidate%/}/.local/share/kelvano"
+      return 0
+    fi
+  done
+  return 1
+}

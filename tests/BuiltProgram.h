@@ -2,8 +2,8 @@
 // The built program as the bus tests start it: the executable beside the
 // tests, and an environment that keeps everything it reads and writes in a
 // home folder of the test's own. Besides the settings (KELVANO_HOME) that
-// is its single-instance lock (in the home's state folder), its runtime
-// folder, the notes of its saves (XDG_STATE_HOME), its temporary quick
+// is its single-instance lock and the notes of its saves (both in the
+// home's state folder), its runtime folder, its temporary quick
 // recordings (TMPDIR) and any cache or configuration: a program started by
 // a test never meets the user's instance or files, nor those of a program
 // another test runs at the same time. (The tests that start it are wrapped

@@ -37,14 +37,20 @@ int RunKelvano(int &argc, char **argv)
     // instead of ending the program in the middle of the save.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    // One instance of any edition: a second start ends here, silently.
+    // One instance of any edition: a second start ends here, silently. A
+    // start that cannot have the lock runs, and says so.
     SingleInstance instance;
     if (!instance.acquired())
         return 0;
+    if (!instance.holdsLock())
+        qCWarning(lcStartup).noquote()
+            << QStringLiteral("running without the one-instance lock (%1); another start may run beside this one")
+                   .arg(instance.unguardedReason());
     // What killed runs left behind can go; the files another program of
     // this user still works on are held and stay. From here on every save
     // notes its target, so that a copy it leaves is found at the next start
-    // wherever it was.
+    // wherever it was. The notes lie beside the lock, in its folder as the
+    // lock took it; a refused folder gets none.
     RemoveLeftoversOfEarlierRuns();
     SetSaveNotesFolder(DefaultSaveNotesFolder());
 

@@ -1,14 +1,42 @@
 #pragma once
 #include <QString>
 
+#include <sys/types.h>
+
 // The folder that holds the program's own files (settings, station archive,
 // tip file): KELVANO_HOME when it is set and not empty, otherwise the folder
 // of the executable.
 QString kelvanoHome();
 
-// This user's home folder: $HOME when it holds an absolute path, else the
-// home the user database gives (a start whose environment lacks HOME).
+// The home folder the program may keep its state in (the one-instance lock
+// and the save notes): a folder of the effective user's own. $HOME when it
+// is an absolute path to such a folder (a link to one counts by what it
+// leads to); else, by the same rule, the home the user database gives the
+// effective user (a start whose HOME is unset, relative, missing, or
+// another user's, as after sudo -E or su -m). Empty when neither serves:
+// the program then makes nothing in any home.
 QString UserHomeFolder();
+// The same decision for the given HOME text, user-database home and
+// effective user id. Nothing is made; a home is judged by stat (owner ==
+// Euid, a folder).
+QString OwnHomeFolder(const QString &HomeVariable, const QString &DatabaseHome, uid_t Euid);
+
+// The program's state folder in Home: ".local/state/kelvano". Empty when
+// Home is.
+QString StateFolderIn(const QString &Home);
+// Opens StateFolderIn(Home) for use and returns its descriptor (the caller
+// closes it), or -1 with the reason in *Reason. Home itself is never made
+// (it must be a folder of the effective user's own); missing folders below
+// it are made with mode 0700. The state folder is then taken by
+// OpenOwnFolderAt's rule.
+int OpenStateFolder(const QString &Home, QString *Reason);
+// Opens the folder Name in the open folder Parent, made (mode 0700) when it
+// is missing. A real folder (not a symbolic link) of the effective user's
+// own is taken whatever its rights and closed to others (mode 0700) through
+// the descriptor that was judged; anything else (a link, a file, another
+// user's folder) is refused and left as it is. Returns the descriptor, or
+// -1 with the reason in *Reason (when given).
+int OpenOwnFolderAt(int Parent, const QString &Name, QString *Reason);
 
 QString iniFilePath();      // <home>/Kelvano.ini
 QString archiveFilePath();  // <home>/Kelvano.db

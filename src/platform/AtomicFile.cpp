@@ -255,9 +255,22 @@ void SetSaveNotesFolder(const QString &Folder)
 {
     QString folder;
     if (!Folder.isEmpty()) {
-        QDir().mkpath(QFileInfo(Folder).absolutePath());
-        if (EnsurePrivateFolder(Folder))
-            folder = QDir::cleanPath(QFileInfo(Folder).absoluteFilePath());
+        const QFileInfo info(Folder);
+        // Only inside a folder that is already the user's own and closed to
+        // others' writes (the lock's folder once the lock took it); that
+        // folder is never made here and a link there is not followed.
+        const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st = {};
+        if (parent >= 0 && ::fstat(parent, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0) {
+            const int notes = OpenOwnFolderAt(parent, info.fileName(), nullptr);
+            if (notes >= 0) {
+                folder = QDir::cleanPath(info.absoluteFilePath());
+                ::close(notes);
+            }
+        }
+        if (parent >= 0)
+            ::close(parent);
     }
     const std::lock_guard<std::mutex> guard(notesLock);
     notesFolder = folder;
@@ -265,10 +278,15 @@ void SetSaveNotesFolder(const QString &Folder)
 
 QString DefaultSaveNotesFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = UserHomeFolder() + QStringLiteral("/.local/state");
-    return QDir(state).filePath(QStringLiteral("kelvano/saves"));
+    // Only a state folder as the lock takes it: a real folder of the
+    // user's own, closed to others. A refused one (a link, a file, another
+    // user's folder) holds no notes.
+    const QString state = StateFolderIn(UserHomeFolder());
+    struct stat st = {};
+    if (state.isEmpty() || ::lstat(QFile::encodeName(state).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
+        || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return QString();
+    return QDir(state).filePath(QStringLiteral("saves"));
 }
 
 int RemoveNotedTemporaryCopies(const QString &Folder)

@@ -20,14 +20,21 @@
 // ends, so no clean-up removes them while the save runs.
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error = nullptr);
 
-// The folder where the saves of this process note their targets: made
-// private to this user (mode 0700, its parents as needed) when it is set.
-// Empty, the default, takes no notes; so does a folder that cannot be made
-// private. Set it once at start, before any save.
+// The folder where the saves of this process note their targets. It is
+// taken only inside a folder that exists and is already the user's own and
+// closed to others' writes (not a link, not another user's, not a file):
+// there it is made (mode 0700) when missing, and an existing real folder of
+// the user's own is taken whatever its rights and closed to others (0700);
+// no other folder is made. Empty, the default, takes no notes; so does a
+// folder refused by these rules. Set it once at start, before any save.
 void SetSaveNotesFolder(const QString &Folder);
-// This user's folder for the notes: "kelvano/saves" in $XDG_STATE_HOME, or
-// in ~/.local/state when that is not set (the home as UserHomeFolder()
-// gives it).
+// This user's folder for the notes: "saves" in the state folder that also
+// holds the one-instance lock (~/.local/state/kelvano, the home as
+// UserHomeFolder() gives it), so that every start of the user meets the
+// same notes whatever its environment. Empty when there is no such home, or
+// when the state folder is not as the lock takes it (a real folder of the
+// user's own, closed to others), e.g. a link or another user's folder.
+// Nothing is made.
 QString DefaultSaveNotesFolder();
 // Removes what the saves noted in Folder left behind when they were killed:
 // beside each noted target, the copies RemoveStaleTemporaryCopies() would

@@ -1,80 +1,94 @@
 #include "platform/SingleInstance.h"
 
-#include "platform/AppPaths.h"
-
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-const QString kLockName = QStringLiteral("kelvano.lock");
-
-// The lock's folder, made when missing; an existing one is taken when it is
-// a real folder of this user's that nobody else could write into, and is
-// then closed to everyone else (an earlier version made it with the usual
-// rights).
-bool ensureLockFolder(const QString &Folder)
-{
-    QDir().mkpath(QFileInfo(Folder).absolutePath());
-    const QByteArray name = QFile::encodeName(Folder);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    // Judged by what was opened, without following a link: the entry cannot
-    // be swapped between the check and the change of its rights.
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st = {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
-    if (ok && (st.st_mode & 077) != 0)
-        ok = ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    return ok;
-}
+QString systemError(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
 }
 
-QString SingleInstance::lockFolder()
+QString SingleInstance::lockFolder(const QString &Home) { return StateFolderIn(Home); }
+
+QString SingleInstance::lockFileNameFor(const QByteArray &HostName)
 {
-    return UserHomeFolder() + QStringLiteral("/.local/state/kelvano");
+    QString host;
+    for (const char c : HostName) {
+        const bool safe = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+                          c == '-' || c == '_';
+        host += safe ? QLatin1Char(c) : QLatin1Char('_');
+    }
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    return QStringLiteral("kelvano-") + host + QStringLiteral(".lock");
 }
 
-QString SingleInstance::lockFilePath()
+QString SingleInstance::lockFileName()
 {
-    const QString folder = lockFolder();
-    return ensureLockFolder(folder) ? QDir(folder).filePath(kLockName) : QString();
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        name[0] = '\0';
+    return lockFileNameFor(QByteArray(name));
 }
 
-SingleInstance::SingleInstance(const QString &path)
+QString SingleInstance::lockFilePath(const QString &Home)
 {
-    if (path.isEmpty()) {
-        acquired_ = true;  // no private folder: run unguarded
+    return Home.isEmpty() ? QString() : QDir(lockFolder(Home)).filePath(lockFileName());
+}
+
+SingleInstance::SingleInstance(const QString &Home)
+{
+    // Unless another holds the lock, the program runs, guarded or not.
+    acquired_ = true;
+    const int folder = OpenStateFolder(Home, &unguarded_);
+    if (folder < 0)
+        return;
+    const QString name = lockFileName();
+    const QString path = QDir(lockFolder(Home)).filePath(name);
+    // Through the folder that was judged; a link in the lock file's place is
+    // not followed and a pipe does not hold the start.
+    fd_ = ::openat(folder, QFile::encodeName(name).constData(),
+                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int openError = errno;
+    ::close(folder);
+    if (fd_ < 0) {
+        unguarded_ = openError == ELOOP ? path + QStringLiteral(" is a symbolic link")
+                                        : path + QStringLiteral(" cannot be opened: ") + systemError(openError);
         return;
     }
-    const QByteArray name = QFile::encodeName(path);
-    // O_NOFOLLOW: a symlink in place of the lock file is not followed.
-    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) {
-        acquired_ = true;  // no guard possible: run unguarded
+    struct stat st = {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        unguarded_ = path + QStringLiteral(" is not a regular file of this user's own");
+        ::close(fd_);
+        fd_ = -1;
         return;
     }
     int r;
     do {
         r = ::flock(fd_, LOCK_EX | LOCK_NB);
     } while (r != 0 && errno == EINTR);
-    if (r == 0) {
-        acquired_ = true;
+    if (r == 0)
         return;
-    }
-    const bool held = errno == EWOULDBLOCK;
+    const int lockError = errno;
     ::close(fd_);
     fd_ = -1;
-    acquired_ = !held;  // a file system without flock: run unguarded
+    if (lockError == EWOULDBLOCK)
+        acquired_ = false;
+    else
+        unguarded_ = path + QStringLiteral(" cannot be locked: ") + systemError(lockError);
+}
+
+QString SingleInstance::unguardedReason() const
+{
+    QString reason = unguarded_;
+    return reason.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
 }
 
 SingleInstance::~SingleInstance() { release(); }

@@ -1,9 +1,12 @@
 // Two starts of the built program by the same user. A second start with the
-// same home ends at once, whatever its runtime and temporary folders; a
-// program with a home of its own (as a test gives each program it starts)
-// runs beside the first, and its start-up clean-up leaves alone what the
-// first still keeps (an unsaved quick recording) and what a save under way
-// writes, while it still removes what killed runs left behind.
+// same home ends at once, whatever its runtime and temporary folders and
+// whatever rights the lock's folder of the user's own had; a program with a
+// home of its own (as a test gives each program it starts) runs beside the
+// first, and its start-up clean-up leaves alone what the first still keeps
+// (an unsaved quick recording) and what a save under way writes, while it
+// still removes what killed runs left behind. A program that cannot have
+// the lock says so in one line; one started with another user's HOME makes
+// nothing in it.
 //
 // The quick recording is a real one: the first program's default capture
 // device is ALSA's file plugin over the null device, reading blocks the test
@@ -21,6 +24,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +41,8 @@ const QString kIface = QStringLiteral("org.kelvano.dde.Conversation1");
 
 // A card set up, the recorder running from the start.
 const QByteArray kSettings = "[Configuration]\r\nHardware=1\r\nPort=1\r\nShutDown=0\r\nRecorderStarted=1\r\n";
+// A card set up, nothing more.
+const QByteArray kPlainSettings = "[Configuration]\r\nHardware=1\r\nPort=1\r\nShutDown=0\r\n";
 
 QString quickFolderIn(const QString &Tmp) { return Tmp + QStringLiteral("/KelvanoTemp-%1").arg(::geteuid()); }
 
@@ -62,12 +69,13 @@ public:
     bool ready() const { return !path_.isEmpty(); }
     // Home holds the settings and the state; Changes are set on top of the
     // tests' usual environment (an empty value removes the variable).
-    void start(const QString &Home, const QList<QPair<QString, QString>> &Changes)
+    void start(const QString &Home, const QList<QPair<QString, QString>> &Changes,
+               const QStringList &Arguments = {})
     {
         process.setProcessEnvironment(builtProgramEnvironment(
             Home, QList<QPair<QString, QString>>{{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}}
                       + Changes));
-        process.start(path_, QStringList());
+        process.start(path_, Arguments);
     }
     bool servesTheBus() const
     {
@@ -135,6 +143,11 @@ private slots:
         const QString home = top.filePath(QStringLiteral("home"));
         const QString tmpA = top.filePath(QStringLiteral("tmpA"));
         QVERIFY(textfiletest::WriteBytes(home + QStringLiteral("/Kelvano.ini"), kSettings));
+        // The lock's folder as an earlier version left it, or mkdir -p under
+        // umask 002: open to the group. It is still the user's, and guards.
+        const QString lockFolder = home + QStringLiteral("/.local/state/kelvano");
+        QVERIFY(QDir().mkpath(lockFolder));
+        QVERIFY(::chmod(QFile::encodeName(lockFolder).constData(), 0775) == 0);
 
         // The capture device: blocks written into a pipe.
         const QString fifo = top.filePath(QStringLiteral("in.fifo"));
@@ -162,6 +175,9 @@ private slots:
                            {QStringLiteral("TMPDIR"), tmpA},
                            alsa});
         QVERIFY2(first.waitForTheBus(), first.process.readAllStandardError().constData());
+        struct stat taken = {};
+        QCOMPARE(::lstat(QFile::encodeName(lockFolder).constData(), &taken), 0);
+        QCOMPARE(taken.st_mode & 07777, mode_t(0700));
 
         // A quick recording, stopped and not saved: the first program keeps it.
         QVERIFY(first.execute(QStringLiteral("RECORD:ON")));
@@ -201,10 +217,13 @@ private slots:
         }
         QCOMPARE(textfiletest::ReadBytes(recording), recorded);
 
-        // A save under way (the program's save code, held in the middle) with
-        // its note in the first program's state, and what killed runs left:
-        // a quick recording and a save's copy with its note.
-        const QString notes = home + QStringLiteral("/kelvano/saves");
+        // A save under way (the program's save code, held in the middle) and
+        // what killed runs left: a quick recording and a save's copy, their
+        // notes in the state of the program that will start beside the first.
+        const QString other = top.filePath(QStringLiteral("other"));
+        const QString notes = other + QStringLiteral("/.local/state/kelvano/saves");
+        QVERIFY(QDir().mkpath(notes));
+        QVERIFY(::chmod(QFile::encodeName(QFileInfo(notes).absolutePath()).constData(), 0700) == 0);
         const QString presets = home + QStringLiteral("/Morning.kvp");
         QVERIFY(textfiletest::WriteBytes(presets, "old"));
         pid_t saving = saveunderway::SaveHeldMidWay(notes, presets);
@@ -226,16 +245,14 @@ private slots:
         QVERIFY(textfiletest::WriteBytes(evening + QStringLiteral("~kvsave.Ki11ed"), "[Prese"));
         QVERIFY(textfiletest::WriteBytes(notes + QStringLiteral("/save-Ki11ed"), QFile::encodeName(evening) + '\n'));
 
-        // Another program with a home (and so a lock) of its own, but the
-        // first one's temporary folder and save notes: it starts and cleans
-        // up beside the first.
+        // Another program with a home (and so a lock and notes) of its own,
+        // but the first one's temporary folder: it starts and cleans up
+        // beside the first.
         Program beside(dir.path(), QStringLiteral("kelvanobeside%1").arg(::getpid()));
         QVERIFY(beside.ready());
-        QVERIFY(textfiletest::WriteBytes(top.filePath(QStringLiteral("other/Kelvano.ini")), kSettings));
-        beside.start(top.filePath(QStringLiteral("other")),
-                     {{QStringLiteral("XDG_RUNTIME_DIR"), top.filePath(QStringLiteral("runB"))},
-                      {QStringLiteral("TMPDIR"), tmpA},
-                      {QStringLiteral("XDG_STATE_HOME"), home}});
+        QVERIFY(textfiletest::WriteBytes(other + QStringLiteral("/Kelvano.ini"), kSettings));
+        beside.start(other, {{QStringLiteral("XDG_RUNTIME_DIR"), top.filePath(QStringLiteral("runB"))},
+                             {QStringLiteral("TMPDIR"), tmpA}});
         QVERIFY2(beside.waitForTheBus(), beside.process.readAllStandardError().constData());
         QCOMPARE(beside.endByOff(), 0);
 
@@ -255,6 +272,100 @@ private slots:
         endFeed();
         const int status = first.endByOff();
         QVERIFY2(status == 0, first.process.readAllStandardError().constData());
+    }
+
+    // A lock folder that is a link: the program runs unguarded and says so
+    // in one line on stderr, with the reason, and makes no notes through
+    // the link.
+    void aRefusedLockFolderIsToldInOneLine()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir top(dir.path());
+        const QString home = top.filePath(QStringLiteral("home"));
+        const QString elsewhere = top.filePath(QStringLiteral("elsewhere"));
+        for (const QString &folder : {home, elsewhere}) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+        }
+        const QString lockFolder = home + QStringLiteral("/.local/state/kelvano");
+        QVERIFY(QDir().mkpath(QFileInfo(lockFolder).absolutePath()));
+        QVERIFY(QFile::link(elsewhere, lockFolder));
+        QVERIFY(textfiletest::WriteBytes(home + QStringLiteral("/Kelvano.ini"), kPlainSettings));
+
+        Program run(dir.path(), QStringLiteral("kelvanolinked%1").arg(::getpid()));
+        if (!run.ready())
+            QSKIP("the program is not built");
+        // \OFF ends the program once it is up.
+        run.start(home, {}, {QStringLiteral("\\OFF")});
+        QVERIFY(run.process.waitForFinished(20000));
+        const QString err = QString::fromLocal8Bit(run.process.readAllStandardError());
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+        const QStringList said = err.split(QLatin1Char('\n')).filter(QStringLiteral("one-instance lock"));
+        QVERIFY2(said.size() == 1, qPrintable(err));
+        QCOMPARE(said.first(), QStringLiteral("kelvano.startup: running without the one-instance lock (") + lockFolder
+                                   + QStringLiteral(" is a symbolic link); another start may run beside this one"));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(QFileInfo(lockFolder).isSymLink());
+    }
+
+    // Started with a HOME of another user's (as root with a user's HOME
+    // after sudo -E), the program makes nothing in it. The program runs as
+    // a user without a home of its own, so that it falls back to no other
+    // home: it runs unguarded and says so. Needs root to run as another
+    // user and to give the home away.
+    void aHomeOfAnotherUserIsLeftAlone()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run the program as another user");
+        uid_t runner = 61000;
+        while (::getpwuid(runner) || ::getgrgid(runner))
+            ++runner;
+        uid_t owner = runner + 1;
+        while (::getpwuid(owner))
+            ++owner;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir top(dir.path());
+        QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+        // Open to all, so that nothing but the rule keeps the program out.
+        const QString theirs = top.filePath(QStringLiteral("theirs"));
+        QVERIFY(top.mkdir(QStringLiteral("theirs")));
+        QVERIFY(::chown(QFile::encodeName(theirs).constData(), owner, owner) == 0);
+        QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0777) == 0);
+        // The runner's own folders: its settings, runtime and temporary files.
+        const QString files = top.filePath(QStringLiteral("files"));
+        QVERIFY(top.mkdir(QStringLiteral("files")));
+        QVERIFY(textfiletest::WriteBytes(files + QStringLiteral("/Kelvano.ini"), kPlainSettings));
+        for (const QString &path : {files, files + QStringLiteral("/Kelvano.ini")})
+            QVERIFY(::chown(QFile::encodeName(path).constData(), runner, runner) == 0);
+        QVERIFY(::chmod(QFile::encodeName(files).constData(), 0700) == 0);
+
+        Program run(dir.path(), QStringLiteral("kelvanotheirs%1").arg(::getpid()));
+        if (!run.ready())
+            QSKIP("the program is not built");
+        run.process.setChildProcessModifier([runner] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(runner) != 0 || ::setuid(runner) != 0)
+                ::_exit(127);
+        });
+        // No session bus for that user; \OFF ends the program once it is up.
+        run.start(files,
+                  {{QStringLiteral("HOME"), theirs},
+                   {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + files + QStringLiteral("/no-bus")}},
+                  {QStringLiteral("\\OFF")});
+        QVERIFY(run.process.waitForFinished(20000));
+        const QString err = QString::fromLocal8Bit(run.process.readAllStandardError());
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.process.exitCode() == 0, qPrintable(err));
+        QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        const QStringList said = err.split(QLatin1Char('\n')).filter(QStringLiteral("one-instance lock"));
+        QVERIFY2(said.size() == 1, qPrintable(err));
+        QVERIFY2(said.first().startsWith(
+                     QStringLiteral("kelvano.startup: running without the one-instance lock (no home folder")),
+                 qPrintable(said.first()));
+        // It ran its course: the settings were saved at the end.
+        QVERIFY(textfiletest::ReadBytes(files + QStringLiteral("/Kelvano.ini")).contains("[Presets]"));
     }
 };
 

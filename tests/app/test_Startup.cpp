@@ -235,8 +235,14 @@ TEST(StartupLeftovers, WhatKilledRunsLeftIsRemovedAndNothingElse)
 {
     QTemporaryDir home, state, tmp, elsewhere;
     ScopedEnv kelvanoHome("KELVANO_HOME", QFile::encodeName(home.path()).constData());
-    ScopedEnv stateHome("XDG_STATE_HOME", QFile::encodeName(state.path()).constData());
+    // The user's home, where the notes lie beside the one-instance lock, in
+    // the state folder as a start takes it.
+    ScopedEnv userHome("HOME", QFile::encodeName(state.path()).constData());
     ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp.path()).constData());
+    const int stateFolder = OpenStateFolder(state.path(), nullptr);
+    ASSERT_GE(stateFolder, 0);
+    ::close(stateFolder);
+    ASSERT_TRUE(DefaultSaveNotesFolder().startsWith(state.path()));
 
     killedDuring([] { WriteFileAtomically(archiveFilePath(), QByteArray(100000, 'x')); });
     const QStringList lines(2000, QStringLiteral("01 S______ 07:30 08:00 05 NEWS AND MORE TEXT TO FILL A LINE"));

@@ -5,6 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ScopedEnv.h"
+#include "TextFileTestKit.h"
 #include "platform/AppPaths.h"
 
 namespace {
@@ -55,6 +61,107 @@ TEST_F(AppPathsTest, RelativeHomeIsTakenFromTheCurrentFolder)
 {
     qputenv("KELVANO_HOME", "some/where/..");
     EXPECT_EQ(kelvanoHome(), QDir::current().absoluteFilePath("some"));
+}
+
+// The home the program may keep its state in: a folder of the effective
+// user's own, from HOME, else from the user database; never made.
+TEST(UserHome, OnlyAHomeOfTheEffectiveUsersOwnServes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString own = dir.filePath("own");
+    const QString database = dir.filePath("database");
+    ASSERT_TRUE(QDir().mkdir(own) && QDir().mkdir(database));
+    ASSERT_TRUE(QFile::link(own, dir.filePath("linked")));
+    ASSERT_TRUE(textfiletest::WriteBytes(dir.filePath("file"), "x"));
+    const uid_t me = ::geteuid();
+    const uid_t other = me + 1;  // owns nothing here
+
+    struct Row {
+        const char *name;
+        QString home;
+        QString database;
+        uid_t euid;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"a home of one's own", own, database, me, own},
+        {"written unclean", own + "/../own/", database, me, own},
+        {"a link to one's own home, by what it leads to", dir.filePath("linked"), database, me, dir.filePath("linked")},
+        {"a home that does not exist", dir.filePath("missing"), database, me, database},
+        {"no HOME", QString(), database, me, database},
+        {"a relative HOME", "own", database, me, database},
+        {"a file as HOME", dir.filePath("file"), database, me, database},
+        {"another user's HOME (sudo -E, su -m)", own, database, other, QString()},
+        {"neither home exists", dir.filePath("missing"), dir.filePath("missing2"), me, QString()},
+        {"no HOME, no database home", QString(), QString(), me, QString()},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(OwnHomeFolder(r.home, r.database, r.euid), r.expected);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{"database", "file", "linked", "own"}));
+}
+
+// The program's own answer for its environment: a HOME that does not exist
+// (or is a file) is not taken, and not made.
+TEST(UserHome, AMissingHomeIsNeitherTakenNorMade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(textfiletest::WriteBytes(dir.filePath("file"), "x"));
+    for (const QString &home : {dir.filePath("missing/home"), dir.filePath("file")}) {
+        SCOPED_TRACE(home.toStdString());
+        ScopedEnv env("HOME", QFile::encodeName(home).constData());
+        const QString taken = UserHomeFolder();
+        EXPECT_NE(taken, home);
+        struct stat st = {};
+        if (!taken.isEmpty()) {
+            EXPECT_TRUE(::stat(QFile::encodeName(taken).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+                        && st.st_uid == ::geteuid());
+        }
+        QString reason;
+        const int state = OpenStateFolder(QDir::cleanPath(home), &reason);
+        EXPECT_EQ(state, -1);
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    EXPECT_EQ(textfiletest::ReadBytes(dir.filePath("file")), "x");
+}
+
+// The state folder: the missing folders below the home made closed to
+// others, the home itself never; an existing state folder of the user's
+// own taken whatever its rights and closed to others; anything else at its
+// place left as it is.
+TEST(StateFolder, MadeBelowTheHomeOnlyAndTakenWhenTheUsersOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.filePath("home");
+    ASSERT_TRUE(QDir().mkdir(home));
+    const auto modeOf = [](const QString &Path) {
+        struct stat st = {};
+        return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode : mode_t(0);
+    };
+    QString reason;
+    int fd = OpenStateFolder(home, &reason);
+    ASSERT_GE(fd, 0) << reason.toStdString();
+    ::close(fd);
+    EXPECT_EQ(StateFolderIn(home), home + "/.local/state/kelvano");
+    for (const char *made : {"/.local", "/.local/state", "/.local/state/kelvano"})
+        EXPECT_EQ(modeOf(home + made), mode_t(S_IFDIR | 0700)) << made;
+
+    const QString state = StateFolderIn(home);
+    for (const mode_t mode : {0755, 0775, 0777, 01777, 0500}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), mode), 0);
+        fd = OpenStateFolder(home, &reason);
+        EXPECT_GE(fd, 0) << reason.toStdString();
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_EQ(modeOf(state), mode_t(S_IFDIR | 0700));
+    }
 }
 
 TEST_F(AppPathsTest, TipFileIsFoundWhateverTheCaseOfItsName)

@@ -7,12 +7,15 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ScopedEnv.h"
 #include "TextFileTestKit.h"
+#include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/SaveUnderWay.h"
 
@@ -222,7 +225,7 @@ TEST_F(AtomicFileTest, ASaveUnderWayKeepsItsCopyAndNoteUntilItIsKilled)
 TEST_F(AtomicFileTest, ACopyLeftByAKilledSaveIsFoundThroughItsNote)
 {
     QTemporaryDir state;
-    const QString notes = state.filePath("state/kelvano/saves");
+    const QString notes = state.filePath("saves");
     SetSaveNotesFolder(notes);
     ASSERT_TRUE(QDir(dir.path()).mkdir("presets"));
     const QString presets = path("presets/Morning.kvp");
@@ -258,4 +261,126 @@ TEST_F(AtomicFileTest, ACopyLeftByAKilledSaveIsFoundThroughItsNote)
     ASSERT_TRUE(WriteBytes(path("presets/Morning.kvp~kvsave.Qq1234"), "stale"));
     EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 0);
     EXPECT_TRUE(QFile::exists(path("presets/Morning.kvp~kvsave.Qq1234")));
+}
+
+namespace {
+mode_t modeOf(const QString &Path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode : mode_t(0);
+}
+
+// Another user, for the rows only a privileged test can set up.
+constexpr uid_t kOtherUser = 65534;
+
+bool giveAway(const QString &Path)
+{
+    return ::geteuid() == 0 && ::chown(QFile::encodeName(Path).constData(), kOtherUser, kOtherUser) == 0;
+}
+}  // namespace
+
+// The notes folder is taken only inside a folder that is already the
+// user's own and closed to others' writes (as the lock's folder is once the
+// lock took it): there it is made, or an existing one of the user's own is
+// taken whatever its rights and closed to others. Nothing is made anywhere
+// else: not a missing parent, nothing through a link, nothing in another
+// user's folder.
+TEST_F(AtomicFileTest, TheNotesFolderIsTakenOnlyInsideAFolderOfTheUsersOwn)
+{
+    struct Row {
+        const char *name;
+        // Sets up the parent (P) and the notes folder (P/saves) from
+        // scratch; S is a folder elsewhere a link may lead to. False when
+        // the row cannot be set up here.
+        std::function<bool(const QString &P, const QString &S)> setUp;
+        bool taken;
+    };
+    const auto folder = [](const QString &Path, mode_t Mode) {
+        return QDir().mkdir(Path) && ::chmod(QFile::encodeName(Path).constData(), Mode) == 0;
+    };
+    const Row rows[] = {
+        {"a private parent: made", [&](const QString &P, const QString &) { return folder(P, 0700); }, true},
+        {"an own notes folder open to others: taken",
+         [&](const QString &P, const QString &) { return folder(P, 0700) && folder(P + "/saves", 0775); }, true},
+        {"an own notes folder open to all: taken",
+         [&](const QString &P, const QString &) { return folder(P, 0700) && folder(P + "/saves", 0777); }, true},
+        {"a missing parent", [](const QString &, const QString &) { return true; }, false},
+        {"a parent that is a link to a private folder",
+         [&](const QString &P, const QString &S) { return folder(S, 0700) && QFile::link(S, P); }, false},
+        {"a parent that is a regular file", [](const QString &P, const QString &) { return WriteBytes(P, "x"); },
+         false},
+        {"a parent open to others' writes", [&](const QString &P, const QString &) { return folder(P, 0777); },
+         false},
+        {"another user's parent",
+         [&](const QString &P, const QString &) { return folder(P, 0700) && giveAway(P); }, false},
+        {"a notes folder that is a link to a private folder",
+         [&](const QString &P, const QString &S) {
+             return folder(P, 0700) && folder(S, 0700) && QFile::link(S, P + "/saves");
+         },
+         false},
+        {"a notes folder that is a regular file",
+         [&](const QString &P, const QString &) { return folder(P, 0700) && WriteBytes(P + "/saves", "x"); }, false},
+        {"another user's notes folder",
+         [&](const QString &P, const QString &) {
+             return folder(P, 0700) && folder(P + "/saves", 0700) && giveAway(P + "/saves");
+         },
+         false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir scratch;
+        const QString parent = scratch.filePath("kelvano");
+        const QString notes = parent + "/saves";
+        const QString elsewhere = scratch.filePath("elsewhere");
+        if (!r.setUp(parent, elsewhere)) {
+            std::printf("skipped: %s\n", r.name);
+            continue;
+        }
+        const mode_t parentMode = modeOf(parent);
+        const mode_t notesMode = modeOf(notes);
+        SetSaveNotesFolder(notes);
+        ASSERT_TRUE(WriteBytes(path("Morning.kvp"), "old"));
+        killedMidWrite(path("Morning.kvp"));
+        SetSaveNotesFolder(QString());
+        if (r.taken) {
+            EXPECT_EQ(modeOf(notes), mode_t(S_IFDIR | 0700));
+            EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);
+        } else {
+            EXPECT_EQ(modeOf(parent), parentMode);
+            EXPECT_EQ(modeOf(notes), notesMode);
+            EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList());
+            if (S_ISDIR(notesMode)) {
+                EXPECT_EQ(QDir(notes).entryList(QDir::Files | QDir::Hidden), QStringList());
+            }
+        }
+        EXPECT_EQ(RemoveStaleTemporaryCopies(path("Morning.kvp")), 1);
+    }
+}
+
+// The notes lie beside the one-instance lock, in the state folder of the
+// user's own home as the lock takes it, whatever XDG_STATE_HOME says; a
+// state folder the lock would refuse, or one it has not yet closed, holds
+// none.
+TEST(SaveNotesFolder, TheNotesLieBesideTheLock)
+{
+    QTemporaryDir home, other;
+    ScopedEnv homeVariable("HOME", QFile::encodeName(home.path()).constData());
+    ScopedEnv stateVariable("XDG_STATE_HOME", QFile::encodeName(other.path()).constData());
+    const QString state = home.filePath(".local/state/kelvano");
+    ASSERT_TRUE(QDir().mkpath(state));
+    ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0700), 0);
+    EXPECT_EQ(DefaultSaveNotesFolder(), state + "/saves");
+
+    ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0775), 0);
+    EXPECT_EQ(DefaultSaveNotesFolder(), QString());
+    ASSERT_TRUE(QDir(state).removeRecursively());
+    ASSERT_TRUE(QFile::link(other.path(), state));
+    EXPECT_EQ(DefaultSaveNotesFolder(), QString());
+    ASSERT_TRUE(QFile::remove(state));
+    ASSERT_TRUE(QDir().mkdir(state));
+    ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0700), 0);
+    if (giveAway(state)) {
+        EXPECT_EQ(DefaultSaveNotesFolder(), QString());
+    }
 }

@@ -11,11 +11,13 @@
 #include <memory>
 #include <utility>
 #include <iterator>
+#include <climits>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "TextFileTestKit.h"
+#include "platform/AtomicFile.h"
 #include "platform/SingleInstance.h"
 
 namespace {
@@ -49,6 +51,11 @@ protected:
         }
     }
     QString lockFolder() const { return dir_.filePath("home/.local/state/kelvano"); }
+    QString lockFile() const { return QDir(lockFolder()).filePath(SingleInstance::lockFileName()); }
+    QStringList entriesOf(const QString &Folder) const
+    {
+        return QDir(Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    }
     static mode_t modeOf(const QString &path)
     {
         struct stat st = {};
@@ -64,10 +71,12 @@ protected:
 // Another user, for the cases only a privileged test can set up.
 constexpr uid_t kOtherUser = 65534;
 
-// Ways to spoil the lock's folder. Each says whether it could.
+// What may stand where the lock's folder should be that is not a folder of
+// this user's own. Each says whether it could be set up.
 struct SpoiltFolder {
     const char *name;
     std::function<bool(const QString &folder, const QString &scratch)> spoil;
+    const char *reason;  // what the program says after the path
 };
 
 const SpoiltFolder kSpoilt[] = {
@@ -75,21 +84,40 @@ const SpoiltFolder kSpoilt[] = {
      [](const QString &f, const QString &scratch) {
          return QDir().mkdir(scratch) && ::chmod(QFile::encodeName(scratch).constData(), 0700) == 0 &&
                 QFile::link(scratch, f);
-     }},
-    {"a file", [](const QString &f, const QString &) { return textfiletest::WriteBytes(f, "x"); }},
-    {"open to everyone",
-     [](const QString &f, const QString &) {
-         return QDir().mkdir(f) && ::chmod(QFile::encodeName(f).constData(), 01777) == 0;
-     }},
-    {"writable by the group",
-     [](const QString &f, const QString &) {
-         return QDir().mkdir(f) && ::chmod(QFile::encodeName(f).constData(), 0770) == 0;
-     }},
+     },
+     "is a symbolic link"},
+    {"a regular file where the folder should be",
+     [](const QString &f, const QString &) { return textfiletest::WriteBytes(f, "x"); }, "is not a folder"},
+    {"a pipe where the folder should be",
+     [](const QString &f, const QString &) { return ::mkfifo(QFile::encodeName(f).constData(), 0600) == 0; },
+     "is not a folder"},
     {"another user's",
      [](const QString &f, const QString &) {
          return ::geteuid() == 0 && QDir().mkdir(f) && ::chmod(QFile::encodeName(f).constData(), 0700) == 0 &&
                 ::chown(QFile::encodeName(f).constData(), kOtherUser, kOtherUser) == 0;
-     }},
+     },
+     "belongs to another user"},
+};
+
+// What may stand at the lock file's place in a good folder, other than a
+// regular file of this user's own.
+const SpoiltFolder kSpoiltLockFiles[] = {
+    {"a symbolic link", [](const QString &f, const QString &scratch) { return QFile::link(scratch, f); },
+     "is a symbolic link"},
+    {"a symbolic link to a file of one's own",
+     [](const QString &f, const QString &scratch) {
+         return textfiletest::WriteBytes(scratch, "mine") && QFile::link(scratch, f);
+     },
+     "is a symbolic link"},
+    {"a pipe", [](const QString &f, const QString &) { return ::mkfifo(QFile::encodeName(f).constData(), 0600) == 0; },
+     "is not a regular file of this user's own"},
+    {"a folder", [](const QString &f, const QString &) { return QDir().mkdir(f); }, "cannot be opened: "},
+    {"another user's file",
+     [](const QString &f, const QString &) {
+         return ::geteuid() == 0 && textfiletest::WriteBytes(f, "") &&
+                ::chown(QFile::encodeName(f).constData(), kOtherUser, kOtherUser) == 0;
+     },
+     "is not a regular file of this user's own"},
 };
 }
 
@@ -99,11 +127,12 @@ const SpoiltFolder kSpoilt[] = {
 // login without a runtime folder).
 TEST_F(SingleInstanceTest, EveryStartWithTheSameHomeMeetsTheSameLock)
 {
-    const QString expected = QDir(lockFolder()).filePath("kelvano.lock");
-    ASSERT_EQ(SingleInstance::lockFilePath(), expected);
-    EXPECT_EQ(modeOf(lockFolder()), mode_t(S_IFDIR | 0700));
+    EXPECT_EQ(SingleInstance::lockFilePath(), lockFile());
     SingleInstance first;
     ASSERT_TRUE(first.holdsLock());
+    EXPECT_EQ(first.unguardedReason(), QString());
+    EXPECT_EQ(modeOf(lockFolder()), mode_t(S_IFDIR | 0700));
+    EXPECT_EQ(modeOf(lockFile()), mode_t(S_IFREG | 0600));
 
     struct Start {
         const char *name;
@@ -128,9 +157,10 @@ TEST_F(SingleInstanceTest, EveryStartWithTheSameHomeMeetsTheSameLock)
             else
                 qunsetenv(variable);
         }
-        EXPECT_EQ(SingleInstance::lockFilePath(), expected);
+        EXPECT_EQ(SingleInstance::lockFilePath(), lockFile());
         SingleInstance second;
         EXPECT_FALSE(second.acquired());
+        EXPECT_EQ(second.unguardedReason(), QString());
     }
     // Another home is another user's world (a test's program): its own lock.
     qputenv("HOME", QFile::encodeName(dir_.filePath("tmp2")));
@@ -138,17 +168,52 @@ TEST_F(SingleInstanceTest, EveryStartWithTheSameHomeMeetsTheSameLock)
     EXPECT_TRUE(elsewhere.holdsLock());
 }
 
-// The folder an earlier version made with the usual rights is taken and
-// closed to others; a folder others could have written into, or one that is
-// not this user's own real folder, is left as it is and the program runs
-// unguarded.
-TEST_F(SingleInstanceTest, TheLockFolderMustBeThisUsersOwn)
+// One Kelvano per user and machine: the lock's name carries the host name,
+// made safe as a file name.
+TEST(SingleInstanceName, TheLockIsNamedAfterTheMachine)
 {
-    ASSERT_TRUE(QDir().mkpath(lockFolder()));
-    ASSERT_EQ(::chmod(QFile::encodeName(lockFolder()).constData(), 0755), 0);
-    EXPECT_EQ(SingleInstance::lockFilePath(), QDir(lockFolder()).filePath("kelvano.lock"));
-    EXPECT_EQ(modeOf(lockFolder()), mode_t(S_IFDIR | 0700));
+    const std::pair<QByteArray, QString> rows[] = {
+        {"radio1", "kelvano-radio1.lock"},
+        {"studio.example.org", "kelvano-studio.example.org.lock"},
+        {"a/b", "kelvano-a_b.lock"},
+        {"..", "kelvano-...lock"},
+        {"two\nlines", "kelvano-two_lines.lock"},
+        {"sp ace\t\xc3\xa9", "kelvano-sp_ace___.lock"},
+        {"", "kelvano-localhost.lock"},
+    };
+    for (const auto &[host, name] : rows) {
+        SCOPED_TRACE(host.toStdString());
+        EXPECT_EQ(SingleInstance::lockFileNameFor(host), name);
+    }
+    char host[HOST_NAME_MAX + 1] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(SingleInstance::lockFileName(), SingleInstance::lockFileNameFor(host));
+    EXPECT_EQ(QFileInfo(SingleInstance::lockFilePath(QStringLiteral("/home/someone"))).fileName(),
+              SingleInstance::lockFileNameFor(host));
+}
 
+// A folder of this user's own is taken whatever its rights (an earlier
+// version made it with the usual rights, mkdir -p under umask 002 makes it
+// writable by the group), closed to others, and guards.
+TEST_F(SingleInstanceTest, TheUsersOwnLockFolderIsTakenWhateverItsRights)
+{
+    for (const mode_t mode : {0755, 0775, 0777, 01777, 0770, 0500}) {
+        SCOPED_TRACE(mode);
+        QDir(dir_.filePath("home")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(lockFolder()));
+        ASSERT_EQ(::chmod(QFile::encodeName(lockFolder()).constData(), mode), 0);
+        SingleInstance first;
+        EXPECT_TRUE(first.holdsLock()) << first.unguardedReason().toStdString();
+        EXPECT_EQ(modeOf(lockFolder()), mode_t(S_IFDIR | 0700));
+        SingleInstance second;
+        EXPECT_FALSE(second.acquired());
+    }
+}
+
+// Anything else where the folder should be is left as it is and nothing is
+// made in it: the program runs unguarded and can say why.
+TEST_F(SingleInstanceTest, ARefusedLockFolderLeavesTheProgramUnguarded)
+{
     for (const SpoiltFolder &c : kSpoilt) {
         SCOPED_TRACE(c.name);
         QDir(dir_.filePath("home")).removeRecursively();
@@ -159,13 +224,64 @@ TEST_F(SingleInstanceTest, TheLockFolderMustBeThisUsersOwn)
             continue;
         }
         const mode_t planted = modeOf(lockFolder());
-        EXPECT_EQ(SingleInstance::lockFilePath(), QString());
         SingleInstance guard;
         EXPECT_TRUE(guard.acquired());
         EXPECT_FALSE(guard.holdsLock());
+        EXPECT_TRUE(guard.unguardedReason().startsWith(lockFolder() + ' ' + QLatin1String(c.reason)))
+            << guard.unguardedReason().toStdString();
+        SingleInstance second;
+        EXPECT_TRUE(second.acquired());
         EXPECT_EQ(modeOf(lockFolder()), planted);
-        EXPECT_FALSE(QFileInfo::exists(scratch + "/kelvano.lock"));
+        EXPECT_EQ(entriesOf(scratch), QStringList());
     }
+}
+
+// The lock file is opened through the folder that was judged and trusted
+// only as a regular file of this user's own: a link is not followed, a pipe
+// does not hold the start, and each leaves the program unguarded.
+TEST_F(SingleInstanceTest, ALockFileThatIsNotTheUsersOwnRegularFileIsNotTrusted)
+{
+    for (const SpoiltFolder &c : kSpoiltLockFiles) {
+        SCOPED_TRACE(c.name);
+        QDir(dir_.filePath("home")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(lockFolder()));
+        ASSERT_EQ(::chmod(QFile::encodeName(lockFolder()).constData(), 0700), 0);
+        const QString scratch = dir_.filePath("home/elsewhere");
+        if (!c.spoil(lockFile(), scratch)) {
+            std::printf("skipped: %s\n", c.name);
+            continue;
+        }
+        const mode_t planted = modeOf(lockFile());
+        const bool existed = QFileInfo::exists(scratch);
+        const QByteArray before = textfiletest::ReadBytes(scratch);
+        SingleInstance guard;
+        EXPECT_TRUE(guard.acquired());
+        EXPECT_FALSE(guard.holdsLock());
+        EXPECT_TRUE(guard.unguardedReason().startsWith(lockFile() + ' ' + QLatin1String(c.reason)))
+            << guard.unguardedReason().toStdString();
+        EXPECT_EQ(modeOf(lockFile()), planted);
+        EXPECT_EQ(QFileInfo::exists(scratch), existed);
+        EXPECT_EQ(textfiletest::ReadBytes(scratch), before);
+    }
+}
+
+// A HOME that is not the effective user's own (root with a user's HOME
+// after sudo -E): the home decision refuses it, and the guard and the save
+// notes then make nothing in it. Here the user's own folder stands for
+// another's by asking for another effective user.
+TEST_F(SingleInstanceTest, AHomeOfAnotherUserGetsNothing)
+{
+    const QString theirs = dir_.filePath("home");
+    const QString home = OwnHomeFolder(theirs, QString(), ::geteuid() + 1);
+    EXPECT_EQ(home, QString());
+    SingleInstance guard(home);
+    EXPECT_TRUE(guard.acquired());
+    EXPECT_FALSE(guard.holdsLock());
+    EXPECT_FALSE(guard.unguardedReason().isEmpty());
+    // Nor does a notes folder asked for where that home's state would be.
+    SetSaveNotesFolder(QDir(SingleInstance::lockFolder(theirs)).filePath("saves"));
+    SetSaveNotesFolder(QString());
+    EXPECT_EQ(entriesOf(theirs), QStringList());
 }
 
 TEST_F(SingleInstanceTest, SecondLockFailsWhileTheFirstIsHeldAndSucceedsAfterRelease)
@@ -212,14 +328,4 @@ TEST_F(SingleInstanceTest, AnotherProcessIsRefusedAndTheLockDiesWithItsHolder)
     EXPECT_TRUE(after.holdsLock());
     ::close(ready[0]);
     ::close(ready[1]);
-}
-
-TEST_F(SingleInstanceTest, APlantedSymlinkIsNotFollowed)
-{
-    const QString target = dir_.path() + "/elsewhere";
-    ASSERT_TRUE(QFile::link(target, SingleInstance::lockFilePath()));
-    SingleInstance guard;
-    EXPECT_FALSE(guard.holdsLock());
-    EXPECT_TRUE(guard.acquired());  // runs unguarded rather than not at all
-    EXPECT_FALSE(QFileInfo::exists(target));
 }
