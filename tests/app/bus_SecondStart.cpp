@@ -161,11 +161,13 @@ private slots:
             feed = -1;
         };
         const auto closeFeed = qScopeGuard(endFeed);
-        const QString alsaConf = top.filePath(QStringLiteral("alsa.conf"));
-        QVERIFY(textfiletest::WriteBytes(alsaConf, "pcm.!default { type file slave.pcm \"null\" file \"/dev/null\" infile \""
-                                                       + QFile::encodeName(fifo) + "\" format \"raw\" }\n"));
-        const QPair<QString, QString> alsa{QStringLiteral("ALSA_CONFIG_PATH"),
-                                           QStringLiteral("/usr/share/alsa/alsa.conf:") + alsaConf};
+        // The device is the program's own ALSA setting, in its home; no other
+        // configuration path is given, so alsa-lib reads the system's own
+        // wherever the system keeps it.
+        QVERIFY(textfiletest::WriteBytes(home + QStringLiteral("/.asoundrc"),
+                                         "pcm.!default { type file slave.pcm \"null\" file \"/dev/null\" infile \""
+                                             + QFile::encodeName(fifo) + "\" format \"raw\" }\n"));
+        const QPair<QString, QString> alsa{QStringLiteral("ALSA_CONFIG_PATH"), QString()};
 
         // The first program, with runtime folder A and temporary folder A.
         Program first(dir.path(), QStringLiteral("kelvanofirst%1").arg(::getpid()));

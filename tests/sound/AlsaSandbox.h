@@ -7,10 +7,10 @@
 
 class ScopedEnv;
 
-// A private ALSA world for one test: HOME points at a throw-away folder and
-// ALSA_CONFIG_PATH lists the system configuration followed by a test file,
-// so the definitions written with setConfig (a "default" PCM over the file
-// plugin, a control plugin of the test build...) are what alsa-lib sees.
+// A private ALSA world for one test: HOME points at a throw-away folder whose
+// .asoundrc holds the definitions written with setConfig (a "default" PCM
+// over the file plugin, a control plugin of the test build...), read by
+// alsa-lib after the system's own configuration.
 // alsa-lib keeps its configuration once read; setConfig makes it read it
 // again. Nothing of the user's own sound set-up is read or touched.
 class AlsaSandbox {
@@ -60,5 +60,6 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<ScopedEnv> home_;
     std::unique_ptr<ScopedEnv> configPath_;
+    std::unique_ptr<ScopedEnv> configHome_;
     bool devicesSet_ = false;
 };

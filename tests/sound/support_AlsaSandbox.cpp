@@ -7,16 +7,16 @@
 #include <dlfcn.h>
 #include <alsa/asoundlib.h>
 
-namespace {
-const char *kSystemConfig = "/usr/share/alsa/alsa.conf";
-}
-
 AlsaSandbox::AlsaSandbox()
 {
+    // alsa-lib reads its own system configuration, wherever the system keeps
+    // it, and then the user's: ~/.asoundrc in the sandbox's HOME. No other
+    // configuration of the user's is read (ALSA_CONFIG_PATH would replace the
+    // system's, XDG_CONFIG_HOME would lead to the user's own asoundrc).
     const QByteArray home = dir_.path().toLocal8Bit();
-    const QByteArray config = QByteArray(kSystemConfig) + ':' + dir_.filePath("test.conf").toLocal8Bit();
     home_ = std::make_unique<ScopedEnv>("HOME", home.constData());
-    configPath_ = std::make_unique<ScopedEnv>("ALSA_CONFIG_PATH", config.constData());
+    configPath_ = std::make_unique<ScopedEnv>("ALSA_CONFIG_PATH", nullptr);
+    configHome_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", nullptr);
     setConfig(QByteArray());
 }
 
@@ -24,6 +24,7 @@ AlsaSandbox::~AlsaSandbox()
 {
     if (devicesSet_)
         AlsaMixer::setDeviceList(std::nullopt);
+    configHome_.reset();
     configPath_.reset();
     home_.reset();
     snd_config_update_free_global();
@@ -31,7 +32,7 @@ AlsaSandbox::~AlsaSandbox()
 
 void AlsaSandbox::setConfig(const QByteArray &text)
 {
-    writeFile(QStringLiteral("test.conf"), text);
+    writeFile(QStringLiteral(".asoundrc"), text);
     // The next open reads the configuration files again.
     snd_config_update_free_global();
 }
