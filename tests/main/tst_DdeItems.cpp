@@ -204,6 +204,8 @@ private slots:
     void posXYCentreEchoesTheFramePlace();
     void busyPokeKeepsText();
     void incapableCardIgnoresPoke();
+    void recorderPokeWithoutASoundCardFails_data();
+    void recorderPokeWithoutASoundCardFails();
     void offRepliesThenQuits();
     void macros_data();
     void macros();
@@ -398,16 +400,43 @@ void tst_DdeItems::busyPokeKeepsText()
 
 void tst_DdeItems::incapableCardIgnoresPoke()
 {
-    // The RadioTrack cannot force stereo; without a sound card there is no
-    // quick recording.
+    // The RadioTrack cannot force stereo.
     Rig r(mRadioTrack, false);
     r.w->Settings.DDEWarnings = true;
     r.poke(QStringLiteral("Stereo"), QStringLiteral("bad"));
     QCOMPARE(r.item(QStringLiteral("Stereo")), QStringLiteral("bad"));
-    r.poke(QStringLiteral("Recorder"), QStringLiteral("ON"));
-    QCOMPARE(r.item(QStringLiteral("Recorder")), QStringLiteral("ON"));
+    QVERIFY(r.prompt.shown.isEmpty());
+}
+
+void tst_DdeItems::recorderPokeWithoutASoundCardFails_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"ON", "toggle", "", "OFF", "x"})
+        QTest::newRow(*text ? text : "empty") << QString::fromLatin1(text);
+}
+
+// Without a sound card nothing can record: a poke of the Recorder fails
+// with the reason (the conversation answers a bus caller with the error,
+// and the program beeps), as the macro RECORD does, and the item reads
+// "OFF" whatever was poked.
+void tst_DdeItems::recorderPokeWithoutASoundCardFails()
+{
+    QFETCH(QString, text);
+    Rig r(mRadioTrack, false);
+    r.w->Settings.DDEWarnings = true;
+    QVERIFY(!r.card->HasWaveDevice());
+    QString failure;
+    try {
+        r.conv().poke(QStringLiteral("Recorder"), text);
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    QCOMPARE(failure, QStringLiteral("Sound card is required"));
+    QCOMPARE(r.item(QStringLiteral("Recorder")), QStringLiteral("OFF"));
     QVERIFY(!r.w->GetQuickRecordingOn());
     QVERIFY(r.prompt.shown.isEmpty());
+    QVERIFY(part<QLabel>(*r.w, "DDEActivity")->isHidden());
+    QVERIFY(!r.w->Busy);
 }
 
 void tst_DdeItems::offRepliesThenQuits()
