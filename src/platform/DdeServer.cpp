@@ -297,9 +297,14 @@ bool DdeServerConv::pokeAs(const QString &itemName, const QString &text, bool bu
         return false;
     const SignalHold atOnce(*this, false);
     it->setLines(ddeSplitLines(text));
-    // While busy the poke ends here and the item keeps the poked text.
-    if (!it || busy)
+    if (!it)
         return true;
+    // While busy the poke ends here and the item keeps the poked text.
+    if (busy) {
+        if (!keptPokes_.contains(it->name()))
+            keptPokes_ << it->name();
+        return true;
+    }
     // A copy, so a handler may replace the item's handler while it runs.
     const std::function<void(DdeServerItem *)> handler = it->onPokeData_;
     if (handler) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Our DDE server on the D-Bus session bus. One conversation (topic
@@ -211,6 +212,11 @@ public:
     // and macros are dropped.
     void SetBusy(std::function<bool()> Busy) { busy_ = std::move(Busy); }
     bool isBusy() const { return busy_ && busy_(); }
+    // The items whose pokes the busy rule kept from running (each once, in
+    // the order of the first such poke), taken: they hold the poked text,
+    // and once no longer busy the program shows its real state in them
+    // again.
+    QStringList takeKeptPokes() { return std::exchange(keptPokes_, QStringList()); }
     // Runs inside the catch block when a poke or macro handler of a bus call
     // raised (std::current_exception() is the failure), before the caller is
     // answered with kDdeFailedError.
@@ -317,6 +323,7 @@ private:
     QTimer *dialogWatch_ = nullptr;
     QHash<QString, int> queuedBySender_;
     bool queueScheduled_ = false;
+    QStringList keptPokes_;
 
     // While a macro handler runs: the bus's ItemChanged is held.
     bool holdSignals_ = false;
