@@ -18,9 +18,11 @@
 # matched); the bare poke then emits that many for the same text, and both
 # get the same sequence in the rounds.
 #
-# Two passes: the program with first-run settings (no presets), then with a
-# full settings file (100 presets, bench/common.sh); the second pass
-# starts with the memory check (the resident size after many pokes against
+# Two passes: the program with a settings file that has only the card set up
+# (no presets; without any settings file the first-run settings dialog
+# would open before the bus name is taken), then with a full settings file
+# (100 presets, bench/common.sh); the second pass starts with the memory
+# check (the resident size after many pokes against
 # that after the first 1000 of them; the count's pokes came before).
 #
 # Usage: bench/dde_bench.sh [build-folder] [rounds] [seconds] [memory pokes]
@@ -58,14 +60,14 @@ export KELVANO_PORTS=emulated QT_QPA_PLATFORM=offscreen
 unset KELVANO_PORT_LOG
 name=org.kelvano.dde.kelvano
 
-# One pass: $1 names it in the figures, $2 is the settings file (empty for a
-# first start), $3 the pokes of the memory check.
+# One pass: $1 names it in the figures, $2 is the settings file, $3 the
+# pokes of the memory check.
 pass() {
     local label=$1 settings=$2 memory=$3
     local home=$work/${label// /-}
     mkdir -p "$home"
     chmod 700 "$home"
-    [[ -n $settings ]] && cp "$settings" "$home/Kelvano.ini"
+    cp "$settings" "$home/Kelvano.ini"
     # A lock of its own, so a Kelvano running elsewhere does not stop this one.
     KELVANO_HOME=$home XDG_RUNTIME_DIR=$home "$program" 2>"$work/kelvano.err" &
     kelvano=$!
@@ -89,6 +91,8 @@ pass() {
 }
 
 echo "$(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine shows in the spread)"
-pass "no presets" "" 0
+# The card set up, so no first-run settings dialog opens.
+printf '[Configuration]\r\nHardware=1\r\nPort=1\r\nTipOfTheDay=0\r\nLaunchEventHandler=0\r\n' > "$work/card.ini"
+pass "no presets" "$work/card.ini" 0
 write_settings 1 > "$work/full.ini"
 pass "100 presets" "$work/full.ini" "$memory"

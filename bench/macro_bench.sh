@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # The macro benchmark (not a test): the time of one DDE Execute of 25,000,
 # 50,000 and 100,000 lines of a command that runs (VOLUME:50, an unknown
-# keyword, DSPTEXT:RED), sent to the built program (offscreen, on the
-# emulated card bus, inside a private session bus), and the ratio of the
+# keyword, DSPTEXT:RED, and VOLUME:40 and VOLUME:60 by turns, where every
+# line changes the Volume item), sent to the built program (offscreen, on
+# the emulated card bus, inside a private session bus), and the ratio of the
 # longest macro's time to the shortest's: with a cost linear in the lines it
 # stays near 4 (four times the lines). A second client reads an item all the
-# while; the longest wait for one of its replies is printed too
-# (bench/macro/macro_bench.cpp).
+# while and for half a second after the reply; the longest wait for one of
+# its replies is printed too (target under 300 ms, also while every line
+# changes an item: listeners are told of a macro's changes when it gives
+# way, not once per line). Then, for each size, a program whose macros warn
+# (BadDDEMacro=2) gets that many changing lines and a bad line at their end
+# (VOLUME:X): the longest Request wait from the Execute until a second after
+# the warning dialog has opened (one program per size, ended afterwards: the
+# dialog waits for a person) (bench/macro/macro_bench.cpp).
 #
 # Usage: bench/macro_bench.sh [build-folder] [runs] [lines...]
 #   build-folder  holds kelvano and bench/macro_bench (default: build-bench),
@@ -75,3 +82,28 @@ if ! dbus-send --session --print-reply=literal --type=method_call --dest="$name"
 fi
 wait "$kelvano" || true
 kelvano=''
+[[ -n ${MACRO_BYTES:-} ]] && exit 0
+
+# The warning dialog of a bad line at the end of the changing lines.
+home=$work/warning
+mkdir -p "$home"
+chmod 700 "$home"
+printf '[Configuration]\r\nHardware=1\r\nPort=1\r\nTipOfTheDay=0\r\nLaunchEventHandler=0\r\nBadDDEMacro=2\r\n' \
+    > "$home/Kelvano.ini"
+for lines in "${sizes[@]}"; do
+    KELVANO_HOME=$home XDG_RUNTIME_DIR=$home "$program" 2>"$work/warning.err" &
+    kelvano=$!
+    if ! "$bench" "$name" warning "$lines"; then
+        cat "$work/warning.err" >&2
+        exit 1
+    fi
+    # The session's end closes the dialog too; a program that hangs is killed.
+    kill "$kelvano"
+    for _ in $(seq 1 100); do
+        kill -0 "$kelvano" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$kelvano" 2>/dev/null || true
+    wait "$kelvano" || true
+    kelvano=''
+done

@@ -5,9 +5,22 @@
 //       for each command below and each number of lines, sends one Execute
 //       of that many lines of the command, <runs> times, and prints the
 //       median time from the call to its reply; then, per command, the
-//       ratio of the time of the most lines to that of the fewest. Meanwhile
-//       a second connection sends Request calls one after another and the
-//       longest wait for one of their replies is printed too.
+//       ratio of the time of the most lines to that of the fewest. Meanwhile,
+//       and for half a second after the reply, a second connection sends
+//       Request calls one after another, and the longest wait for one of
+//       their replies is printed too.
+//   macro_bench <service> warning <lines>...
+//       for a program whose macros warn about a bad line (BadDDEMacro=2):
+//       one Execute of that many lines of the value-changing command and a
+//       bad line at its end (VOLUME:X, a wrong number; an unknown keyword
+//       is no error), which opens the warning dialog; the dialog is
+//       known to be open when a Poke sent with the Execute is answered (the
+//       busy rule answers it at once). Prints the longest wait of the second
+//       connection's Requests from the Execute until a second after that.
+//       (The Poke's answer comes through the same connection as every
+//       signal the program sent before it, so it cannot tell the moment
+//       the dialog opened more closely.) The dialog waits for a person: the
+//       program is ended afterwards (one program per size).
 //   macro_bench <service> bytes <size> <command> [count]
 //       one Execute of <command> lines, <size> bytes in all, timed the same
 //       way (a long macro tried once); with a count, that many such
@@ -17,7 +30,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QThread>
 
 #include <algorithm>
@@ -33,8 +48,10 @@ const QString kIface = QStringLiteral("org.kelvano.dde.Conversation1");
 const QString kPath = QStringLiteral("/org/kelvano/dde/Kelvano");
 
 // Commands that run (a volume the card takes, an unknown keyword, a colour
-// that stays the same after the first line).
-const char *const kCommands[] = {"VOLUME:50", "BOGUS", "DSPTEXT:RED"};
+// that stays the same after the first line), and lines that change an item
+// each: a volume and another, by turns ("|" between the lines of a turn).
+const char *const kCommands[] = {"VOLUME:50", "BOGUS", "DSPTEXT:RED", "VOLUME:40|VOLUME:60"};
+const char *const kChanging = "VOLUME:40|VOLUME:60";
 
 [[noreturn]] void fail(const QString &why)
 {
@@ -42,15 +59,59 @@ const char *const kCommands[] = {"VOLUME:50", "BOGUS", "DSPTEXT:RED"};
     std::exit(2);
 }
 
+// Lines lines of Command, whose lines ("|" between them) take turns.
 QString macroOf(const QString &Command, qint64 Lines)
 {
-    const QString line = Command + QLatin1Char('\n');
+    QStringList lines = Command.split(QLatin1Char('|'));
+    qsizetype longest = 0;
+    for (QString &line : lines) {
+        line += QLatin1Char('\n');
+        longest = std::max(longest, line.size());
+    }
     QString macro;
-    macro.reserve(line.size() * Lines);
+    macro.reserve(longest * Lines);
     for (qint64 i = 0; i < Lines; ++i)
-        macro += line;
+        macro += lines.at(i % lines.size());
     return macro;
 }
+
+// Calls Request of Volume one after another from a connection of its own
+// until told to stop, and keeps the longest wait.
+class Reader {
+public:
+    explicit Reader(const QString &Service)
+        : thread_([this, Service] {
+              QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("reader"));
+              QDBusMessage m = QDBusMessage::createMethodCall(Service, kPath, kIface, QStringLiteral("Request"));
+              m.setArguments({QStringLiteral("Volume")});
+              while (!stop_) {
+                  QElapsedTimer wait;
+                  wait.start();
+                  const QDBusMessage r = c.call(m, QDBus::Block, 600000);
+                  if (r.type() != QDBusMessage::ReplyMessage)
+                      break;
+                  longestMs_ = std::max(longestMs_.load(), wait.nsecsElapsed() / 1e6);
+                  ++requests_;
+              }
+              QDBusConnection::disconnectFromBus(QStringLiteral("reader"));
+          })
+    {
+    }
+    // Stops and waits for the last Request.
+    void finish()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    double longestMs() const { return longestMs_; }
+    int requests() const { return requests_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> longestMs_{0};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
 
 struct Timing {
     double seconds = 0;
@@ -59,38 +120,55 @@ struct Timing {
 };
 
 // One Execute from its own connection, while another connection keeps
-// reading an item.
+// reading an item, until half a second after the reply.
 Timing execute(const QString &Service, const QString &Macro)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    std::atomic<bool> done{false};
     Timing t;
-    std::thread reader([&] {
-        QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("reader"));
-        QDBusMessage m = QDBusMessage::createMethodCall(Service, kPath, kIface, QStringLiteral("Request"));
-        m.setArguments({QStringLiteral("Volume")});
-        while (!done) {
-            QElapsedTimer wait;
-            wait.start();
-            const QDBusMessage r = c.call(m, QDBus::Block, 600000);
-            if (r.type() != QDBusMessage::ReplyMessage)
-                break;
-            t.longestRequestMs = std::max(t.longestRequestMs, wait.nsecsElapsed() / 1e6);
-            ++t.requests;
-        }
-        QDBusConnection::disconnectFromBus(QStringLiteral("reader"));
-    });
+    Reader reader(Service);
     QDBusMessage m = QDBusMessage::createMethodCall(Service, kPath, kIface, QStringLiteral("Execute"));
     m.setArguments({Macro});
     QElapsedTimer timer;
     timer.start();
     const QDBusMessage reply = bus.call(m, QDBus::Block, 3600000);
     t.seconds = timer.nsecsElapsed() / 1e9;
-    done = true;
-    reader.join();
+    QThread::msleep(500);
+    reader.finish();
+    t.longestRequestMs = reader.longestMs();
+    t.requests = reader.requests();
     if (reply.type() != QDBusMessage::ReplyMessage)
         fail(QStringLiteral("Execute failed: ") + reply.errorMessage());
     return t;
+}
+
+// The macro of Lines value-changing lines and a bad line, which opens the
+// warning dialog (see the usage above).
+void warning(const QString &Service, qint64 Lines)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    Reader reader(Service);
+    QDBusMessage m = QDBusMessage::createMethodCall(Service, kPath, kIface, QStringLiteral("Execute"));
+    m.setArguments({macroOf(QLatin1String(kChanging), Lines) + QStringLiteral("VOLUME:X\n")});
+    QElapsedTimer timer;
+    timer.start();
+    // Never answered while the dialog is open.
+    const QDBusPendingCall macro = bus.asyncCall(m, 3600000);
+    // Waits for the macro, then is answered when the dialog has opened. The
+    // item keeps the poked text; nothing runs.
+    QDBusMessage poke = QDBusMessage::createMethodCall(Service, kPath, kIface, QStringLiteral("Poke"));
+    poke.setArguments({QStringLiteral("Memory"), QStringLiteral("9")});
+    const QDBusMessage open = bus.call(poke, QDBus::Block, 3600000);
+    if (open.type() != QDBusMessage::ReplyMessage)
+        fail(QStringLiteral("Poke failed: ") + open.errorMessage());
+    if (macro.isFinished())
+        fail(QStringLiteral("no warning dialog opened (is BadDDEMacro 2?)"));
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    QThread::msleep(1000);
+    reader.finish();
+    std::printf("%s x %lld lines and a bad line: the warning open after %.2f s; %d requests until a second after,"
+                " the longest waited %.0f ms\n",
+                kChanging, qlonglong(Lines), seconds, reader.requests(), reader.longestMs());
+    std::fflush(stdout);
 }
 
 // Count Executes of the same macro sent together, each from its own
@@ -143,6 +221,11 @@ int main(int argc, char **argv)
         QThread::msleep(50);
     }
 
+    if (args[1] == QLatin1String("warning")) {
+        for (const QString &a : args.mid(2))
+            warning(service, a.toLongLong());
+        return 0;
+    }
     if (args[1] == QLatin1String("bytes")) {
         const QString command = args.value(3, QStringLiteral("VOLUME:50"));
         const qint64 lines = args[2].toLongLong() / (command.size() + 1);
@@ -165,7 +248,7 @@ int main(int argc, char **argv)
     for (const QString &a : args.mid(2))
         sizes.push_back(a.toLongLong());
     std::printf("One Execute of N lines, median of %d runs; a second client's Request calls meanwhile\n", runs);
-    std::printf("%-12s %8s %10s %10s %16s\n", "command", "lines", "s", "us/line", "longest Request");
+    std::printf("%-20s %8s %10s %10s %16s\n", "command", "lines", "s", "us/line", "longest Request");
     for (const char *command : kCommands) {
         std::vector<double> medians;
         for (qint64 lines : sizes) {
@@ -178,11 +261,11 @@ int main(int argc, char **argv)
                 longest = std::max(longest, t.longestRequestMs);
             }
             medians.push_back(median(seconds));
-            std::printf("%-12s %8lld %10.3f %10.2f %13.0f ms\n", command, lines, medians.back(),
+            std::printf("%-20s %8lld %10.3f %10.2f %13.0f ms\n", command, lines, medians.back(),
                         medians.back() * 1e6 / lines, longest);
             std::fflush(stdout);
         }
-        std::printf("%-12s ratio %lld/%lld lines: %.2f (target at most about %.0f)\n", command, sizes.back(),
+        std::printf("%-20s ratio %lld/%lld lines: %.2f (target at most about %.0f)\n", command, sizes.back(),
                     sizes.front(), medians.back() / medians.front(), double(sizes.back()) / sizes.front() * 1.25);
     }
     return 0;

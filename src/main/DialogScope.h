@@ -113,11 +113,11 @@ private:
 // Busy while a handler that asks a question runs, however it ends.
 class BusyScope {
 public:
-    explicit BusyScope(bool &Busy) : busy_(Busy) { busy_ = true; }
+    explicit BusyScope(tBusyFlag &Busy) : busy_(Busy) { busy_ = true; }
     ~BusyScope() { busy_ = false; }
     BusyScope(const BusyScope &) = delete;
     BusyScope &operator=(const BusyScope &) = delete;
 
 private:
-    bool &busy_;
+    tBusyFlag &busy_;
 };

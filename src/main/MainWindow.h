@@ -29,6 +29,7 @@
 #include "model/Settings.h"
 #include "platform/Mixer.h"
 #include "radiocards/CardModels.h"
+#include "remote/DdeItems.h"
 #include "sound/WaveFormat.h"
 #include "sound/WaveRecording.h"
 
@@ -110,6 +111,31 @@ struct MainServices {
 // Which popup menu the tray icon offers.
 enum class TrayPopup { Normal, Alt, None };
 
+// Whether a modal dialog of the main window is open: read and set as a
+// bool. Whoever clears it (a dialog's scope, a handler that asked a
+// question, the warning of a remote command), the hook given runs once it
+// is clear.
+class tBusyFlag {
+public:
+    explicit tBusyFlag(std::function<void()> OnCleared) : onCleared_(std::move(OnCleared)) {}
+    tBusyFlag(const tBusyFlag &) = delete;
+    tBusyFlag &operator=(const tBusyFlag &) = delete;
+
+    operator bool() const { return on_; }
+    tBusyFlag &operator=(bool On)
+    {
+        const bool cleared = on_ && !On;
+        on_ = On;
+        if (cleared && onCleared_)
+            onCleared_();
+        return *this;
+    }
+
+private:
+    bool on_ = false;
+    std::function<void()> onCleared_;
+};
+
 // The main window: the radio's front panel (frequency display, tuning,
 // presets, volume and the state buttons), its menus and the tray menus, and
 // the program's creation and shutdown. It works on one live settings block
@@ -135,7 +161,9 @@ public:
 
     // State read and written by the start-up and shutdown.
     bool EndingSession = false;   // the session is ending: close without asking
-    bool Busy = false;            // a modal dialog of the main window is open
+    // A modal dialog of the main window is open. When it closes, the items
+    // whose pokes it kept from running show the real state again.
+    tBusyFlag Busy{[this] { publishKeptItems(); }};
     bool FormHidden = false;      // hidden in the tray
     bool StopScanRequest = false;
     // The recordings the shutdown finishes: the quick recording's temporary
@@ -780,6 +808,11 @@ public:
     void PublishAlarm(bool On, int Hour, int Minute, int Preset);
     void PublishSleep(bool On, int Minutes);
     void PublishStrenght(int Threshold);
+    // Publishes the state an item mirrors, through its publisher above;
+    // nothing for an item that mirrors none (an action's item, a built
+    // text).
+    void PublishItemState(tDdeItem Item);
+    void PublishItemState(const QString &Item);
     // The card volume as a rounded percentage of VolumeMax (0 without one).
     int VolumePercent() const;
     // The read-only texts.
@@ -1239,6 +1272,9 @@ public:
     // A failure inside an event or timer handler once the program runs:
     // the system beep, nothing else.
     void AppException();
+    // The items whose pokes the busy rule kept from running, published again
+    // from the state they mirror (Busy has just been cleared).
+    void publishKeptItems();
 
     // Whether the configured card stops when the program ends, so that
     // leaving it playing cannot be offered.

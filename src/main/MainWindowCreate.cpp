@@ -421,18 +421,11 @@ void tdMain::StartCommandLineMacros()
 
 void tdMain::PublishStartTexts()
 {
-    PublishLayout(Settings.DisplayType);
-    PublishMute(MuteOn);
-    if (hasRecording())
-        PublishRecorder(false);
-    PublishVolume(VolumePercent());
-    PublishStereo(StereoOn);
-    PublishFramePos();
-    PublishHideMenu(Settings.MenuHidden);
-    PublishHideForm(FormHidden);
-    PublishStation(card_->Frequency(), card_->Band());
-    PublishPreset(Settings.CurrentPreset);
-    PublishOnTop(Settings.AlwaysOnTop);
+    // Frequency publishes the band too; no quick recording runs yet.
+    for (tDdeItem item : {tDdeItem::Layout, tDdeItem::Mute, tDdeItem::Recorder, tDdeItem::Volume, tDdeItem::Stereo,
+                          tDdeItem::PosXY, tDdeItem::HideMenu, tDdeItem::HideForm, tDdeItem::Frequency,
+                          tDdeItem::Preset, tDdeItem::OnTop})
+        PublishItemState(item);
     publishColourItems();
     PublishScan(QString());
 }

@@ -319,6 +319,22 @@ void tdMain::InitDdeServer(bool OnSessionBus, tWarningPrompt *Prompt)
         remote_->Conv().start(QDBusConnection::sessionBus());
 }
 
+void tdMain::publishKeptItems()
+{
+    // A poke that came while the dialog was open only left its text in its
+    // item; the item shows what holds now (and changes, and is told, only
+    // where that differs). Busy is cleared in scopes' ends: nothing may
+    // raise from here.
+    if (!remote_)
+        return;
+    try {
+        for (const QString &item : remote_->Conv().takeKeptPokes())
+            PublishItemState(item);
+    } catch (...) {
+        AppException();
+    }
+}
+
 DdeServerConv *tdMain::DdeConversation() const { return remote_ ? &remote_->Conv() : nullptr; }
 
 void tdMain::StartCommandLine(const QStringList &Params)

@@ -338,23 +338,29 @@ void tdMain::WriteStrenght()
 
 void tdMain::WriteRecorder()
 {
-    const bool capable = hasRecording() && card_->HasWaveDevice();
-    remote_->HandlePoke(DdeItemName(tDdeItem::Recorder), capable, [this](const QString &Text, QString &Echo) {
-        if (isToggle(Text)) {
+    remote_->HandlePoke(DdeItemName(tDdeItem::Recorder), hasRecording(), [this](const QString &Text, QString &Echo) {
+        // Without a sound card nothing can record, whatever was poked: the
+        // poke fails as the macro RECORD does.
+        QString why;
+        if (!card_->HasWaveDevice())
+            why = ErrMsg::SoundCardRequired;
+        else if (isToggle(Text))
             remote_->Wave_Recording();
-        } else if (Text != kOn && Text != kOff) {
+        else if (Text != kOn && Text != kOff)
             return ErrMsg::UnknownStatus;
-        } else if ((Text == kOn) != QuickRecordingOn) {
+        else if ((Text == kOn) != QuickRecordingOn)
             remote_->Wave_Recording();
-        }
+        if (why.isEmpty())
+            why = remote_->TakeRecordError();
         // The item tells what runs, not what was asked for.
         Echo = onOff(QuickRecordingOn);
-        // A recording that could not start fails the poke as a card that has
-        // gone away does: the caller gets the reason (and the program
-        // beeps), the item keeps saying "OFF".
-        const QString why = remote_->TakeRecordError();
-        if (!why.isEmpty())
-            throw std::runtime_error(why.toLocal8Bit().toStdString());
-        return QString();
+        if (why.isEmpty())
+            return QString();
+        // No card, or a recording that could not start, fails the poke as a
+        // card that has gone away does: the caller gets the reason (and the
+        // program beeps), and the item says what runs instead of the poked
+        // text.
+        PublishRecorder(QuickRecordingOn);
+        throw std::runtime_error(why.toLocal8Bit().toStdString());
     });
 }

@@ -10,6 +10,7 @@
 #include "remote/MacroLanguage.h"
 #include "main/MainWindow.h"
 #include "model/TextHelpers.h"
+#include "platform/Edition.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/RadioCard.h"
 
@@ -70,6 +71,51 @@ void tdMain::PublishSleep(bool On, int Minutes)
 }
 
 void tdMain::PublishStrenght(int Threshold) { dde_->SetItemText(DdeItemName(tDdeItem::Strenght), QString::number(Threshold)); }
+
+void tdMain::PublishItemState(tDdeItem Item)
+{
+    switch (Item) {
+    case tDdeItem::Frequency:
+    case tDdeItem::Band:
+        PublishStation(card_->Frequency(), card_->Band());
+        break;
+    case tDdeItem::Stereo: PublishStereo(StereoOn); break;
+    case tDdeItem::Preset: PublishPreset(Settings.CurrentPreset); break;
+    case tDdeItem::Mute: PublishMute(MuteOn); break;
+    case tDdeItem::Volume: PublishVolume(VolumePercent()); break;
+    case tDdeItem::HideMenu: PublishHideMenu(Settings.MenuHidden); break;
+    case tDdeItem::HideForm: PublishHideForm(FormHidden); break;
+    case tDdeItem::PosXY: PublishFramePos(); break;
+    case tDdeItem::Layout: PublishLayout(Settings.DisplayType); break;
+    case tDdeItem::OnTop: PublishOnTop(Settings.AlwaysOnTop); break;
+    case tDdeItem::Alarm: PublishAlarm(AlarmOn, Settings.AlarmHour, Settings.AlarmMinute, Settings.AlarmPreset); break;
+    case tDdeItem::Sleep: PublishSleep(SleepOn, SleepMinutes); break;
+    case tDdeItem::Strenght:
+        // Only where a threshold is taken (see SetSignalThreshold).
+        if (card_->HasSignalThreshold() && card_->Band() != bAM)
+            PublishStrenght(Settings.CheckIfTunedST);
+        break;
+    case tDdeItem::Recorder:
+        if (hasRecording())
+            PublishRecorder(QuickRecordingOn);
+        break;
+    default:
+        break;
+    }
+}
+
+void tdMain::PublishItemState(const QString &Item)
+{
+    for (const tColorSettingRow &row : kColorSettings) {
+        if (Item == QLatin1String(row.DdeItem)) {
+            PublishColorSetting(row.Setting, ColorSettingValue(row.Setting));
+            return;
+        }
+    }
+    for (const tDdeItemRow &row : kDdeItems)
+        if (Item == QLatin1String(row.Name))
+            PublishItemState(row.Item);
+}
 
 int tdMain::VolumePercent() const { return ::VolumePercent(*card_); }
 

@@ -203,9 +203,11 @@ void tdMain::ApplyRecordButton(bool StoppedMeanwhile)
     // The user who asked for a recording that did not start hears it and is
     // told why, once the window shows that nothing records.
     if (!QuickStartError.isEmpty() && !RecordByRemote) {
-        const QScopedValueRollback<bool> busy(Busy, true);
+        const bool wasBusy = Busy;
+        Busy = true;
         systemBeep();
         boxes().error(this, kErrorCaption, QuickStartError);
+        Busy = wasBusy;
     }
 }
 

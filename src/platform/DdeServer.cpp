@@ -173,7 +173,7 @@ void DdeServerItem::setLines(const QStringList &lines)
         return;
     emit changed(name_, after);
     if (conv_)
-        conv_->notifyChanged(this);
+        conv_->notifyChanged(this, before);
 }
 
 // ---------------------------------------------------------------- conversation
@@ -211,6 +211,30 @@ public:
 
 private:
     DdeServerConv &conv_;
+};
+
+// Holds the bus's ItemChanged while it lives (hold), or lets each change go
+// at once (a poke inside a macro); what was held before is told first, what
+// was held meanwhile when it ends.
+class DdeServerConv::SignalHold {
+public:
+    SignalHold(DdeServerConv &conv, bool hold) : conv_(conv), was_(conv.holdSignals_)
+    {
+        if (!hold)
+            conv_.tellHeldChanges();
+        conv_.holdSignals_ = hold;
+    }
+    ~SignalHold()
+    {
+        conv_.holdSignals_ = was_;
+        conv_.tellHeldChanges();
+    }
+    SignalHold(const SignalHold &) = delete;
+    SignalHold &operator=(const SignalHold &) = delete;
+
+private:
+    DdeServerConv &conv_;
+    bool was_;
 };
 
 DdeServerConv::NestedCalls::NestedCalls(DdeServerConv &Conv) : conv_(Conv)
@@ -271,10 +295,16 @@ bool DdeServerConv::pokeAs(const QString &itemName, const QString &text, bool bu
     QPointer<DdeServerItem> it = item(itemName);
     if (!it)
         return false;
+    const SignalHold atOnce(*this, false);
     it->setLines(ddeSplitLines(text));
-    // While busy the poke ends here and the item keeps the poked text.
-    if (!it || busy)
+    if (!it)
         return true;
+    // While busy the poke ends here and the item keeps the poked text.
+    if (busy) {
+        if (!keptPokes_.contains(it->name()))
+            keptPokes_ << it->name();
+        return true;
+    }
     // A copy, so a handler may replace the item's handler while it runs.
     const std::function<void(DdeServerItem *)> handler = it->onPokeData_;
     if (handler) {
@@ -292,6 +322,7 @@ void DdeServerConv::executeAs(const QString &macro, bool busy)
     const std::function<void(const DdeLines &)> handler = onExecuteMacro_;
     if (handler) {
         HandlerScope scope(*this);
+        const SignalHold held(*this, true);
         handler(DdeLines(macro));
     }
 }
@@ -325,6 +356,9 @@ void DdeServerConv::arrived(const QDBusConnection &connection, const QDBusMessag
 
 void DdeServerConv::takeWaitingCalls()
 {
+    // The listeners first, so no answer waits behind a pile of signals and
+    // none tells an older text than the Request answered after it.
+    tellHeldChanges();
     // The bus hands each call to the object as an event of its own.
     if (running_)
         QCoreApplication::sendPostedEvents(busObject_, 0);
@@ -421,11 +455,44 @@ void DdeServerConv::dropQueue()
     }
 }
 
-void DdeServerConv::notifyChanged(DdeServerItem *item)
+void DdeServerConv::notifyChanged(DdeServerItem *item, const QString &before)
 {
     const QString text = item->text();
     emit itemChanged(item->name(), text);
-    emit static_cast<DdeBusObject *>(busObject_)->ItemChanged(item->name(), text);
+    if (!holdSignals_) {
+        emit static_cast<DdeBusObject *>(busObject_)->ItemChanged(item->name(), text);
+        return;
+    }
+    for (const HeldChange &h : held_)
+        if (h.item == item)
+            return;
+    // Every change before this one has been told: the text before it is
+    // the one the bus knows.
+    held_.push_back({item, before});
+    // A dialog's or a scan's event loop inside the macro tells them too.
+    if (!tellPosted_) {
+        tellPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                tellPosted_ = false;
+                tellHeldChanges();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void DdeServerConv::tellHeldChanges()
+{
+    if (held_.empty())
+        return;
+    std::vector<HeldChange> held;
+    held.swap(held_);
+    for (const HeldChange &h : held) {
+        const QString text = h.item->text();
+        if (text != h.told)
+            emit static_cast<DdeBusObject *>(busObject_)->ItemChanged(h.item->name(), text);
+    }
 }
 
 bool DdeServerConv::start(const QDBusConnection &bus)

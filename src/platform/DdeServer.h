@@ -13,6 +13,8 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Our DDE server on the D-Bus session bus. One conversation (topic
 // "Kelvano") owns named items; other programs read an item (Request), poke a
@@ -46,6 +48,22 @@
 // A handler that raises does not take the conversation down: the caller gets
 // the error org.kelvano.dde.Error.Failed with the exception's text, the
 // program's own handling runs (OnHandlerFailure), and the next call works.
+//
+// Listeners on the bus are told of a change when it is made, with one
+// ItemChanged each: by a poke, by the program itself (its window, its
+// timers). While a macro handler runs they are told less often: a long macro
+// that changes an item on every line would otherwise fill the connection
+// with signals, and the answers to Requests would wait behind them. Its
+// changes are held, each item once, and told when the macro gives way: when
+// it takes in waiting calls (takeWaitingCalls, before they are answered),
+// when the event loop runs (a dialog or a scan inside the macro) and when
+// the handler returns (before the macro is answered). Each held item is then
+// told with its text as it stands, and only when that differs from the text
+// last told: several changes of one item within one stretch of macro work
+// are told as its last text, and a change undone within it is not told at
+// all. A poke that runs meanwhile (nested, or under the busy rule) tells
+// what is held and then its own changes at once. Within the program
+// itemChanged and the items' changed tell every change at once.
 
 class DdeServerConv;
 class QTimer;
@@ -194,6 +212,11 @@ public:
     // and macros are dropped.
     void SetBusy(std::function<bool()> Busy) { busy_ = std::move(Busy); }
     bool isBusy() const { return busy_ && busy_(); }
+    // The items whose pokes the busy rule kept from running (each once, in
+    // the order of the first such poke), taken: they hold the poked text,
+    // and once no longer busy the program shows its real state in them
+    // again.
+    QStringList takeKeptPokes() { return std::exchange(keptPokes_, QStringList()); }
     // Runs inside the catch block when a poke or macro handler of a bus call
     // raised (std::current_exception() is the failure), before the caller is
     // answered with kDdeFailedError.
@@ -241,15 +264,21 @@ public:
     bool isRunning() const { return running_; }
 
 signals:
-    // Every change of an item's text, with the item's own spelling.
+    // Every change of an item's text, with the item's own spelling, at once
+    // (also while a macro runs, see the class notes).
     void itemChanged(const QString &item, const QString &text);
 
 private:
     friend class DdeServerItem;
     friend class DdeBusObject;
-    void notifyChanged(DdeServerItem *item);
+    // The item's text has changed from before.
+    void notifyChanged(DdeServerItem *item, const QString &before);
+    // Tells the bus of the held items whose text differs from the one last
+    // told (see the class notes).
+    void tellHeldChanges();
 
     class HandlerScope;
+    class SignalHold;
     // One call from the bus.
     struct Call {
         QDBusConnection connection;
@@ -294,4 +323,17 @@ private:
     QTimer *dialogWatch_ = nullptr;
     QHash<QString, int> queuedBySender_;
     bool queueScheduled_ = false;
+    QStringList keptPokes_;
+
+    // While a macro handler runs: the bus's ItemChanged is held.
+    bool holdSignals_ = false;
+    // The items changed while held, each once, in the order of their first
+    // change, with the text the bus was last told.
+    struct HeldChange {
+        DdeServerItem *item;
+        QString told;
+    };
+    std::vector<HeldChange> held_;
+    // A call to tellHeldChanges waits in the event loop.
+    bool tellPosted_ = false;
 };

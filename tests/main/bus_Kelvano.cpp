@@ -490,11 +490,12 @@ void bus_Kelvano::callsDuringAWarningAnsweredAtOnce()
     QCOMPARE(bandInside, QStringLiteral("Unknown band (must be FM or AM)"));
     QVERIFY(!tunedInside);
     QVERIFY(!mutedInside);
-    // Nothing was left to run once the dialog closed.
+    // Nothing was left to run once the dialog closed, and the item the poke
+    // left its text in shows the real frequency again.
     QCoreApplication::processEvents();
     QVERIFY(near(r->card->Frequency(), 98.0));
     QVERIFY(!r->w->MuteOn);
-    QCOMPARE(r->item(QStringLiteral("Frequency")), QStringLiteral("fm100"));
+    QCOMPARE(r->item(QStringLiteral("Frequency")), QStringLiteral("98"));
     QCOMPARE(r->conv().waitingCalls(), 0);
     QVERIFY(!r->w->Busy);
 }

@@ -19,6 +19,7 @@
 #include "platform/Edition.h"
 #include "platform/RegionalSettings.h"
 #include "radiocards/support_FakeMixer.h"
+#include "main/DialogScope.h"
 #include "main/MainWindowDde.h"
 #include "remote/Warning.h"
 
@@ -203,7 +204,11 @@ private slots:
     void ignoreAllSilencesOnlyPokes();
     void posXYCentreEchoesTheFramePlace();
     void busyPokeKeepsText();
+    void itemsShowTheRealStateWhenTheDialogCloses_data();
+    void itemsShowTheRealStateWhenTheDialogCloses();
     void incapableCardIgnoresPoke();
+    void recorderPokeWithoutASoundCardFails_data();
+    void recorderPokeWithoutASoundCardFails();
     void offRepliesThenQuits();
     void macros_data();
     void macros();
@@ -396,18 +401,114 @@ void tst_DdeItems::busyPokeKeepsText()
     QVERIFY(near(r.card->Frequency(), 100.0));
 }
 
+void tst_DdeItems::itemsShowTheRealStateWhenTheDialogCloses_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    const char *pokes[][2] = {
+        {"Frequency", "fm100"}, {"Mute", "on"}, {"Volume", "10"}, {"DspText", "red"}, {"Recorder", "on"},
+    };
+    // A dialog of the window, a question asked by a handler, and the
+    // warning a failed poke opens.
+    for (const char *dialog : {"dialog", "question", "warning"})
+        for (const auto &p : pokes)
+            QTest::addRow("%s, %s", dialog, p[0]) << QString::fromLatin1(dialog) << QString::fromLatin1(p[0])
+                                                  << QString::fromLatin1(p[1]);
+}
+
+// A poke that comes while a dialog is open only leaves its text in its item
+// (the busy rule). Once the dialog has closed, however it was opened, the
+// item shows the real state again, and listeners are told just that.
+void tst_DdeItems::itemsShowTheRealStateWhenTheDialogCloses()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    Rig r;
+    // As published from the radio's state at start.
+    const QString real = r.item(item);
+    QVERIFY(real != text);
+    const int volume = r.card->Volume();
+    const uint8_t textColour = r.w->Settings.ColorText;
+    QStringList told;
+    QObject::connect(&r.conv(), &DdeServerConv::itemChanged, [&](const QString &name, const QString &now) {
+        if (name == item)
+            told << now;
+    });
+    QString whileOpen;
+    auto pokeWhileOpen = [&] {
+        QVERIFY(r.w->Busy);
+        r.poke(item, text);
+        whileOpen = r.item(item);
+    };
+    if (dialog == u"dialog") {
+        DialogScope scope(*r.w);
+        pokeWhileOpen();
+    } else if (dialog == u"question") {
+        BusyScope busy(r.w->Busy);
+        pokeWhileOpen();
+    } else {
+        r.w->Settings.DDEWarnings = true;
+        r.prompt.whileShown = pokeWhileOpen;
+        r.poke(QStringLiteral("Band"), QStringLiteral("xyz"));
+        QCOMPARE(r.prompt.shown.size(), 1);
+    }
+    QVERIFY(!r.w->Busy);
+    QCOMPARE(whileOpen, text);
+    QCOMPARE(r.item(item), real);
+    QCOMPARE(told, (QStringList{text, real}));
+    QVERIFY(std::abs(r.card->Frequency() - 98.0) < 1e-6);
+    QCOMPARE(r.card->Volume(), volume);
+    QVERIFY(!r.w->MuteOn);
+    QCOMPARE(r.w->Settings.ColorText, textColour);
+    QVERIFY(!r.w->GetQuickRecordingOn());
+    // Only once: the next dialog has nothing to put right.
+    {
+        DialogScope scope(*r.w);
+    }
+    QCOMPARE(told.size(), 2);
+}
+
 void tst_DdeItems::incapableCardIgnoresPoke()
 {
-    // The RadioTrack cannot force stereo; without a sound card there is no
-    // quick recording.
+    // The RadioTrack cannot force stereo.
     Rig r(mRadioTrack, false);
     r.w->Settings.DDEWarnings = true;
     r.poke(QStringLiteral("Stereo"), QStringLiteral("bad"));
     QCOMPARE(r.item(QStringLiteral("Stereo")), QStringLiteral("bad"));
-    r.poke(QStringLiteral("Recorder"), QStringLiteral("ON"));
-    QCOMPARE(r.item(QStringLiteral("Recorder")), QStringLiteral("ON"));
+    QVERIFY(r.prompt.shown.isEmpty());
+}
+
+void tst_DdeItems::recorderPokeWithoutASoundCardFails_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"ON", "toggle", "", "OFF", "x"})
+        QTest::newRow(*text ? text : "empty") << QString::fromLatin1(text);
+}
+
+// Without a sound card nothing can record: a poke of the Recorder fails
+// with the reason (the conversation answers a bus caller with the error,
+// and the program beeps), as the macro RECORD does, and the item reads
+// "OFF" whatever was poked.
+void tst_DdeItems::recorderPokeWithoutASoundCardFails()
+{
+    QFETCH(QString, text);
+    Rig r(mRadioTrack, false);
+    r.w->Settings.DDEWarnings = true;
+    QVERIFY(!r.card->HasWaveDevice());
+    QString failure;
+    try {
+        r.conv().poke(QStringLiteral("Recorder"), text);
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    QCOMPARE(failure, QStringLiteral("Sound card is required"));
+    QCOMPARE(r.item(QStringLiteral("Recorder")), QStringLiteral("OFF"));
     QVERIFY(!r.w->GetQuickRecordingOn());
     QVERIFY(r.prompt.shown.isEmpty());
+    QVERIFY(part<QLabel>(*r.w, "DDEActivity")->isHidden());
+    QVERIFY(!r.w->Busy);
 }
 
 void tst_DdeItems::offRepliesThenQuits()

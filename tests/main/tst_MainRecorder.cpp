@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "main/CreateTestKit.h"
+#include "platform/DdeServer.h"
 #include "platform/Edition.h"
 #include "radiocards/support_FakeMixer.h"
 #include "sound/AlsaSandbox.h"
@@ -313,6 +314,20 @@ void TestMainRecorder::soundWithoutACardOfItsOwn()
     if (!nullDevice) {
         QVERIFY(rig.w->GetRecorderRunning());
         QVERIFY(!rig.w->GetRecorderLocked());
+    } else {
+        // Nothing to record from: a Recorder poke fails with the reason and
+        // the item tells that nothing records.
+        rig.w->InitDdeServer(false);
+        DdeServerConv &conv = *rig.w->DdeConversation();
+        QString failure;
+        try {
+            conv.poke(QStringLiteral("Recorder"), QStringLiteral("ON"));
+        } catch (const std::exception &e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        QCOMPARE(failure, QStringLiteral("Sound card is required"));
+        QCOMPARE(conv.request(QStringLiteral("Recorder")).value_or(QString()), QStringLiteral("OFF"));
+        QVERIFY(!rig.w->GetQuickRecordingOn());
     }
     QCOMPARE(card->VolumeLine(), -1);
     QCOMPARE(rig.w->Settings.VolumeLine, -1);

@@ -150,6 +150,8 @@ private slots:
     void executeHandsOverTheLines();
     void longMacroCostsMemoryOnceAndGivesItBack();
     void itemChangedOnlyOnRealChange();
+    void macroChangesToldWhenTheMacroGivesWay_data();
+    void macroChangesToldWhenTheMacroGivesWay();
     void setLinesAndSetTextNotify();
     void busyPokeKeepsTextAndRunsNothing();
     void busyMacroReachesNoHandler();
@@ -779,6 +781,115 @@ void BusDdeServer::itemChangedOnlyOnRealChange()
     QCOMPARE(spy.at(0), (QList<QVariant>{QStringLiteral("Mute"), QStringLiteral("ON")}));
     QCOMPARE(spy.at(1), (QList<QVariant>{QStringLiteral("Frequency"), QStringLiteral("100")}));
     QCOMPARE(local.count(), 2);
+}
+
+void BusDdeServer::macroChangesToldWhenTheMacroGivesWay_data()
+{
+    QTest::addColumn<QString>("givesWay");
+    // Busy work that takes in the calls that came (and answers a Request).
+    QTest::newRow("takes calls in") << "takes calls in";
+    // The event loop runs, as in a dialog's modal loop.
+    QTest::newRow("dialog") << "dialog";
+    // A poke runs inside the macro (as during a scan).
+    QTest::newRow("poke inside") << "poke inside";
+    // No way given until the macro returns.
+    QTest::newRow("returns") << "returns";
+}
+
+void BusDdeServer::macroChangesToldWhenTheMacroGivesWay()
+{
+    // A macro changes Frequency on every line, and Mute on every line back
+    // and forth, in rounds; after each round it gives way as the row says.
+    // Listeners on the bus are told each item's text as it stands whenever
+    // the macro gives way, and only when it differs from what they were told
+    // last: not a signal per line, and nothing more for Mute once it keeps
+    // coming back to "ON". A poke's changes are each told at once, inside a
+    // macro too. Within the program every change is told.
+    QFETCH(QString, givesWay);
+    constexpr int kRounds = 4;
+    constexpr int kLines = 5000;
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("givesway"));
+    SignalSink sink;
+    QSignalSpy spy(&sink, &SignalSink::received);
+    QVERIFY(client_.connect(kBusName, kPath, kIface, QStringLiteral("ItemChanged"), &sink,
+                            SLOT(onItemChanged(QString, QString))));
+    call(QStringLiteral("Request"), {QStringLiteral("Mute")});
+    QSignalSpy local(conv_.get(), &DdeServerConv::itemChanged);
+    auto told = [&] {
+        QStringList items;
+        for (const QList<QVariant> &s : std::as_const(spy))
+            items << s.at(0).toString() + QLatin1Char('=') + s.at(1).toString();
+        return items;
+    };
+    // Each poke of Scan stores its text and then changes it three times.
+    DdeServerItem *scan = conv_->addItem(QStringLiteral("Scan"));
+    scan->SetOnPokeData([](DdeServerItem *item) {
+        for (const char *step : {"1", "2", "3"})
+            item->setText(QLatin1String(step));
+    });
+    const QStringList pokeTold{QStringLiteral("Scan=up"), QStringLiteral("Scan=1"), QStringLiteral("Scan=2"),
+                               QStringLiteral("Scan=3")};
+
+    QStringList answers;   // the answers to Requests made during the macro
+    QStringList standing;  // the text as it stood then
+    bool toldInside = true;
+    conv_->SetOnExecuteMacro([&](const DdeLines &) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int i = 0; i < kLines; ++i) {
+                frequency_->setText(QString::number(round * kLines + i));
+                mute_->setText(i % 2 ? QStringLiteral("ON") : QStringLiteral("OFF"));
+            }
+            const QString now = QStringLiteral("Frequency=") + frequency_->text();
+            if (givesWay == u"takes calls in") {
+                QDBusPendingCall read = send(other, QStringLiteral("Request"), {QStringLiteral("Frequency")});
+                QElapsedTimer timer;
+                timer.start();
+                while (!read.isFinished() && timer.elapsed() < 15000) {
+                    conv_->takeWaitingCalls();
+                    QThread::msleep(2);
+                }
+                answers << read.reply().arguments().value(0).toString();
+                standing << frequency_->text();
+            } else if (givesWay == u"dialog") {
+                toldInside = QTest::qWaitFor([&] { return told().contains(now); }, 15000) && toldInside;
+            } else if (givesWay == u"poke inside") {
+                DdeServerConv::NestedCalls open(*conv_);
+                QDBusPendingCall poke
+                    = send(other, QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("up")});
+                toldInside = QTest::qWaitFor([&] { return poke.isFinished() && told().endsWith(pokeTold.last()); },
+                                             15000)
+                             && toldInside;
+            }
+        }
+    });
+    QCOMPARE(call(QStringLiteral("Execute"), {QStringLiteral("lines")}).type(), QDBusMessage::ReplyMessage);
+    // A poke afterwards, as ever.
+    QCOMPARE(call(QStringLiteral("Poke"), {QStringLiteral("Scan"), QStringLiteral("up")}).type(),
+             QDBusMessage::ReplyMessage);
+
+    QStringList expected;
+    for (int round = 0; round < kRounds; ++round) {
+        if (givesWay == u"returns" && round < kRounds - 1)
+            continue;
+        expected << QStringLiteral("Frequency=%1").arg((round + 1) * kLines - 1);
+        if (expected.size() == 1)
+            expected << QStringLiteral("Mute=ON");
+        if (givesWay == u"poke inside")
+            expected << pokeTold;
+    }
+    expected << pokeTold;
+    QTRY_COMPARE(spy.count(), expected.size());
+    QTest::qWait(50);
+    QCOMPARE(told(), expected);
+    QVERIFY(toldInside);
+    QCOMPARE(answers, standing);
+    if (givesWay == u"takes calls in")
+        QCOMPARE(answers.size(), kRounds);
+    int frequencyChanges = 0;
+    for (const QList<QVariant> &s : std::as_const(local))
+        frequencyChanges += s.at(0).toString() == u"Frequency";
+    QCOMPARE(frequencyChanges, kRounds * kLines);
+    QDBusConnection::disconnectFromBus(QStringLiteral("givesway"));
 }
 
 void BusDdeServer::setLinesAndSetTextNotify()

@@ -2,39 +2,53 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QStringView>
+
+#include <string_view>
+#include <vector>
 
 #include "platform/DdeServer.h"
 
 namespace {
 
+using namespace std::string_view_literals;
+
+// Views of char16_t literals with their full length, so a text and a line
+// may hold a NUL character.
 struct LinesCase {
-    const char *text;
-    QStringList lines;
+    std::u16string_view text;
+    std::vector<std::u16string_view> lines;
 };
 
 class DdeLinesTest : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(DdeLinesTest, EachLineBreakEndsALineAndATrailingOneEndsNothing)
 {
-    const QString text = QString::fromLatin1(GetParam().text);
+    const QString text = QStringView(GetParam().text).toString();
+    QStringList expected;
+    for (std::u16string_view line : GetParam().lines)
+        expected << QStringView(line).toString();
     QStringList walked;
     for (QStringView line : DdeLines(text))
         walked << line.toString();
-    EXPECT_EQ(walked, GetParam().lines);
-    EXPECT_EQ(ddeSplitLines(text), GetParam().lines);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(ddeSplitLines(text), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DdeLinesTest,
-    ::testing::Values(LinesCase{"", {}}, LinesCase{"\n", {""}}, LinesCase{"\r\n", {""}},
-                      LinesCase{"\r", {""}}, LinesCase{"MUTE:ON", {"MUTE:ON"}},
-                      LinesCase{"MUTE:ON\r\nSLEEP:5\r\n", {"MUTE:ON", "SLEEP:5"}},
-                      LinesCase{"A\rB\r", {"A", "B"}}, LinesCase{"A\n\nB", {"A", "", "B"}},
+    ::testing::Values(LinesCase{u""sv, {}}, LinesCase{u"\n"sv, {u""sv}}, LinesCase{u"\r\n"sv, {u""sv}},
+                      LinesCase{u"\r"sv, {u""sv}}, LinesCase{u"MUTE:ON"sv, {u"MUTE:ON"sv}},
+                      LinesCase{u"MUTE:ON\r\nSLEEP:5\r\n"sv, {u"MUTE:ON"sv, u"SLEEP:5"sv}},
+                      LinesCase{u"A\rB\r"sv, {u"A"sv, u"B"sv}}, LinesCase{u"A\n\nB"sv, {u"A"sv, u""sv, u"B"sv}},
                       // A CR of its own and then a CR LF: two breaks.
-                      LinesCase{"A\r\r\nB", {"A", "", "B"}},
+                      LinesCase{u"A\r\r\nB"sv, {u"A"sv, u""sv, u"B"sv}},
                       // LF then CR is two breaks, not one.
-                      LinesCase{"A\n\rB", {"A", "", "B"}}, LinesCase{"A\n\n", {"A", ""}},
-                      LinesCase{" A \t\r\n", {" A \t"}}));
+                      LinesCase{u"A\n\rB"sv, {u"A"sv, u""sv, u"B"sv}}, LinesCase{u"A\n\n"sv, {u"A"sv, u""sv}},
+                      LinesCase{u" A \t\r\n"sv, {u" A \t"sv}},
+                      // A NUL is a character like any other: kept in its
+                      // line, never the end of one or of the text.
+                      LinesCase{u"A\0B\n\0\r\n\0"sv, {u"A\0B"sv, u"\0"sv, u"\0"sv}}));
 
 TEST(DdeLines, ALongMacroIsWalkedWhereItLies)
 {
