@@ -22,6 +22,27 @@ require_built() {
     done
 }
 
+# own_home <folder>: from here on (in the calling shell or subshell) the
+# programs started get <folder> as their home, settings folder, runtime
+# folder and temporary folder, so they meet no Kelvano of the user's, take
+# no lock of the user's and touch none of the user's files. The folder must
+# be the user's own; it is closed to others.
+own_home() {
+    mkdir -p "$1"
+    chmod 700 "$1"
+    export HOME=$1 KELVANO_HOME=$1 XDG_RUNTIME_DIR=$1 TMPDIR=$1
+}
+
+# write_card_settings [line...] prints a settings file (Kelvano.ini) with
+# only the card set up (the first ISA model, no presets), so no first-run
+# settings dialog opens before the bus name is taken; each further argument
+# is one more line of its [Configuration] section (e.g. BadDDEMacro=2).
+write_card_settings() {
+    printf '[Configuration]\r\nHardware=1\r\nPort=1\r\nTipOfTheDay=0\r\nLaunchEventHandler=0\r\n'
+    local line
+    for line in "$@"; do printf '%s\r\n' "$line"; done
+}
+
 # write_settings <hardware> prints a full settings file (Kelvano.ini) with 100
 # stored presets and 100 radio programs for the card model given by its
 # Hardware number, tuned to FM 98.5 MHz.

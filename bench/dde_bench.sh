@@ -66,10 +66,10 @@ pass() {
     local label=$1 settings=$2 memory=$3
     local home=$work/${label// /-}
     mkdir -p "$home"
-    chmod 700 "$home"
     cp "$settings" "$home/Kelvano.ini"
-    # A lock of its own, so a Kelvano running elsewhere does not stop this one.
-    KELVANO_HOME=$home XDG_RUNTIME_DIR=$home "$program" 2>"$work/kelvano.err" &
+    # A home and lock of its own, so a Kelvano running elsewhere does not
+    # stop this one.
+    (own_home "$home" && exec "$program") 2>"$work/kelvano.err" &
     kelvano=$!
     if ! "$bench" count "$name" "$work/signals" 2>"$work/count.out"; then
         cat "$work/count.out" "$work/kelvano.err" >&2
@@ -92,7 +92,7 @@ pass() {
 
 echo "$(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine shows in the spread)"
 # The card set up, so no first-run settings dialog opens.
-printf '[Configuration]\r\nHardware=1\r\nPort=1\r\nTipOfTheDay=0\r\nLaunchEventHandler=0\r\n' > "$work/card.ini"
+write_card_settings > "$work/card.ini"
 pass "no presets" "$work/card.ini" 0
 write_settings 1 > "$work/full.ini"
 pass "100 presets" "$work/full.ini" "$memory"

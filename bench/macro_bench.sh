@@ -54,9 +54,10 @@ unset KELVANO_PORT_LOG
 name=org.kelvano.dde.kelvano
 chmod 700 "$work"
 # The card set up, so no first-run settings dialog opens.
-printf '[Configuration]\r\nHardware=1\r\nPort=1\r\nTipOfTheDay=0\r\nLaunchEventHandler=0\r\n' > "$work/Kelvano.ini"
-# A lock of its own, so a Kelvano running elsewhere does not stop this one.
-KELVANO_HOME=$work XDG_RUNTIME_DIR=$work "$program" 2>"$work/kelvano.err" &
+write_card_settings > "$work/Kelvano.ini"
+# A home and lock of its own, so a Kelvano running elsewhere does not stop
+# this one.
+(own_home "$work" && exec "$program") 2>"$work/kelvano.err" &
 kelvano=$!
 
 echo "$(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -87,11 +88,9 @@ kelvano=''
 # The warning dialog of a bad line at the end of the changing lines.
 home=$work/warning
 mkdir -p "$home"
-chmod 700 "$home"
-printf '[Configuration]\r\nHardware=1\r\nPort=1\r\nTipOfTheDay=0\r\nLaunchEventHandler=0\r\nBadDDEMacro=2\r\n' \
-    > "$home/Kelvano.ini"
+write_card_settings BadDDEMacro=2 > "$home/Kelvano.ini"
 for lines in "${sizes[@]}"; do
-    KELVANO_HOME=$home XDG_RUNTIME_DIR=$home "$program" 2>"$work/warning.err" &
+    (own_home "$home" && exec "$program") 2>"$work/warning.err" &
     kelvano=$!
     if ! "$bench" "$name" warning "$lines"; then
         cat "$work/warning.err" >&2

@@ -8,6 +8,7 @@
 # socket writes) is not in it.
 #
 # Usage: bench/poke_profile.sh [build-folder] [settings: full|none] [out-folder]
+#   settings      full: 100 presets and radio programs; none: only the card
 #   Leaves kelvano.out and bare.out (callgrind files, read them with
 #   callgrind_annotate) in out-folder (default: a temporary folder, removed).
 set -euo pipefail
@@ -65,9 +66,15 @@ profile() {
 }
 
 home=$work/home
-mkdir -p "$home" && chmod 700 "$home"
-[[ $settings == full ]] && write_settings 1 > "$home/Kelvano.ini"
-k=$(KELVANO_HOME=$home XDG_RUNTIME_DIR=$home profile kelvano org.kelvano.dde.kelvano "$program")
+mkdir -p "$home"
+# Without presets, still the card set up: no first-run settings dialog
+# opens before the bus name is taken.
+if [[ $settings == full ]]; then
+    write_settings 1 > "$home/Kelvano.ini"
+else
+    write_card_settings > "$home/Kelvano.ini"
+fi
+k=$(own_home "$home" && profile kelvano org.kelvano.dde.kelvano "$program")
 b=$(profile bare org.kelvano.bench.bare "$bench" bare "$work/kelvano.signals")
 awk -v k="$k" -v b="$b" -v n="$pokes" -v s="$settings" 'BEGIN {
     printf "instructions per poke, settings %s: Kelvano %.0f, bare %.0f, ratio %.2f target <= 3 (as the CPU time)\n",

@@ -51,8 +51,10 @@ write_settings 9 > "$work/full-9.ini"
 
 export QT_QPA_PLATFORM=offscreen
 export KELVANO_PORTS=emulated
-export KELVANO_HOME=$work/home
-export XDG_RUNTIME_DIR=$work/runtime  # a lock of its own: a running kelvano does not stop the runs
+# A home, lock and temporary folder of its own: a running kelvano does not
+# stop the runs, and none of the user's files is touched.
+own_home "$work/home"
+export XDG_RUNTIME_DIR=$work/runtime
 unset KELVANO_PORT_LOG
 
 # One run of "$@" with the settings of $hardware: sets run_us to its wall
