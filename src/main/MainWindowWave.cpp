@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QToolButton>
 
@@ -205,9 +206,9 @@ void tdMain::ApplyRecordButton(bool StoppedMeanwhile)
     if (!QuickStartError.isEmpty() && !RecordByRemote) {
         const bool wasBusy = Busy;
         Busy = true;
+        const auto restore = qScopeGuard([this, wasBusy] { Busy = wasBusy; });
         systemBeep();
         boxes().error(this, kErrorCaption, QuickStartError);
-        Busy = wasBusy;
     }
 }
 
