@@ -1,9 +1,9 @@
 // The small forms on an X server of their own (Xvfb) under a reparenting
-// window manager (openbox), looked at from outside with the X tools: where
+// window manager (openbox), looked at from outside with the X tools: what
+// the tool windows ask of the window manager for their frames, and where
 // the help window stands beside the signal-strength dialog, opening after
-// opening. The application itself runs on that display: main starts the
-// server and the window manager before it.
-#include <QApplication>
+// opening. The program's application object runs on that display: main
+// starts the server and the window manager before it.
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -12,10 +12,17 @@
 #include <optional>
 
 #include "TestShots.h"
+#include "app/KelvanoApplication.h"
 #include "app/XDesktopKit.h"
 #include "controls/ScreenFont.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/AskName.h"
+#include "dialogs/ExitDialog.h"
 #include "dialogs/HelpWindow.h"
 #include "dialogs/SigStr.h"
+#include "platform/Edition.h"
+
+Q_DECLARE_METATYPE(Edition)
 
 namespace {
 
@@ -69,6 +76,36 @@ void shotOf(const QRect &Frame, const QString &Name)
              Name);
 }
 
+// _MOTIF_WM_HINTS of a window: flags, functions, decorations, input mode,
+// status; empty when it has none.
+QList<uint> motifHints(const QWidget &w)
+{
+    const QString text =
+        runOn(display(), QStringLiteral("xprop"), {QStringLiteral("-id"), idOf(w), QStringLiteral("_MOTIF_WM_HINTS")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)"))
+            .match(text);
+    QList<uint> out;
+    for (int i = 1; m.hasMatch() && i <= 5; ++i)
+        out << m.captured(i).toUInt(nullptr, 16);
+    return out;
+}
+
+// The Motif bits the checks name.
+enum : uint {
+    HintsFunctions = 0x1,
+    HintsDecorations = 0x2,
+    FuncResize = 0x2,
+    FuncMinimize = 0x8,
+    FuncMaximize = 0x10,
+    FuncClose = 0x20,
+    DecorBorder = 0x2,
+    DecorTitle = 0x8,
+    DecorMenu = 0x10,
+    DecorMinimize = 0x20,
+    DecorMaximize = 0x40,
+};
+
 }  // namespace
 
 class TestFramedForms : public QObject {
@@ -83,6 +120,7 @@ private slots:
     }
     void cleanup()
     {
+        setEdition(Edition::Full);
         if (!gWindowManager)
             gWindowManager = std::make_unique<WindowManager>(display());
     }
@@ -150,6 +188,74 @@ private slots:
                  "dialog " + print(dialogFrame->rect) + ", help " + print(helpFrame->rect));
         QCOMPARE(helpFrame->rect.top(), dialogFrame->rect.top());
     }
+
+    // The tool windows without minimise and maximise boxes ask the window
+    // manager for a border and a title bar (and a close box where the form
+    // has one), and for resizing only where their size may change; other
+    // windows keep what Qt asks for them.
+    void toolWindowsAskForTheirFrame_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<Edition>("which");
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<bool>("sizeable");
+        const std::pair<const char *, Edition> editions[] = {
+            {"kelvano", Edition::Full}, {"kelvano-quarno", Edition::Middle}, {"kelvano-vesk", Edition::Small}};
+        for (const auto &[tag, e] : editions) {
+            QTest::addRow("about %s", tag) << "about" << e << false << false;
+            QTest::addRow("station name %s", tag) << "askname" << e << true << false;
+            QTest::addRow("signal strength %s", tag) << "sigstr" << e << true << false;
+            QTest::addRow("power-off %s", tag) << "exit" << e << true << false;
+        }
+        QTest::addRow("help window, sizeable") << "help" << Edition::Full << true << true;
+    }
+    void toolWindowsAskForTheirFrame()
+    {
+        QFETCH(QString, form);
+        QFETCH(Edition, which);
+        QFETCH(bool, closeBox);
+        QFETCH(bool, sizeable);
+        setEdition(which);
+        std::unique_ptr<QWidget> window;
+        if (form == QLatin1String("about"))
+            window = std::make_unique<tdAbout>();
+        else if (form == QLatin1String("askname"))
+            window = std::make_unique<tdAskName>();
+        else if (form == QLatin1String("sigstr"))
+            window = std::make_unique<tdSigStr>();
+        else if (form == QLatin1String("exit"))
+            window = std::make_unique<tdExit>(nullptr, false);
+        else
+            window = std::make_unique<tHelpWindow>(nullptr);
+        window->show();
+        const std::optional<Frame> frame = settledFrame(*window);
+        QVERIFY(frame);
+        shotOf(frame->rect, QStringLiteral("title-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+        const QList<uint> hints = motifHints(*window);
+        QCOMPARE(hints.size(), 5);
+        const uint flags = hints[0];
+        const uint functions = hints[1];
+        const uint decorations = hints[2];
+        QCOMPARE(flags, uint(HintsFunctions | HintsDecorations));
+        QCOMPARE(functions & (FuncMinimize | FuncMaximize), 0u);
+        QCOMPARE(bool(functions & FuncClose), closeBox);
+        QCOMPARE(bool(functions & FuncResize), sizeable);
+        QCOMPARE(decorations & (DecorBorder | DecorTitle), uint(DecorBorder | DecorTitle));
+        QCOMPARE(decorations & (DecorMenu | DecorMinimize | DecorMaximize), 0u);
+    }
+
+    // A window with minimise and maximise boxes keeps Qt's own hints.
+    void otherWindowsKeepTheirBoxes()
+    {
+        QWidget window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(settledFrame(window));
+        const QList<uint> hints = motifHints(window);
+        QCOMPARE(hints.size(), 5);
+        QCOMPARE(hints[1] & (FuncMinimize | FuncMaximize), uint(FuncMinimize | FuncMaximize));
+        QCOMPARE(hints[2] & (DecorMinimize | DecorMaximize), uint(DecorMinimize | DecorMaximize));
+    }
 };
 
 int main(int argc, char **argv)
@@ -174,7 +280,7 @@ int main(int argc, char **argv)
         qputenv("DISPLAY", x->display().toLocal8Bit());
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
-    QApplication app(argc, argv);
+    KelvanoApplication app(argc, argv);
     TestFramedForms t;
     const int result = QTest::qExec(&t, argc, argv);
     gWindowManager.reset();
