@@ -4,11 +4,12 @@
 # and libwmf-bin read the scanner's exported pictures back in the tests, and
 # libwmf needs fonts-urw-base35 (only recommended, so named here) to draw text;
 # openbox and x11-utils let a test measure the main window's frame under a
-# window manager on Xvfb.
+# window manager on Xvfb; libxcb1-dev lets the tool windows tell an X11
+# window manager which frame they want.
 set -euo pipefail
 
 KELVANO_PACKAGES=(cmake ninja-build gcc g++ pkg-config qt6-base-dev qt6-base-dev-tools
-                  libasound2-dev googletest libgtest-dev libgmock-dev dbus xvfb openbox x11-utils
+                  libasound2-dev libxcb1-dev googletest libgtest-dev libgmock-dev dbus xvfb openbox x11-utils
                   fonts-liberation2 valgrind
                   emf2svg libwmf-bin fonts-urw-base35)
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "controls/RadioPicture.h"
+#include "controls/ToolWindowHints.h"
 #include "main/MainWindow.h"
 #include "dialogs/Beep.h"
 
@@ -51,6 +52,9 @@ KelvanoApplication::KelvanoApplication(int &argc, char **argv) : QApplication(ar
     // Every window of the program carries the radio picture unless it sets
     // its own (the main window shows its mute state instead).
     setWindowIcon(ProgramIcon());
+    // Every tool window (a title and at most a close box) asks the window
+    // manager for just that frame as it is shown.
+    installEventFilter(new tToolWindowHints(this));
 #ifndef QT_NO_SESSIONMANAGER
     connect(this, &QGuiApplication::commitDataRequest, this, &KelvanoApplication::commitData,
             Qt::DirectConnection);

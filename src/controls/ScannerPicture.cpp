@@ -1,5 +1,6 @@
 #include "controls/ScannerPicture.h"
 
+#include "controls/FileDialogColumns.h"
 #include "controls/ScreenFont.h"
 
 #include "model/ColorNames.h"
@@ -434,6 +435,7 @@ void TScannerPicture::exportTo(const char *Filter, const char *Suffix,
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(suffix);
+        FitFileDialogColumns(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().constFirst();
     }

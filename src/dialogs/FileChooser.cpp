@@ -1,5 +1,7 @@
 #include "dialogs/FileChooser.h"
 
+#include "controls/FileDialogColumns.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -15,6 +17,7 @@ QString run(QWidget *Parent, const QString &Title, const QString &Filter, const 
         Dialog.setAcceptMode(QFileDialog::AcceptOpen);
         Dialog.setFileMode(QFileDialog::ExistingFile);
     }
+    FitFileDialogColumns(Dialog);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return QString();
     return Dialog.selectedFiles().constFirst();

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/AppPaths.h"
@@ -178,11 +179,18 @@ void placeBeside(tHelpWindow *Help, QWidget *Top)
     if (!Top || !Top->isVisible() || Help->isVisible())
         return;
     const QScreen *screen = Top->screen();
-    if (!screen)
+    const QWindow *owner = Top->windowHandle();
+    if (!screen || !owner)
         return;
+    // The owner's frame as the window system has it now. QWidget's
+    // frameGeometry() keeps the frame it saw at the window's last move or
+    // resize; a window manager that frames the window after that (as it
+    // may when it grants the window's own placing before framing it)
+    // leaves it at no frame, and the help window would cover the owner's
+    // right border.
     Help->adjustSize();
     Help->setGeometry(
-        HelpWindowClientPlace(Top->frameGeometry(), Top->geometry(), Help->size(), screen->availableGeometry()));
+        HelpWindowClientPlace(owner->frameGeometry(), owner->geometry(), Help->size(), screen->availableGeometry()));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <cmath>
 
+#include "controls/FileDialogColumns.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
@@ -599,6 +600,7 @@ void tdRPManager::btLoadClick()
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QLatin1String(kRadioProgramsExtension));
+        FitFileDialogColumns(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             Name = dialog.selectedFiles().constFirst();
     }
@@ -646,6 +648,7 @@ void tdRPManager::btSaveAsClick()
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QLatin1String(kRadioProgramsExtension));
+        FitFileDialogColumns(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             Name = dialog.selectedFiles().constFirst();
     }

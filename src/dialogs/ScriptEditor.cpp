@@ -31,6 +31,7 @@
 
 #include <cmath>
 
+#include "controls/FileDialogColumns.h"
 #include "core/ScriptTimes.h"
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
@@ -1009,6 +1010,7 @@ void tdProgr::btLoadClick()
         d.setNameFilter(QLatin1String(kScriptFilter));
         d.setDefaultSuffix(QLatin1String(kScriptExtension));
         d.setFileMode(QFileDialog::ExistingFile);
+        FitFileDialogColumns(d);
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty())
             name = d.selectedFiles().first();
     }
@@ -1073,6 +1075,7 @@ void tdProgr::iSaveAsClick()
         d.setNameFilter(QLatin1String(kScriptFilter));
         d.setDefaultSuffix(QLatin1String(kScriptExtension));
         d.selectFile(FileName_);
+        FitFileDialogColumns(d);
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty())
             name = d.selectedFiles().first();
     }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "controls/FileDialogColumns.h"
 #include "dialogs/Beep.h"
 #include "dialogs/LineMask.h"
 #include "platform/SystemMixer.h"
@@ -793,10 +794,17 @@ void tSetupSound::mPathChange(const QString &Text) { B.Mixer = kCustom + Text; }
 void tSetupSound::mBrowseClick()
 {
     // Programs here have no ".exe": every file is offered.
-    const QString file =
-        Env.GetExe ? Env.GetExe(Page)
-                   : QFileDialog::getOpenFileName(Page, QStringLiteral("Find your custom mixer"), mPath->text(),
-                                                  QStringLiteral("Executables (*);;All files (*)"));
+    QString file;
+    if (Env.GetExe) {
+        file = Env.GetExe(Page);
+    } else {
+        QFileDialog dialog(Page, QStringLiteral("Find your custom mixer"), mPath->text(),
+                           QStringLiteral("Executables (*);;All files (*)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        FitFileDialogColumns(dialog);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            file = dialog.selectedFiles().constFirst();
+    }
     if (!file.isEmpty())
         mPath->setText(file);  // its change handler stores it
 }

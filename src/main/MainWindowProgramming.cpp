@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "controls/FileDialogColumns.h"
 #include "controls/LedSpeedButton.h"
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
@@ -84,6 +85,7 @@ void tdMain::File_LoadScript()
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QLatin1String(kScriptExtension));
         dialog.setNameFilter(QLatin1String(kScriptFilter));
+        FitFileDialogColumns(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             fileName = dialog.selectedFiles().constFirst();
     }

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 
 #include "dialogs/Beep.h"
+#include "controls/FileDialogColumns.h"
 #include "dialogs/MessageBoxes.h"
 #include "main/DialogScope.h"
 #include "main/MainWindow.h"
@@ -177,6 +178,7 @@ void tdMain::File_LoadPresets()
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QLatin1String(kPresetsExtension));
         dialog.setNameFilter(QLatin1String(kPresetsFilter));
+        FitFileDialogColumns(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             fileName = dialog.selectedFiles().constFirst();
     }

@@ -16,6 +16,7 @@
 
 #include <utility>
 
+#include "controls/FileDialogColumns.h"
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
 #include "main/MainWindowDde.h"
@@ -319,6 +320,7 @@ void tdMain::Wave_Archive()
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setDefaultSuffix(QStringLiteral("wav"));
             dialog.selectFile(QStringLiteral("Quick recording.wav"));
+            FitFileDialogColumns(dialog);
             if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
                 target = dialog.selectedFiles().constFirst();
         }

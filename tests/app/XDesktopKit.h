@@ -7,13 +7,17 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMargins>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSize>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -64,6 +68,41 @@ inline void stop(QProcess &p)
         p.kill();
         p.waitForFinished(5000);
     }
+}
+
+// A top-level window's frame as the X tools see it: the client's place
+// (xwininfo) grown by the frame extents the window manager publishes
+// (_NET_FRAME_EXTENTS).
+struct Frame {
+    QRect rect;           // the outer frame on the screen
+    bool framed = false;  // the window manager gave it frame extents
+    bool operator==(const Frame &o) const { return rect == o.rect && framed == o.framed; }
+};
+
+// The frame of the window Id on the display; none when it cannot be looked at.
+inline std::optional<Frame> measureFrame(const QString &Display, const QString &Id)
+{
+    const QString info = runOn(Display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), Id});
+    if (info.isEmpty())
+        return std::nullopt;
+    auto number = [&info](const char *label) {
+        const QRegularExpression re(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    const QRect client(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                       number("Height"));
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    const QString extents =
+        runOn(Display, QStringLiteral("xprop"), {QStringLiteral("-id"), Id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    Frame f;
+    f.framed = m.hasMatch();
+    const QMargins e = f.framed ? QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
+                                           m.captured(4).toInt())
+                                : QMargins();
+    f.rect = client.marginsAdded(e);
+    return f;
 }
 
 // Xvfb on the first free display number, which it tells on -displayfd.

@@ -15,12 +15,6 @@ namespace {
 
 using namespace xdesktop;
 
-struct Frame {
-    QRect rect;          // the outer frame on the screen
-    bool framed = false;  // the window manager gave it frame extents
-    bool operator==(const Frame &o) const { return rect == o.rect && framed == o.framed; }
-};
-
 // The program with its [WinPos] and its frame as the X tools see it.
 class PlacedProgram : public xdesktop::Program {
 public:
@@ -70,27 +64,7 @@ private:
     std::optional<Frame> frame() const
     {
         const QString id = window();
-        if (id.isEmpty())
-            return std::nullopt;
-        const QString info = runOn(display(), QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-        auto number = [&info](const char *label) {
-            const QRegularExpression re(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
-            return re.match(info).captured(1).toInt();
-        };
-        const QRect client(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                           number("Height"));
-        // _NET_FRAME_EXTENTS: left, right, top, bottom.
-        const QString extents =
-            runOn(display(), QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-        Frame f;
-        f.framed = m.hasMatch();
-        const QMargins e = f.framed ? QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
-                                               m.captured(4).toInt())
-                                    : QMargins();
-        f.rect = client.marginsAdded(e);
-        return f;
+        return id.isEmpty() ? std::nullopt : measureFrame(display(), id);
     }
 };
 
