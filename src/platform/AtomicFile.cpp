@@ -70,34 +70,34 @@ QString randomLetters(int Count)
     return s;
 }
 
-// Creates a new, empty file with a fresh name of Head and six letters or
-// digits, with the given permissions (less the umask), and holds it
-// (HeldFile.h) until its descriptor is closed.
-int createFreshFile(const QString &Head, int Mode, QByteArray *Name, QString *Error)
+// Creates a new, empty file open for writing, with a fresh name of Head and
+// six letters or digits and mode 0600 (this user's alone), and holds it
+// (HeldFile.h) until its descriptor is closed. A name in use is passed
+// over; a file that another process got hold of first, or that a clean-up
+// removed before it was held, is given up for another name. After a
+// hundred tries it fails with the reason.
+int createFreshFile(const QString &Head, QByteArray *Name, QString *Error)
 {
+    QString reason = SystemErrorText(EEXIST);
     for (int attempt = 0; attempt < 100; ++attempt) {
         *Name = QFile::encodeName(Head + randomLetters(kTempLetters));
-        const int fd = ::open(Name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, Mode);
-        if (fd >= 0) {
-            if (HoldNewFile(fd))
-                return fd;
-            ::close(fd);  // removed by a clean-up before it was held
+        const int fd = ::open(Name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                setError(Error, SystemErrorText(errno));
+                return -1;
+            }
             continue;
         }
-        if (errno != EEXIST) {
-            setError(Error, SystemErrorText(errno));
-            return -1;
-        }
+        const tNewFileHold hold = HoldNewFile(fd, *Name);
+        if (hold == tNewFileHold::Held)
+            return fd;
+        ::close(fd);
+        if (hold == tNewFileHold::Taken)
+            reason = NewFilesTakenText();
     }
-    setError(Error, SystemErrorText(EEXIST));
+    setError(Error, reason);
     return -1;
-}
-
-// Creates a new, empty file with a fresh temporary name beside Target.
-// Permissions 0666 less the umask, like any new file of the user.
-int createTempFile(const QString &Target, QByteArray *Name, QString *Error)
-{
-    return createFreshFile(Target + kTempMark, 0666, Name, Error);
 }
 
 // ---- notes of the saves under way ----
@@ -127,7 +127,7 @@ public:
         const QString folder = currentNotesFolder();
         if (folder.isEmpty())
             return;
-        fd_ = createFreshFile(QDir(folder).filePath(kNoteHead), 0600, &name_, nullptr);
+        fd_ = createFreshFile(QDir(folder).filePath(kNoteHead), &name_, nullptr);
         if (fd_ < 0) {
             name_.clear();
             return;
@@ -206,11 +206,17 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
 
     const SaveNote note(target);
     QByteArray tempName;
-    const int fd = createTempFile(target, &tempName, Error);
+    // The copy is this user's alone while it is written (nobody else can
+    // open it, to read it half-made or to take hold of it); before the
+    // rename it gets the old file's permissions, or for a new file the ones
+    // any new file of the user gets. Should a file system keep no modes, a
+    // new file is saved all the same and only stays private.
+    const int fd = createFreshFile(target + kTempMark, &tempName, Error);
     if (fd < 0)
         return false;
+    const mode_t mode = exists ? old.st_mode & 07777 : mode_t(UsualNewFileMode());
     // A full disk or a size limit may show only when the data reach the disk.
-    bool ok = writeAll(fd, Bytes) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, Bytes) && (::fchmod(fd, mode) == 0 || !exists) && ::fsync(fd) == 0;
     int err = errno;
     // A second descriptor of the same open file keeps the copy held until
     // it is renamed, while the first one is closed and its error heard.
@@ -274,14 +280,15 @@ QString DefaultSaveNotesFolder()
 int RemoveNotedTemporaryCopies(const QString &Folder)
 {
     // Only a folder of this user's own, which nobody else could have written
-    // notes into (RemoveOwnFiles reads nothing else).
+    // notes into (RemoveOwnFiles reads nothing else). A note is read through
+    // the descriptor that holds it.
     int removed = 0;
-    RemoveOwnFiles(Folder, [&removed](const QString &Name, const QString &Path) {
+    RemoveOwnFiles(Folder, [&removed](const QString &Name, int Fd) {
         if (!isHeadAndLetters(Name, kNoteHead, kTempLetters))
             return false;
-        QFile note(Path);
-        if (note.size() <= kMaxNoteSize && note.open(QIODevice::ReadOnly)) {
-            const QString target = notedTarget(note.readAll());
+        QByteArray text;
+        if (ReadHeldFile(Fd, kMaxNoteSize, &text)) {
+            const QString target = notedTarget(text);
             if (!target.isEmpty())
                 removed += RemoveStaleTemporaryCopies(target);
         }

@@ -5,8 +5,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <csignal>
 #include <cstring>
+#include <optional>
+#include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +20,8 @@
 
 #include "TextFileTestKit.h"
 #include "platform/AtomicFile.h"
+#include "platform/HeldFile.h"
+#include "platform/HoldRules.h"
 #include "platform/SaveUnderWay.h"
 
 using textfiletest::FileSizeLimit;
@@ -51,6 +59,93 @@ void killedMidWrite(const QString &Target)
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
 }
+
+mode_t modeOf(const QString &Path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool isCopy(int Fd) { return holdrules::PathOf(Fd).contains(QStringLiteral("~kvsave.")); }
+
+// A process that opens each new save copy in Folder the moment it appears
+// (told by inotify) and takes hold of it when it can, keeping every hold.
+// What it saw of each copy (its mode and size) comes back when it is
+// stopped.
+class Grabber {
+public:
+    explicit Grabber(const QString &Folder)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(seen_) != 0)
+            return;
+        // Room for many sightings; beyond that they are dropped, and the
+        // grabbing goes on.
+        ::fcntl(seen_[1], F_SETPIPE_SZ, 1 << 20);
+        ::fcntl(seen_[1], F_SETFL, O_NONBLOCK);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(seen_[0]);
+            const QByteArray folder = QFile::encodeName(Folder);
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            const char c = watch >= 0 && ::inotify_add_watch(watch, folder.constData(), IN_CREATE) >= 0 ? 1 : 0;
+            (void)!::write(ready[1], &c, 1);
+            alignas(inotify_event) char events[8192];
+            for (;;) {
+                const ssize_t n = ::read(watch, events, sizeof events);
+                for (ssize_t at = 0; n > 0 && at < n;) {
+                    const auto *e = reinterpret_cast<const inotify_event *>(events + at);
+                    at += ssize_t(sizeof(inotify_event) + e->len);
+                    if (e->len == 0 || !std::strstr(e->name, "~kvsave."))
+                        continue;
+                    const int fd = ::open((folder + '/' + e->name).constData(), O_RDONLY | O_NONBLOCK);
+                    struct stat st = {};
+                    if (fd < 0 || ::fstat(fd, &st) != 0)
+                        continue;
+                    const Seen seen{unsigned(st.st_mode & 07777), int64_t(st.st_size)};
+                    (void)!::write(seen_[1], &seen, sizeof seen);
+                    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                        ::close(fd);
+                }
+            }
+        }
+        ::close(ready[1]);
+        ::close(seen_[1]);
+        char c = 0;
+        if (!(child_ > 0 && ::read(ready[0], &c, 1) == 1 && c == 1))
+            stop();
+        ::close(ready[0]);
+    }
+    ~Grabber() { stop(); }
+    bool Watching() const { return child_ > 0; }
+    struct Seen {
+        unsigned Mode;
+        int64_t Size;
+    };
+    // Stops it; what it saw of the copies it opened.
+    std::vector<Seen> Stop()
+    {
+        stop();
+        std::vector<Seen> seen;
+        Seen one = {};
+        while (seen_[0] >= 0 && ::read(seen_[0], &one, sizeof one) == sizeof one)
+            seen.push_back(one);
+        return seen;
+    }
+
+private:
+    void stop()
+    {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        child_ = -1;
+    }
+    pid_t child_ = -1;
+    int seen_[2] = {-1, -1};
+};
 
 }  // namespace
 
@@ -259,3 +354,186 @@ TEST_F(AtomicFileTest, ACopyLeftByAKilledSaveIsFoundThroughItsNote)
     EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 0);
     EXPECT_TRUE(QFile::exists(path("presets/Morning.kvp~kvsave.Qq1234")));
 }
+
+// Another process that takes hold of a new copy before the save can (it
+// opened the file first) never makes the save wait: the copy is given up
+// for another name, and when every new copy is taken the save fails after
+// a bounded number of tries with that reason, the old file as it was.
+TEST_F(AtomicFileTest, ASaveNeverWaitsOnALockAnotherTookFirst)
+{
+    struct Case {
+        const char *name;
+        size_t taken;  // how many new copies are taken
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the first three copies taken", 3, true},
+        {"every copy taken", SIZE_MAX, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir state;
+        const QString notes = state.filePath("saves");
+        ASSERT_TRUE(WriteBytes(path(), "old"));
+        const std::optional<QByteArray> outcome = holdrules::EndsWithin(30, [&] {
+            SetSaveNotesFolder(notes);
+            std::vector<int> grabbed;
+            const auto take = holdrules::TakeFirst(grabbed);
+            const holdrules::Rules rules({false, false, [&](int fd) {
+                                              if (isCopy(fd) && grabbed.size() < c.taken)
+                                                  take(fd);
+                                          }});
+            QString error;
+            const bool ok = WriteFileAtomically(path(), "new", &error);
+            return ok ? QByteArray("saved") : "failed: " + error.toUtf8();
+        });
+        ASSERT_TRUE(outcome.has_value()) << "the save waited on the other's lock";
+        EXPECT_EQ(*outcome, c.saved ? QByteArray("saved") : "failed: " + NewFilesTakenText().toUtf8());
+        EXPECT_EQ(ReadBytes(path()), c.saved ? "new" : "old");
+        // The copies given up went with the save, and so did its note.
+        EXPECT_EQ(entries(), QStringList{"Kelvano.ini"});
+        EXPECT_TRUE(QDir(notes).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// A real second process grabs each copy the moment it appears: every save
+// ends, the file is always the old or the new one whole, no copy is left,
+// and a copy was this user's alone until it was written whole.
+TEST_F(AtomicFileTest, AProcessGrabbingEachNewCopyNeitherStopsNorTearsASave)
+{
+    const QByteArray versions[] = {QByteArray(3000, 'a'), QByteArray(5000, 'b')};
+    ASSERT_TRUE(WriteBytes(path(), versions[0]));
+    Grabber grabber(dir.path());
+    ASSERT_TRUE(grabber.Watching());
+    const std::optional<QByteArray> outcome = holdrules::EndsWithin(60, [&] {
+        int torn = 0;
+        int failed = 0;
+        for (int i = 1; i <= 300; ++i) {
+            QString error;
+            if (!WriteFileAtomically(path(), versions[i % 2], &error))
+                ++failed;
+            const QByteArray now = ReadBytes(path());
+            if (now != versions[0] && now != versions[1])
+                ++torn;
+        }
+        return QByteArray::number(torn) + " torn, " + QByteArray::number(failed) + " failed";
+    });
+    const std::vector<Grabber::Seen> seen = grabber.Stop();
+    ASSERT_TRUE(outcome.has_value()) << "a save waited on the grabbing process's lock";
+    EXPECT_TRUE(outcome->startsWith("0 torn, ")) << outcome->toStdString();
+    EXPECT_EQ(entries(), QStringList{"Kelvano.ini"});
+    EXPECT_FALSE(seen.empty());
+    for (const Grabber::Seen &copy : seen) {
+        if (copy.Mode != 0600u) {
+            ASSERT_TRUE(copy.Size == versions[0].size() || copy.Size == versions[1].size())
+                << "a copy of " << copy.Size << " bytes had mode " << std::oct << copy.Mode;
+        }
+    }
+}
+
+// The copy is closed to other users while it is written and gets its final
+// mode before it is renamed: the old file's, or for a new file 0666 less
+// the umask.
+TEST_F(AtomicFileTest, TheCopyIsPrivateUntilItGetsItsFinalMode)
+{
+    struct Case {
+        mode_t umask;
+        mode_t old;  // 0: no old file
+        mode_t saved;
+    };
+    const Case cases[] = {{022, 0, 0644}, {002, 0, 0664}, {077, 0, 0600}, {022, 0640, 0640}, {002, 0604, 0604}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "umask " << std::oct << c.umask << ", old mode " << c.old);
+        const QString target = path(QString("File%1.ini").arg(++n).toLatin1().constData());
+        if (c.old != 0) {
+            ASSERT_TRUE(WriteBytes(target, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.old), 0);
+        }
+        mode_t copyMode = 0;
+        const mode_t umaskBefore = ::umask(c.umask);
+        {
+            const holdrules::Rules rules({false, false, [&copyMode](int fd) {
+                                              struct stat st = {};
+                                              if (isCopy(fd) && ::fstat(fd, &st) == 0)
+                                                  copyMode = st.st_mode & 07777;
+                                          }});
+            EXPECT_TRUE(WriteFileAtomically(target, "new"));
+        }
+        ::umask(umaskBefore);
+        EXPECT_EQ(copyMode, 0600u);
+        EXPECT_EQ(modeOf(target), c.saved);
+        EXPECT_EQ(ReadBytes(target), "new");
+    }
+}
+
+// Where an unlinked open file keeps a link (a network file system), a copy
+// that a clean-up removed between its creation and its hold is still
+// noticed, and the save goes on with a new one.
+TEST_F(AtomicFileTest, ACopyRemovedBeforeItsHoldIsReplacedOnANetworkFileSystem)
+{
+    ASSERT_TRUE(WriteBytes(path(), "old"));
+    int removed = 0;
+    {
+        const holdrules::Rules rules({true, false, [&removed](int fd) {
+                                          if (isCopy(fd) && removed == 0 && QFile::remove(holdrules::PathOf(fd)))
+                                              ++removed;
+                                      }});
+        QString error;
+        EXPECT_TRUE(WriteFileAtomically(path(), "new", &error)) << error.toStdString();
+    }
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(ReadBytes(path()), "new");
+    EXPECT_EQ(entries(), QStringList{"Kelvano.ini"});
+}
+
+namespace {
+
+struct NetworkRules {
+    const char *name;
+    bool nfs;
+    bool cifs;
+};
+
+class AtomicFileOnNetwork : public AtomicFileTest, public ::testing::WithParamInterface<NetworkRules> {};
+
+}  // namespace
+
+// Under the rules of a network file system (an exclusive lock needs write
+// access; a held file cannot be read through a second descriptor) the
+// clean-up still removes what a killed save left, through the note it
+// reads, and still passes over a save under way.
+TEST_P(AtomicFileOnNetwork, KilledSavesAreCleanedAndSavesUnderWayKept)
+{
+    const holdrules::Rules rules({GetParam().nfs, GetParam().cifs, {}});
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("presets"));
+    const QString evening = path("presets/Evening.kvp");
+    SetSaveNotesFolder(notes);
+    killedMidWrite(evening);
+    SetSaveNotesFolder(QString());
+    ASSERT_TRUE(WriteBytes(path("Kelvano.ini~kvsave.Ki11ed"), "left by a kill"));
+    const QString morning = path("Morning.kvp");
+    ASSERT_TRUE(WriteBytes(morning, "old"));
+    saveunderway::HeldSave saving(notes, morning);
+    ASSERT_TRUE(saving.UnderWay());
+    ASSERT_EQ(QDir(path("presets")).entryList(QDir::Files).size(), 1);
+    ASSERT_EQ(QDir(notes).entryList(QDir::Files).size(), 2);
+
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes) + RemoveStaleTemporaryCopies(path()), 2);
+    EXPECT_TRUE(QDir(path("presets")).entryList(QDir::Files).isEmpty());
+    QStringList left = entries();
+    ASSERT_EQ(left.size(), 3) << left.join(' ').toStdString();
+    EXPECT_TRUE(left[1].startsWith("Morning.kvp~kvsave."));
+    EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);
+
+    saving.Kill();
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 1);
+    EXPECT_EQ(entries(), (QStringList{"Morning.kvp", "presets"}));
+    EXPECT_TRUE(QDir(notes).entryList(QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, AtomicFileOnNetwork,
+                         ::testing::Values(NetworkRules{"nfs", true, false}, NetworkRules{"cifs", false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
