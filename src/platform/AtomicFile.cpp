@@ -154,11 +154,13 @@ private:
     int fd_ = -1;
 };
 
-// The target a note names, empty for a note that is not whole (a kill
-// while it was written) or names no absolute path.
+// The target a note names: all that comes before its final line end (a line
+// feed inside belongs to the name, which may hold one). Empty for a note
+// that is not whole (no final line end: a kill while it was written), that
+// holds a NUL, or that names no absolute path.
 QString notedTarget(const QByteArray &Text)
 {
-    if (Text.size() < 2 || !Text.endsWith('\n') || Text.indexOf('\n') != Text.size() - 1 || Text.contains('\0'))
+    if (Text.size() < 2 || !Text.endsWith('\n') || Text.contains('\0'))
         return QString();
     const QString target = QFile::decodeName(Text.chopped(1));
     return QDir::isAbsolutePath(target) ? target : QString();

@@ -54,7 +54,9 @@ int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
 int RemoveOldQuickRecordings(const QString &Folder)
 {
     // The names MakeTempWaveFile() gives: "QTX", six letters or digits, ".tmp".
-    static const QRegularExpression quickName(QStringLiteral("^QTX[A-Za-z0-9]{6}\\.tmp$"));
+    // The whole name: "$" alone would also let a final line feed follow.
+    static const QRegularExpression quickName(
+        QRegularExpression::anchoredPattern(QStringLiteral("QTX[A-Za-z0-9]{6}\\.tmp")));
     return RemoveOwnFiles(Folder, [](const QString &Name, int) { return quickName.match(Name).hasMatch(); });
 }
 

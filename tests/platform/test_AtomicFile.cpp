@@ -537,3 +537,34 @@ TEST_P(AtomicFileOnNetwork, KilledSavesAreCleanedAndSavesUnderWayKept)
 INSTANTIATE_TEST_SUITE_P(FileSystems, AtomicFileOnNetwork,
                          ::testing::Values(NetworkRules{"nfs", true, false}, NetworkRules{"cifs", false, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A note keeps a target whose name holds a line feed whole (everything up
+// to the final line end is the name): the copy a killed save left beside
+// it goes at the next clean-up. A note without its final line end, or with
+// a NUL in it, is still refused.
+TEST_F(AtomicFileTest, ATargetWithALineFeedInItsNameIsNotedWhole)
+{
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    const QStringList targets{path("Morning\nNews.kvp"), path("Evening.kvp\n")};
+    SetSaveNotesFolder(notes);
+    for (const QString &target : targets) {
+        ASSERT_TRUE(WriteBytes(target, "old"));
+        killedMidWrite(target);
+    }
+    SetSaveNotesFolder(QString());
+    ASSERT_EQ(entries().size(), 4);
+    // Refused notes: their look-alike copies stay.
+    ASSERT_TRUE(WriteBytes(path("Noon\n.kvp~kvsave.abc123"), "mine"));
+    ASSERT_TRUE(WriteBytes(QDir(notes).filePath("save-Cut000"), QFile::encodeName(path("Noon\n.kvp"))));
+    ASSERT_TRUE(WriteBytes(path("Night.kvp~kvsave.abc123"), "mine"));
+    ASSERT_TRUE(WriteBytes(QDir(notes).filePath("save-Nul000"),
+                           QFile::encodeName(path("Night.kvp")) + QByteArray(1, '\0') + "x\n"));
+
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 2);
+    EXPECT_EQ(entries(), (QStringList{"Evening.kvp\n", "Morning\nNews.kvp", "Night.kvp~kvsave.abc123",
+                                      "Noon\n.kvp~kvsave.abc123"}));
+    for (const QString &target : targets)
+        EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_TRUE(QDir(notes).entryList(QDir::Files).isEmpty());
+}

@@ -323,6 +323,20 @@ TEST(WaveRecording, TheQuickRecordingIsHeldUntilItIsLetGo)
     EXPECT_TRUE(QFileInfo::exists(r.rec.QuickName()));
 }
 
+// Only a name exactly as MakeTempWaveFile() gives it is taken for an old
+// quick recording, not one that ends so before a final line feed.
+TEST(WaveRecording, OnlyTheWholeQuickNameIsAnOldRecording)
+{
+    Recordings r;
+    ASSERT_TRUE(EnsurePrivateFolder(r.folder()));
+    for (const char *name : {"QTXabc123.tmp\n", "QTXabc123.tmp"}) {
+        QFile f(QDir(r.folder()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(RemoveOldQuickRecordings(r.folder()), 1);
+    EXPECT_EQ(QDir(r.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"QTXabc123.tmp\n"});
+}
+
 // A quick recording never waits on a lock another process took on its new
 // file first: when every new file is taken, the start fails with that
 // reason in good time and leaves nothing behind.
