@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <mutex>
@@ -56,9 +58,15 @@ bool isHeadAndLetters(const QString &Name, const QString &Head, int Letters)
     return true;
 }
 
-bool isTempName(const QString &Name, const QString &TargetName)
+// The name of the target whose temporary copy Name would be: Name without
+// "~kvsave." and six letters or digits at its end. Empty when Name is no
+// such copy's.
+QString copiedName(const QString &Name)
 {
-    return isHeadAndLetters(Name, TargetName + kTempMark, kTempLetters);
+    const qsizetype head = Name.size() - kTempMark.size() - kTempLetters;
+    if (head <= 0 || !isHeadAndLetters(Name.mid(head), kTempMark, kTempLetters))
+        return QString();
+    return Name.left(head);
 }
 
 QString randomLetters(int Count)
@@ -187,6 +195,31 @@ bool writeAll(int Fd, const QByteArray &Bytes)
     return true;
 }
 
+// Removes the temporary copies beside each of Targets (each taken as it
+// stands: a link there is not followed into another folder). Each folder is
+// listed once, and each of its entries looked up among the names of that
+// folder's targets, so the work grows with the targets plus the entries.
+int removeCopiesBeside(const QStringList &Targets)
+{
+    QHash<QString, QSet<QString>> namesByFolder;
+    for (const QString &target : Targets) {
+        const QFileInfo info(target);
+        if (!info.fileName().isEmpty())
+            namesByFolder[QDir::cleanPath(info.absolutePath())].insert(info.fileName());
+    }
+    int removed = 0;
+    for (auto folder = namesByFolder.cbegin(); folder != namesByFolder.cend(); ++folder) {
+        const QDir dir(folder.key());
+        const QStringList names =
+            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
+        for (const QString &name : names) {
+            if (folder->contains(copiedName(name)) && RemoveUnlessHeld(dir.filePath(name)))
+                ++removed;
+        }
+    }
+    return removed;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error)
@@ -244,20 +277,7 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     return ok;
 }
 
-int RemoveStaleTemporaryCopies(const QString &Path)
-{
-    // Path as it stands: a link there is not followed into another folder.
-    const QFileInfo target(Path);
-    const QDir dir = target.absoluteDir();
-    const QString targetName = target.fileName();
-    int removed = 0;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        if (isTempName(name, targetName) && RemoveUnlessHeld(dir.filePath(name)))
-            ++removed;
-    }
-    return removed;
-}
+int RemoveStaleTemporaryCopies(const QString &Path) { return removeCopiesBeside({Path}); }
 
 void SetSaveNotesFolder(const QString &Folder)
 {
@@ -279,22 +299,39 @@ QString DefaultSaveNotesFolder()
     return QDir(state).filePath(QStringLiteral("kelvano/saves"));
 }
 
-int RemoveNotedTemporaryCopies(const QString &Folder)
+int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside)
 {
     // Only a folder of this user's own, which nobody else could have written
-    // notes into (RemoveOwnFiles reads nothing else). A note is read through
-    // the descriptor that holds it.
-    int removed = 0;
-    RemoveOwnFiles(Folder, [&removed](const QString &Name, int Fd) {
-        if (!isHeadAndLetters(Name, kNoteHead, kTempLetters))
+    // notes into (RemoveOwnFiles reads nothing else). The notes of saves no
+    // longer under way are read first, each through the descriptor that
+    // holds it for that moment; one note is open at a time, however many
+    // there are.
+    struct Read {
+        dev_t Device;
+        ino_t Inode;
+    };
+    QHash<QString, Read> read;
+    QStringList targets = AlsoBeside;
+    RemoveOwnFiles(Folder, [&](const QString &Name, int Fd) {
+        struct stat st = {};
+        if (!isHeadAndLetters(Name, kNoteHead, kTempLetters) || ::fstat(Fd, &st) != 0)
             return false;
+        read.insert(Name, Read{st.st_dev, st.st_ino});
         QByteArray text;
         if (ReadHeldFile(Fd, kMaxNoteSize, &text)) {
             const QString target = notedTarget(text);
             if (!target.isEmpty())
-                removed += RemoveStaleTemporaryCopies(target);
+                targets << target;
         }
-        return true;
+        return false;  // a note goes only once its copies are gone
+    });
+    const int removed = removeCopiesBeside(targets);
+    // Then the notes that were read, each while it is still the same file
+    // and nobody holds it.
+    RemoveOwnFiles(Folder, [&read](const QString &Name, int Fd) {
+        const auto it = read.constFind(Name);
+        struct stat st = {};
+        return it != read.constEnd() && ::fstat(Fd, &st) == 0 && st.st_dev == it->Device && st.st_ino == it->Inode;
     });
     return removed;
 }

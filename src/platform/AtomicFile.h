@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Writes Bytes to Path in one step: a new file is written beside the old one
 // and renamed over it. On any failure (no space, a size limit, no rights, a
@@ -36,11 +37,13 @@ void SetSaveNotesFolder(const QString &Folder);
 // gives it).
 QString DefaultSaveNotesFolder();
 // Removes what the saves noted in Folder left behind when they were killed:
-// beside each noted target, the copies RemoveStaleTemporaryCopies() would
-// remove; then the notes themselves. The notes of saves still under way
-// (held) are passed over. Only a private folder of this user is read.
+// beside each noted target, and beside each file of AlsoBeside, the copies
+// RemoveStaleTemporaryCopies() would remove; then the notes themselves. The
+// notes of saves still under way (held) are passed over, and so are their
+// copies. Only a private folder of this user is read. Each folder is listed
+// once, however many targets lie in it, and one note is open at a time.
 // Returns how many copies were removed.
-int RemoveNotedTemporaryCopies(const QString &Folder);
+int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside = {});
 
 // Removes the temporary copies that WriteFileAtomically(Path, ...) left
 // behind when it was stopped half-way: this user's regular files beside

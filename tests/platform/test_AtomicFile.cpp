@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -567,4 +568,57 @@ TEST_F(AtomicFileTest, ATargetWithALineFeedInItsNameIsNotedWhole)
     for (const QString &target : targets)
         EXPECT_EQ(ReadBytes(target), "old");
     EXPECT_TRUE(QDir(notes).entryList(QDir::Files).isEmpty());
+}
+
+// Thousands of notes whose targets lie in one large folder: the folder is
+// listed once, not once a note, so the clean-up takes a fraction of a second
+// (listing it per note took many seconds), with few descriptors open at
+// once. The copies of a save under way stay, and so does every other file.
+TEST_F(AtomicFileTest, ThousandsOfNotesIntoOneFolderAreCleanedInOnePass)
+{
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    SetSaveNotesFolder(notes);
+    SetSaveNotesFolder(QString());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("many"));
+    const QDir many(path("many"));
+    constexpr int kNotes = 3000;
+    QStringList kept;
+    for (int i = 0; i < kNotes; ++i) {
+        const QString target = many.filePath(QString("Station%1.kvp").arg(i, 4, 10, QChar('0')));
+        ASSERT_TRUE(WriteBytes(target, "old"));
+        ASSERT_TRUE(WriteBytes(target + QString("~kvsave.Ab%1").arg(i, 4, 10, QChar('0')), "left by a kill"));
+        ASSERT_TRUE(WriteBytes(QDir(notes).filePath(QString("save-n%1").arg(i, 5, 10, QChar('0'))),
+                               QFile::encodeName(target) + '\n'));
+        kept << QFileInfo(target).fileName();
+    }
+    for (const char *name : {"Station0001.kvp~kvsave.abc12", "Station0001.kvp.bak", "Unnoted.kvp~kvsave.abc123"}) {
+        ASSERT_TRUE(WriteBytes(many.filePath(name), "mine"));
+        kept << name;
+    }
+    const QString morning = many.filePath("Morning.kvp");
+    ASSERT_TRUE(WriteBytes(morning, "old"));
+    saveunderway::HeldSave saving(notes, morning);
+    ASSERT_TRUE(saving.UnderWay());
+    QStringList underWay = many.entryList({"Morning.kvp*"}, QDir::Files);
+    ASSERT_EQ(underWay.size(), 2);
+    kept << underWay;
+    kept.sort();
+
+    rlimit files = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    rlimit few = files;
+    few.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    QElapsedTimer took;
+    took.start();
+    const int removed = RemoveNotedTemporaryCopies(notes);
+    const qint64 ms = took.elapsed();
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    saving.Kill();
+
+    EXPECT_EQ(removed, kNotes);
+    EXPECT_LT(ms, 5000);
+    EXPECT_EQ(many.entryList(QDir::Files, QDir::Name), kept);
+    EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);  // the note of the save under way
 }
