@@ -95,9 +95,9 @@ bool IsProbePortsRequest(int argc, char **argv)
 
 int RemoveLeftoversOfEarlierRuns()
 {
-    int removed = RemoveStaleTemporaryCopies(iniFilePath());
-    removed += RemoveStaleTemporaryCopies(archiveFilePath());
-    removed += RemoveNotedTemporaryCopies(DefaultSaveNotesFolder());
+    // The copies beside the settings file and the archive, and beside every
+    // noted target, in one pass that lists each of their folders once.
+    int removed = RemoveNotedTemporaryCopies(DefaultSaveNotesFolder(), {iniFilePath(), archiveFilePath()});
     // The temporary recording folder is the same whatever TempFilesDrive says.
     removed += RemoveOldQuickRecordings(TempDirFor(QString()));
     return removed;

@@ -47,7 +47,8 @@ CreationOutcome RunGuarded(const std::function<void()> &block, QString *failure 
 // file whose save was noted (presets, scripts, radio-program files, ...),
 // and old temporary quick recordings. What a running program of this user
 // still writes or keeps (a save under way, a quick recording not yet saved
-// or declined) is held and stays, wherever that program was started.
+// or declined) is held and stays, wherever that program was started. Each
+// folder is listed once, however many of those files lie in it.
 // Returns how many files were removed.
 int RemoveLeftoversOfEarlierRuns();
 

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <mutex>
@@ -56,9 +58,15 @@ bool isHeadAndLetters(const QString &Name, const QString &Head, int Letters)
     return true;
 }
 
-bool isTempName(const QString &Name, const QString &TargetName)
+// The name of the target whose temporary copy Name would be: Name without
+// "~kvsave." and six letters or digits at its end. Empty when Name is no
+// such copy's.
+QString copiedName(const QString &Name)
 {
-    return isHeadAndLetters(Name, TargetName + kTempMark, kTempLetters);
+    const qsizetype head = Name.size() - kTempMark.size() - kTempLetters;
+    if (head <= 0 || !isHeadAndLetters(Name.mid(head), kTempMark, kTempLetters))
+        return QString();
+    return Name.left(head);
 }
 
 QString randomLetters(int Count)
@@ -70,34 +78,34 @@ QString randomLetters(int Count)
     return s;
 }
 
-// Creates a new, empty file with a fresh name of Head and six letters or
-// digits, with the given permissions (less the umask), and holds it
-// (HeldFile.h) until its descriptor is closed.
-int createFreshFile(const QString &Head, int Mode, QByteArray *Name, QString *Error)
+// Creates a new, empty file open for writing, with a fresh name of Head and
+// six letters or digits and mode 0600 (this user's alone), and holds it
+// (HeldFile.h) until its descriptor is closed. A name in use is passed
+// over; a file that another process got hold of first, or that a clean-up
+// removed before it was held, is given up for another name. After a
+// hundred tries it fails with the reason.
+int createFreshFile(const QString &Head, QByteArray *Name, QString *Error)
 {
+    QString reason = SystemErrorText(EEXIST);
     for (int attempt = 0; attempt < 100; ++attempt) {
         *Name = QFile::encodeName(Head + randomLetters(kTempLetters));
-        const int fd = ::open(Name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, Mode);
-        if (fd >= 0) {
-            if (HoldNewFile(fd))
-                return fd;
-            ::close(fd);  // removed by a clean-up before it was held
+        const int fd = ::open(Name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                setError(Error, SystemErrorText(errno));
+                return -1;
+            }
             continue;
         }
-        if (errno != EEXIST) {
-            setError(Error, SystemErrorText(errno));
-            return -1;
-        }
+        const tNewFileHold hold = HoldNewFile(fd, *Name);
+        if (hold == tNewFileHold::Held)
+            return fd;
+        ::close(fd);
+        if (hold == tNewFileHold::Taken)
+            reason = NewFilesTakenText();
     }
-    setError(Error, SystemErrorText(EEXIST));
+    setError(Error, reason);
     return -1;
-}
-
-// Creates a new, empty file with a fresh temporary name beside Target.
-// Permissions 0666 less the umask, like any new file of the user.
-int createTempFile(const QString &Target, QByteArray *Name, QString *Error)
-{
-    return createFreshFile(Target + kTempMark, 0666, Name, Error);
 }
 
 // ---- notes of the saves under way ----
@@ -127,7 +135,7 @@ public:
         const QString folder = currentNotesFolder();
         if (folder.isEmpty())
             return;
-        fd_ = createFreshFile(QDir(folder).filePath(kNoteHead), 0600, &name_, nullptr);
+        fd_ = createFreshFile(QDir(folder).filePath(kNoteHead), &name_, nullptr);
         if (fd_ < 0) {
             name_.clear();
             return;
@@ -154,11 +162,13 @@ private:
     int fd_ = -1;
 };
 
-// The target a note names, empty for a note that is not whole (a kill
-// while it was written) or names no absolute path.
+// The target a note names: all that comes before its final line end (a line
+// feed inside belongs to the name, which may hold one). Empty for a note
+// that is not whole (no final line end: a kill while it was written), that
+// holds a NUL, or that names no absolute path.
 QString notedTarget(const QByteArray &Text)
 {
-    if (Text.size() < 2 || !Text.endsWith('\n') || Text.indexOf('\n') != Text.size() - 1 || Text.contains('\0'))
+    if (Text.size() < 2 || !Text.endsWith('\n') || Text.contains('\0'))
         return QString();
     const QString target = QFile::decodeName(Text.chopped(1));
     return QDir::isAbsolutePath(target) ? target : QString();
@@ -185,6 +195,31 @@ bool writeAll(int Fd, const QByteArray &Bytes)
     return true;
 }
 
+// Removes the temporary copies beside each of Targets (each taken as it
+// stands: a link there is not followed into another folder). Each folder is
+// listed once, and each of its entries looked up among the names of that
+// folder's targets, so the work grows with the targets plus the entries.
+int removeCopiesBeside(const QStringList &Targets)
+{
+    QHash<QString, QSet<QString>> namesByFolder;
+    for (const QString &target : Targets) {
+        const QFileInfo info(target);
+        if (!info.fileName().isEmpty())
+            namesByFolder[QDir::cleanPath(info.absolutePath())].insert(info.fileName());
+    }
+    int removed = 0;
+    for (auto folder = namesByFolder.cbegin(); folder != namesByFolder.cend(); ++folder) {
+        const QDir dir(folder.key());
+        const QStringList names =
+            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
+        for (const QString &name : names) {
+            if (folder->contains(copiedName(name)) && RemoveUnlessHeld(dir.filePath(name)))
+                ++removed;
+        }
+    }
+    return removed;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error)
@@ -206,11 +241,17 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
 
     const SaveNote note(target);
     QByteArray tempName;
-    const int fd = createTempFile(target, &tempName, Error);
+    // The copy is this user's alone while it is written (nobody else can
+    // open it, to read it half-made or to take hold of it); before the
+    // rename it gets the old file's permissions, or for a new file the ones
+    // any new file of the user gets. Should a file system keep no modes, a
+    // new file is saved all the same and only stays private.
+    const int fd = createFreshFile(target + kTempMark, &tempName, Error);
     if (fd < 0)
         return false;
+    const mode_t mode = exists ? old.st_mode & 07777 : mode_t(UsualNewFileMode());
     // A full disk or a size limit may show only when the data reach the disk.
-    bool ok = writeAll(fd, Bytes) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, Bytes) && (::fchmod(fd, mode) == 0 || !exists) && ::fsync(fd) == 0;
     int err = errno;
     // A second descriptor of the same open file keeps the copy held until
     // it is renamed, while the first one is closed and its error heard.
@@ -236,20 +277,7 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     return ok;
 }
 
-int RemoveStaleTemporaryCopies(const QString &Path)
-{
-    // Path as it stands: a link there is not followed into another folder.
-    const QFileInfo target(Path);
-    const QDir dir = target.absoluteDir();
-    const QString targetName = target.fileName();
-    int removed = 0;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        if (isTempName(name, targetName) && RemoveUnlessHeld(dir.filePath(name)))
-            ++removed;
-    }
-    return removed;
-}
+int RemoveStaleTemporaryCopies(const QString &Path) { return removeCopiesBeside({Path}); }
 
 void SetSaveNotesFolder(const QString &Folder)
 {
@@ -289,21 +317,39 @@ QString DefaultSaveNotesFolder()
     return QDir(state).filePath(QStringLiteral("saves"));
 }
 
-int RemoveNotedTemporaryCopies(const QString &Folder)
+int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside)
 {
     // Only a folder of this user's own, which nobody else could have written
-    // notes into (RemoveOwnFiles reads nothing else).
-    int removed = 0;
-    RemoveOwnFiles(Folder, [&removed](const QString &Name, const QString &Path) {
-        if (!isHeadAndLetters(Name, kNoteHead, kTempLetters))
+    // notes into (RemoveOwnFiles reads nothing else). The notes of saves no
+    // longer under way are read first, each through the descriptor that
+    // holds it for that moment; one note is open at a time, however many
+    // there are.
+    struct Read {
+        dev_t Device;
+        ino_t Inode;
+    };
+    QHash<QString, Read> read;
+    QStringList targets = AlsoBeside;
+    RemoveOwnFiles(Folder, [&](const QString &Name, int Fd) {
+        struct stat st = {};
+        if (!isHeadAndLetters(Name, kNoteHead, kTempLetters) || ::fstat(Fd, &st) != 0)
             return false;
-        QFile note(Path);
-        if (note.size() <= kMaxNoteSize && note.open(QIODevice::ReadOnly)) {
-            const QString target = notedTarget(note.readAll());
+        read.insert(Name, Read{st.st_dev, st.st_ino});
+        QByteArray text;
+        if (ReadHeldFile(Fd, kMaxNoteSize, &text)) {
+            const QString target = notedTarget(text);
             if (!target.isEmpty())
-                removed += RemoveStaleTemporaryCopies(target);
+                targets << target;
         }
-        return true;
+        return false;  // a note goes only once its copies are gone
+    });
+    const int removed = removeCopiesBeside(targets);
+    // Then the notes that were read, each while it is still the same file
+    // and nobody holds it.
+    RemoveOwnFiles(Folder, [&read](const QString &Name, int Fd) {
+        const auto it = read.constFind(Name);
+        struct stat st = {};
+        return it != read.constEnd() && ::fstat(Fd, &st) == 0 && st.st_dev == it->Device && st.st_ino == it->Inode;
     });
     return removed;
 }

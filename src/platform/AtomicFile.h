@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Writes Bytes to Path in one step: a new file is written beside the old one
 // and renamed over it. On any failure (no space, a size limit, no rights, a
@@ -8,16 +9,22 @@
 // one stays as it was, and false comes back; *Error (when given) then gets
 // the reason as a short text. A symbolic link at Path is followed: the file
 // it points to is replaced, the link stays. The new file keeps the old
-// file's permissions.
+// file's permissions; a file that did not exist gets those of any new file
+// of the user (0666 less the umask).
 //
 // The new file is named after the target: its name, then "~kvsave.", then
-// six letters or digits (Kelvano.ini~kvsave.a1B2c3). A kill during the
-// write can leave such a file behind; RemoveStaleTemporaryCopies() removes
-// them. While it writes, the save keeps a note of its target (the file the
-// links led to) in the save notes folder (when one is set), so that
+// six letters or digits (Kelvano.ini~kvsave.a1B2c3). It is made with mode
+// 0600, so that no other user can open it while it is written, and gets its
+// final permissions just before it is renamed. A kill during the write can
+// leave such a file behind; RemoveStaleTemporaryCopies() removes them.
+// While it writes, the save keeps a note of its target (the file the links
+// led to) in the save notes folder (when one is set), so that
 // RemoveNotedTemporaryCopies() finds such a copy at the next start wherever
 // the file was. The copy and the note are held (HeldFile.h) until the save
-// ends, so no clean-up removes them while the save runs.
+// ends, so no clean-up removes them while the save runs. The save never
+// waits on a lock: a new file that another process got hold of first is
+// given up for another name, and after a number of such tries the save
+// fails with that reason.
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error = nullptr);
 
 // The folder where the saves of this process note their targets. It is
@@ -37,11 +44,13 @@ void SetSaveNotesFolder(const QString &Folder);
 // Nothing is made.
 QString DefaultSaveNotesFolder();
 // Removes what the saves noted in Folder left behind when they were killed:
-// beside each noted target, the copies RemoveStaleTemporaryCopies() would
-// remove; then the notes themselves. The notes of saves still under way
-// (held) are passed over. Only a private folder of this user is read.
+// beside each noted target, and beside each file of AlsoBeside, the copies
+// RemoveStaleTemporaryCopies() would remove; then the notes themselves. The
+// notes of saves still under way (held) are passed over, and so are their
+// copies. Only a private folder of this user is read. Each folder is listed
+// once, however many targets lie in it, and one note is open at a time.
 // Returns how many copies were removed.
-int RemoveNotedTemporaryCopies(const QString &Folder);
+int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside = {});
 
 // Removes the temporary copies that WriteFileAtomically(Path, ...) left
 // behind when it was stopped half-way: this user's regular files beside

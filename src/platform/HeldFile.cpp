@@ -10,28 +10,65 @@
 
 namespace {
 
-int lockRetrying(int Fd, int Operation)
+tHoldCalls calls{::flock, ::fstat, ::read};
+
+int lockAtOnce(int Fd, int Operation)
 {
     int r;
     do {
-        r = ::flock(Fd, Operation);
+        r = calls.Flock(Fd, Operation | LOCK_NB);
     } while (r != 0 && errno == EINTR);
     return r;
 }
 
-}  // namespace
-
-bool HoldNewFile(int Fd)
+// Whether Path names the very file open as Fd. Judged by device and inode,
+// not by the link count: on a network file system an unlinked file that is
+// still open keeps a link under another name.
+bool namesTheOpenFile(const QByteArray &Path, int Fd, const struct stat *Opened = nullptr)
 {
-    // A clean-up that opened the file between its creation and this lock
-    // holds it only for a moment; once it lets go, the file was either left
-    // alone or removed, which the link count tells.
-    lockRetrying(Fd, LOCK_EX);
-    struct stat st = {};
-    return ::fstat(Fd, &st) == 0 && st.st_nlink > 0;
+    struct stat open = {};
+    if (!Opened) {
+        if (calls.Fstat(Fd, &open) != 0)
+            return false;
+        Opened = &open;
+    }
+    struct stat named = {};
+    return ::lstat(Path.constData(), &named) == 0 && named.st_dev == Opened->st_dev && named.st_ino == Opened->st_ino;
 }
 
-bool RemoveUnlessHeld(const QString &Path, const std::function<bool()> &Wanted)
+}  // namespace
+
+const tHoldCalls &tHoldCalls::Real()
+{
+    static const tHoldCalls real{::flock, ::fstat, ::read};
+    return real;
+}
+
+void SetHoldCalls(const tHoldCalls &Calls) { calls = Calls; }
+
+tNewFileHold HoldNewFile(int Fd, const QByteArray &Path)
+{
+    // Never waited for: a process that got hold of the fresh file first (a
+    // clean-up looking at it, or anyone who can open it) may keep it for as
+    // long as it likes, so the file is given up instead. Only the file this
+    // call made is removed, never one put at the name since.
+    if (lockAtOnce(Fd, LOCK_EX) != 0 && errno == EWOULDBLOCK) {
+        if (namesTheOpenFile(Path, Fd))
+            ::unlink(Path.constData());
+        return tNewFileHold::Taken;
+    }
+    // Held, or a file system without flock. A clean-up that removed the file
+    // before the hold was taken leaves the name leading nowhere (or, made
+    // anew, to another file).
+    return namesTheOpenFile(Path, Fd) ? tNewFileHold::Held : tNewFileHold::Gone;
+}
+
+QString NewFilesTakenText()
+{
+    return QStringLiteral("Another program took hold of each new file before this one could");
+}
+
+bool RemoveUnlessHeld(const QString &Path, const std::function<bool(int Fd)> &Wanted)
 {
     const QByteArray name = QFile::encodeName(Path);
     // O_NONBLOCK: a pipe or a device put under the name never blocks the
@@ -41,11 +78,29 @@ bool RemoveUnlessHeld(const QString &Path, const std::function<bool()> &Wanted)
         return false;
     bool removed = false;
     struct stat opened = {};
-    struct stat now = {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
-        && lockRetrying(fd, LOCK_EX | LOCK_NB) == 0 && (!Wanted || Wanted())
-        && ::lstat(name.constData(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+    // A shared hold: refused while a writer holds the file, and it needs
+    // only the read access this descriptor has.
+    if (calls.Fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+        && lockAtOnce(fd, LOCK_SH) == 0 && (!Wanted || Wanted(fd)) && namesTheOpenFile(name, fd, &opened))
         removed = ::unlink(name.constData()) == 0;
     ::close(fd);  // lets go of the hold, if this call took it
     return removed;
+}
+
+bool ReadHeldFile(int Fd, qint64 MaxSize, QByteArray *Bytes)
+{
+    Bytes->clear();
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = calls.Read(Fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || Bytes->size() + n > MaxSize) {
+            Bytes->clear();
+            return false;
+        }
+        if (n == 0)
+            return true;
+        Bytes->append(chunk, n);
+    }
 }

@@ -63,7 +63,7 @@ bool IsPrivateFolder(const QString &Path)
            && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-int RemoveOwnFiles(const QString &Folder, const std::function<bool(const QString &Name, const QString &Path)> &Wanted)
+int RemoveOwnFiles(const QString &Folder, const std::function<bool(const QString &Name, int Fd)> &Wanted)
 {
     if (!IsPrivateFolder(Folder))
         return 0;
@@ -71,8 +71,7 @@ int RemoveOwnFiles(const QString &Folder, const std::function<bool(const QString
     int removed = 0;
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &name : names) {
-        const QString path = dir.filePath(name);
-        if (RemoveUnlessHeld(path, [&] { return Wanted(name, path); }))
+        if (RemoveUnlessHeld(dir.filePath(name), [&](int Fd) { return Wanted(name, Fd); }))
             ++removed;
     }
     return removed;

@@ -16,10 +16,11 @@ bool EnsurePrivateFolder(const QString &Path, QString *Error = nullptr);
 // any group or other rights. Nothing is made.
 bool IsPrivateFolder(const QString &Path);
 
-// Removes the files in the private folder Folder that Wanted accepts (it is
-// given each name and its full path): only this user's own regular files
-// that no running program holds (HeldFile.h), never a link, a folder or
-// another user's file. Wanted is asked only about such files, while this
-// call holds the file. Nothing when Folder is not private. Returns how many
-// were removed.
-int RemoveOwnFiles(const QString &Folder, const std::function<bool(const QString &Name, const QString &Path)> &Wanted);
+// Removes the files in the private folder Folder that Wanted accepts: only
+// this user's own regular files that no running program holds (HeldFile.h),
+// never a link, a folder or another user's file. Wanted is asked only about
+// such files, one at a time, while this call holds the file; it is given the
+// file's name and the descriptor that holds it, through which it may read
+// the file (ReadHeldFile()). Nothing when Folder is not private. Returns how
+// many were removed.
+int RemoveOwnFiles(const QString &Folder, const std::function<bool(const QString &Name, int Fd)> &Wanted);

@@ -17,37 +17,47 @@
 #include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
 
-int MakeTempWaveFile(const QString &Folder, QString *Name)
+int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
 {
     Name->clear();
     QString folder = Folder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     // The system's unique name: "QTX", six letters or digits, ".tmp"; the
-    // file is created by the call itself, with mode 0600, and held from
-    // then on. One that a clean-up removed before the hold was taken is
-    // given up for another.
+    // file is created by the call itself, with mode 0600, open for reading
+    // and writing, and held from then on. One that a clean-up removed
+    // before the hold was taken, or that another process got hold of first,
+    // is given up for another.
+    bool taken = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray pattern = (folder + QStringLiteral("QTXXXXXXX.tmp")).toLocal8Bit();
         const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            if (Error)
+                *Error = SystemErrorText(errno);
             return -1;
-        if (HoldNewFile(fd)) {
+        }
+        const tNewFileHold hold = HoldNewFile(fd, pattern);
+        if (hold == tNewFileHold::Held) {
             *Name = QString::fromLocal8Bit(pattern);
             return fd;
         }
         ::close(fd);
+        taken = taken || hold == tNewFileHold::Taken;
     }
-    errno = EEXIST;
+    errno = taken ? EWOULDBLOCK : EEXIST;
+    if (Error)
+        *Error = taken ? NewFilesTakenText() : SystemErrorText(EEXIST);
     return -1;
 }
 
 int RemoveOldQuickRecordings(const QString &Folder)
 {
     // The names MakeTempWaveFile() gives: "QTX", six letters or digits, ".tmp".
-    static const QRegularExpression quickName(QStringLiteral("^QTX[A-Za-z0-9]{6}\\.tmp$"));
-    return RemoveOwnFiles(Folder,
-                          [](const QString &Name, const QString &) { return quickName.match(Name).hasMatch(); });
+    // The whole name: "$" alone would also let a final line feed follow.
+    static const QRegularExpression quickName(
+        QRegularExpression::anchoredPattern(QStringLiteral("QTX[A-Za-z0-9]{6}\\.tmp")));
+    return RemoveOwnFiles(Folder, [](const QString &Name, int) { return quickName.match(Name).hasMatch(); });
 }
 
 tWaveRecording::tWaveRecording(std::atomic<bool> &QuickOn, std::atomic<int> &Program, const tWaveFileSystem &Fs)
@@ -87,10 +97,9 @@ bool tWaveRecording::StartQuick(const QString &Folder, const tWaveFormat &Format
     if (!EnsurePrivateFolder(Folder, &reason))
         return fail(reason);
     QString name;
-    errno = 0;
-    const int fd = MakeTempWaveFile(Folder, &name);
+    const int fd = MakeTempWaveFile(Folder, &name, &reason);
     if (fd < 0)
-        return fail(errorText(errno, "no temporary file could be made"));
+        return fail(reason);
     // A second descriptor of the same open file keeps it held after the
     // writer closes it, until it is saved, declined or deleted.
     const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

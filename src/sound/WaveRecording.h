@@ -34,9 +34,12 @@ struct tRecordOutcome {
 
 // Makes a new, empty temporary wave file in Folder, named "QTX" + six
 // letters or digits + ".tmp", readable by this user only, and held
-// (platform/HeldFile.h) as long as its descriptor is open. Its descriptor
-// (to be adopted by a tWaveFile), or -1 with Name empty and errno set.
-int MakeTempWaveFile(const QString &Folder, QString *Name);
+// (platform/HeldFile.h) as long as its descriptor is open; never waiting on
+// another's lock (a file another process got hold of first is given up for
+// another name, a bounded number of times). Its descriptor (to be adopted
+// by a tWaveFile), or -1 with Name empty, errno set and the reason in
+// *Error (when given).
+int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error = nullptr);
 // Removes the temporary quick recordings an earlier run of this user left
 // in Folder when it was killed before it could delete them: this user's
 // regular files named exactly as MakeTempWaveFile() names them that no

@@ -67,4 +67,23 @@ inline void KillSave(pid_t Child)
     }
 }
 
+// A save held mid-way in a child, killed by Kill() or at the latest when
+// this goes out of scope (a test stopped by a failed assertion too).
+class HeldSave {
+public:
+    HeldSave(const QString &Notes, const QString &Target) : child_(SaveHeldMidWay(Notes, Target)) {}
+    ~HeldSave() { Kill(); }
+    HeldSave(const HeldSave &) = delete;
+    HeldSave &operator=(const HeldSave &) = delete;
+    bool UnderWay() const { return child_ > 0; }
+    void Kill()
+    {
+        KillSave(child_);
+        child_ = -1;
+    }
+
+private:
+    pid_t child_;
+};
+
 }  // namespace saveunderway

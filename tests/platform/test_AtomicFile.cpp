@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +24,8 @@
 #include "TextFileTestKit.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/HeldFile.h"
+#include "platform/HoldRules.h"
 #include "platform/SaveUnderWay.h"
 
 using textfiletest::FileSizeLimit;
@@ -54,6 +63,93 @@ void killedMidWrite(const QString &Target)
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
 }
+
+mode_t modeOf(const QString &Path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool isCopy(int Fd) { return holdrules::PathOf(Fd).contains(QStringLiteral("~kvsave.")); }
+
+// A process that opens each new save copy in Folder the moment it appears
+// (told by inotify) and takes hold of it when it can, keeping every hold.
+// What it saw of each copy (its mode and size) comes back when it is
+// stopped.
+class Grabber {
+public:
+    explicit Grabber(const QString &Folder)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(seen_) != 0)
+            return;
+        // Room for many sightings; beyond that they are dropped, and the
+        // grabbing goes on.
+        ::fcntl(seen_[1], F_SETPIPE_SZ, 1 << 20);
+        ::fcntl(seen_[1], F_SETFL, O_NONBLOCK);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(seen_[0]);
+            const QByteArray folder = QFile::encodeName(Folder);
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            const char c = watch >= 0 && ::inotify_add_watch(watch, folder.constData(), IN_CREATE) >= 0 ? 1 : 0;
+            (void)!::write(ready[1], &c, 1);
+            alignas(inotify_event) char events[8192];
+            for (;;) {
+                const ssize_t n = ::read(watch, events, sizeof events);
+                for (ssize_t at = 0; n > 0 && at < n;) {
+                    const auto *e = reinterpret_cast<const inotify_event *>(events + at);
+                    at += ssize_t(sizeof(inotify_event) + e->len);
+                    if (e->len == 0 || !std::strstr(e->name, "~kvsave."))
+                        continue;
+                    const int fd = ::open((folder + '/' + e->name).constData(), O_RDONLY | O_NONBLOCK);
+                    struct stat st = {};
+                    if (fd < 0 || ::fstat(fd, &st) != 0)
+                        continue;
+                    const Seen seen{unsigned(st.st_mode & 07777), int64_t(st.st_size)};
+                    (void)!::write(seen_[1], &seen, sizeof seen);
+                    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                        ::close(fd);
+                }
+            }
+        }
+        ::close(ready[1]);
+        ::close(seen_[1]);
+        char c = 0;
+        if (!(child_ > 0 && ::read(ready[0], &c, 1) == 1 && c == 1))
+            stop();
+        ::close(ready[0]);
+    }
+    ~Grabber() { stop(); }
+    bool Watching() const { return child_ > 0; }
+    struct Seen {
+        unsigned Mode;
+        int64_t Size;
+    };
+    // Stops it; what it saw of the copies it opened.
+    std::vector<Seen> Stop()
+    {
+        stop();
+        std::vector<Seen> seen;
+        Seen one = {};
+        while (seen_[0] >= 0 && ::read(seen_[0], &one, sizeof one) == sizeof one)
+            seen.push_back(one);
+        return seen;
+    }
+
+private:
+    void stop()
+    {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        child_ = -1;
+    }
+    pid_t child_ = -1;
+    int seen_[2] = {-1, -1};
+};
 
 }  // namespace
 
@@ -264,7 +360,7 @@ TEST_F(AtomicFileTest, ACopyLeftByAKilledSaveIsFoundThroughItsNote)
 }
 
 namespace {
-mode_t modeOf(const QString &Path)
+mode_t typeAndModeOf(const QString &Path)
 {
     struct stat st = {};
     return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode : mode_t(0);
@@ -336,18 +432,18 @@ TEST_F(AtomicFileTest, TheNotesFolderIsTakenOnlyInsideAFolderOfTheUsersOwn)
             std::printf("skipped: %s\n", r.name);
             continue;
         }
-        const mode_t parentMode = modeOf(parent);
-        const mode_t notesMode = modeOf(notes);
+        const mode_t parentMode = typeAndModeOf(parent);
+        const mode_t notesMode = typeAndModeOf(notes);
         SetSaveNotesFolder(notes);
         ASSERT_TRUE(WriteBytes(path("Morning.kvp"), "old"));
         killedMidWrite(path("Morning.kvp"));
         SetSaveNotesFolder(QString());
         if (r.taken) {
-            EXPECT_EQ(modeOf(notes), mode_t(S_IFDIR | 0700));
+            EXPECT_EQ(typeAndModeOf(notes), mode_t(S_IFDIR | 0700));
             EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);
         } else {
-            EXPECT_EQ(modeOf(parent), parentMode);
-            EXPECT_EQ(modeOf(notes), notesMode);
+            EXPECT_EQ(typeAndModeOf(parent), parentMode);
+            EXPECT_EQ(typeAndModeOf(notes), notesMode);
             EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                       QStringList());
             if (S_ISDIR(notesMode)) {
@@ -383,4 +479,271 @@ TEST(SaveNotesFolder, TheNotesLieBesideTheLock)
     if (giveAway(state)) {
         EXPECT_EQ(DefaultSaveNotesFolder(), QString());
     }
+}
+
+// Another process that takes hold of a new copy before the save can (it
+// opened the file first) never makes the save wait: the copy is given up
+// for another name, and when every new copy is taken the save fails after
+// a bounded number of tries with that reason, the old file as it was.
+TEST_F(AtomicFileTest, ASaveNeverWaitsOnALockAnotherTookFirst)
+{
+    struct Case {
+        const char *name;
+        size_t taken;  // how many new copies are taken
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the first three copies taken", 3, true},
+        {"every copy taken", SIZE_MAX, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir state;
+        const QString notes = state.filePath("saves");
+        ASSERT_TRUE(WriteBytes(path(), "old"));
+        const std::optional<QByteArray> outcome = holdrules::EndsWithin(30, [&] {
+            SetSaveNotesFolder(notes);
+            std::vector<int> grabbed;
+            const auto take = holdrules::TakeFirst(grabbed);
+            const holdrules::Rules rules({false, false, [&](int fd) {
+                                              if (isCopy(fd) && grabbed.size() < c.taken)
+                                                  take(fd);
+                                          }});
+            QString error;
+            const bool ok = WriteFileAtomically(path(), "new", &error);
+            return ok ? QByteArray("saved") : "failed: " + error.toUtf8();
+        });
+        ASSERT_TRUE(outcome.has_value()) << "the save waited on the other's lock";
+        EXPECT_EQ(*outcome, c.saved ? QByteArray("saved") : "failed: " + NewFilesTakenText().toUtf8());
+        EXPECT_EQ(ReadBytes(path()), c.saved ? "new" : "old");
+        // The copies given up went with the save, and so did its note.
+        EXPECT_EQ(entries(), QStringList{"Kelvano.ini"});
+        EXPECT_TRUE(QDir(notes).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// A real second process grabs each copy the moment it appears: every save
+// ends, the file is always the old or the new one whole, no copy is left,
+// and a copy was this user's alone until it was written whole.
+TEST_F(AtomicFileTest, AProcessGrabbingEachNewCopyNeitherStopsNorTearsASave)
+{
+    const QByteArray versions[] = {QByteArray(3000, 'a'), QByteArray(5000, 'b')};
+    ASSERT_TRUE(WriteBytes(path(), versions[0]));
+    Grabber grabber(dir.path());
+    ASSERT_TRUE(grabber.Watching());
+    const std::optional<QByteArray> outcome = holdrules::EndsWithin(60, [&] {
+        int torn = 0;
+        int failed = 0;
+        for (int i = 1; i <= 300; ++i) {
+            QString error;
+            if (!WriteFileAtomically(path(), versions[i % 2], &error))
+                ++failed;
+            const QByteArray now = ReadBytes(path());
+            if (now != versions[0] && now != versions[1])
+                ++torn;
+        }
+        return QByteArray::number(torn) + " torn, " + QByteArray::number(failed) + " failed";
+    });
+    const std::vector<Grabber::Seen> seen = grabber.Stop();
+    ASSERT_TRUE(outcome.has_value()) << "a save waited on the grabbing process's lock";
+    EXPECT_TRUE(outcome->startsWith("0 torn, ")) << outcome->toStdString();
+    EXPECT_EQ(entries(), QStringList{"Kelvano.ini"});
+    EXPECT_FALSE(seen.empty());
+    for (const Grabber::Seen &copy : seen) {
+        if (copy.Mode != 0600u) {
+            ASSERT_TRUE(copy.Size == versions[0].size() || copy.Size == versions[1].size())
+                << "a copy of " << copy.Size << " bytes had mode " << std::oct << copy.Mode;
+        }
+    }
+}
+
+// The copy is closed to other users while it is written and gets its final
+// mode before it is renamed: the old file's, or for a new file 0666 less
+// the umask.
+TEST_F(AtomicFileTest, TheCopyIsPrivateUntilItGetsItsFinalMode)
+{
+    struct Case {
+        mode_t umask;
+        mode_t old;  // 0: no old file
+        mode_t saved;
+    };
+    const Case cases[] = {{022, 0, 0644}, {002, 0, 0664}, {077, 0, 0600}, {022, 0640, 0640}, {002, 0604, 0604}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "umask " << std::oct << c.umask << ", old mode " << c.old);
+        const QString target = path(QString("File%1.ini").arg(++n).toLatin1().constData());
+        if (c.old != 0) {
+            ASSERT_TRUE(WriteBytes(target, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.old), 0);
+        }
+        mode_t copyMode = 0;
+        const mode_t umaskBefore = ::umask(c.umask);
+        {
+            const holdrules::Rules rules({false, false, [&copyMode](int fd) {
+                                              struct stat st = {};
+                                              if (isCopy(fd) && ::fstat(fd, &st) == 0)
+                                                  copyMode = st.st_mode & 07777;
+                                          }});
+            EXPECT_TRUE(WriteFileAtomically(target, "new"));
+        }
+        ::umask(umaskBefore);
+        EXPECT_EQ(copyMode, 0600u);
+        EXPECT_EQ(modeOf(target), c.saved);
+        EXPECT_EQ(ReadBytes(target), "new");
+    }
+}
+
+// Where an unlinked open file keeps a link (a network file system), a copy
+// that a clean-up removed between its creation and its hold is still
+// noticed, and the save goes on with a new one.
+TEST_F(AtomicFileTest, ACopyRemovedBeforeItsHoldIsReplacedOnANetworkFileSystem)
+{
+    ASSERT_TRUE(WriteBytes(path(), "old"));
+    int removed = 0;
+    {
+        const holdrules::Rules rules({true, false, [&removed](int fd) {
+                                          if (isCopy(fd) && removed == 0 && QFile::remove(holdrules::PathOf(fd)))
+                                              ++removed;
+                                      }});
+        QString error;
+        EXPECT_TRUE(WriteFileAtomically(path(), "new", &error)) << error.toStdString();
+    }
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(ReadBytes(path()), "new");
+    EXPECT_EQ(entries(), QStringList{"Kelvano.ini"});
+}
+
+namespace {
+
+struct NetworkRules {
+    const char *name;
+    bool nfs;
+    bool cifs;
+};
+
+class AtomicFileOnNetwork : public AtomicFileTest, public ::testing::WithParamInterface<NetworkRules> {};
+
+}  // namespace
+
+// Under the rules of a network file system (an exclusive lock needs write
+// access; a held file cannot be read through a second descriptor) the
+// clean-up still removes what a killed save left, through the note it
+// reads, and still passes over a save under way.
+TEST_P(AtomicFileOnNetwork, KilledSavesAreCleanedAndSavesUnderWayKept)
+{
+    const holdrules::Rules rules({GetParam().nfs, GetParam().cifs, {}});
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("presets"));
+    const QString evening = path("presets/Evening.kvp");
+    SetSaveNotesFolder(notes);
+    killedMidWrite(evening);
+    SetSaveNotesFolder(QString());
+    ASSERT_TRUE(WriteBytes(path("Kelvano.ini~kvsave.Ki11ed"), "left by a kill"));
+    const QString morning = path("Morning.kvp");
+    ASSERT_TRUE(WriteBytes(morning, "old"));
+    saveunderway::HeldSave saving(notes, morning);
+    ASSERT_TRUE(saving.UnderWay());
+    ASSERT_EQ(QDir(path("presets")).entryList(QDir::Files).size(), 1);
+    ASSERT_EQ(QDir(notes).entryList(QDir::Files).size(), 2);
+
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes) + RemoveStaleTemporaryCopies(path()), 2);
+    EXPECT_TRUE(QDir(path("presets")).entryList(QDir::Files).isEmpty());
+    QStringList left = entries();
+    ASSERT_EQ(left.size(), 3) << left.join(' ').toStdString();
+    EXPECT_TRUE(left[1].startsWith("Morning.kvp~kvsave."));
+    EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);
+
+    saving.Kill();
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 1);
+    EXPECT_EQ(entries(), (QStringList{"Morning.kvp", "presets"}));
+    EXPECT_TRUE(QDir(notes).entryList(QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, AtomicFileOnNetwork,
+                         ::testing::Values(NetworkRules{"nfs", true, false}, NetworkRules{"cifs", false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A note keeps a target whose name holds a line feed whole (everything up
+// to the final line end is the name): the copy a killed save left beside
+// it goes at the next clean-up. A note without its final line end, or with
+// a NUL in it, is still refused.
+TEST_F(AtomicFileTest, ATargetWithALineFeedInItsNameIsNotedWhole)
+{
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    const QStringList targets{path("Morning\nNews.kvp"), path("Evening.kvp\n")};
+    SetSaveNotesFolder(notes);
+    for (const QString &target : targets) {
+        ASSERT_TRUE(WriteBytes(target, "old"));
+        killedMidWrite(target);
+    }
+    SetSaveNotesFolder(QString());
+    ASSERT_EQ(entries().size(), 4);
+    // Refused notes: their look-alike copies stay.
+    ASSERT_TRUE(WriteBytes(path("Noon\n.kvp~kvsave.abc123"), "mine"));
+    ASSERT_TRUE(WriteBytes(QDir(notes).filePath("save-Cut000"), QFile::encodeName(path("Noon\n.kvp"))));
+    ASSERT_TRUE(WriteBytes(path("Night.kvp~kvsave.abc123"), "mine"));
+    ASSERT_TRUE(WriteBytes(QDir(notes).filePath("save-Nul000"),
+                           QFile::encodeName(path("Night.kvp")) + QByteArray(1, '\0') + "x\n"));
+
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 2);
+    EXPECT_EQ(entries(), (QStringList{"Evening.kvp\n", "Morning\nNews.kvp", "Night.kvp~kvsave.abc123",
+                                      "Noon\n.kvp~kvsave.abc123"}));
+    for (const QString &target : targets)
+        EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_TRUE(QDir(notes).entryList(QDir::Files).isEmpty());
+}
+
+// Thousands of notes whose targets lie in one large folder: the folder is
+// listed once, not once a note, so the clean-up takes a fraction of a second
+// (listing it per note took many seconds), with few descriptors open at
+// once. The copies of a save under way stay, and so does every other file.
+TEST_F(AtomicFileTest, ThousandsOfNotesIntoOneFolderAreCleanedInOnePass)
+{
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    SetSaveNotesFolder(notes);
+    SetSaveNotesFolder(QString());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("many"));
+    const QDir many(path("many"));
+    constexpr int kNotes = 3000;
+    QStringList kept;
+    for (int i = 0; i < kNotes; ++i) {
+        const QString target = many.filePath(QString("Station%1.kvp").arg(i, 4, 10, QChar('0')));
+        ASSERT_TRUE(WriteBytes(target, "old"));
+        ASSERT_TRUE(WriteBytes(target + QString("~kvsave.Ab%1").arg(i, 4, 10, QChar('0')), "left by a kill"));
+        ASSERT_TRUE(WriteBytes(QDir(notes).filePath(QString("save-n%1").arg(i, 5, 10, QChar('0'))),
+                               QFile::encodeName(target) + '\n'));
+        kept << QFileInfo(target).fileName();
+    }
+    for (const char *name : {"Station0001.kvp~kvsave.abc12", "Station0001.kvp.bak", "Unnoted.kvp~kvsave.abc123"}) {
+        ASSERT_TRUE(WriteBytes(many.filePath(name), "mine"));
+        kept << name;
+    }
+    const QString morning = many.filePath("Morning.kvp");
+    ASSERT_TRUE(WriteBytes(morning, "old"));
+    saveunderway::HeldSave saving(notes, morning);
+    ASSERT_TRUE(saving.UnderWay());
+    QStringList underWay = many.entryList({"Morning.kvp*"}, QDir::Files);
+    ASSERT_EQ(underWay.size(), 2);
+    kept << underWay;
+    kept.sort();
+
+    rlimit files = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    rlimit few = files;
+    few.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    QElapsedTimer took;
+    took.start();
+    const int removed = RemoveNotedTemporaryCopies(notes);
+    const qint64 ms = took.elapsed();
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    saving.Kill();
+
+    EXPECT_EQ(removed, kNotes);
+    EXPECT_LT(ms, 5000);
+    EXPECT_EQ(many.entryList(QDir::Files, QDir::Name), kept);
+    EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);  // the note of the save under way
 }

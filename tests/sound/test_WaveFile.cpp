@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -19,6 +20,9 @@
 #include "sound/WaveBytesTestKit.h"
 #include "sound/WaveFile.h"
 #include "sound/WaveRecording.h"
+#include "platform/HeldFile.h"
+#include "platform/HoldRules.h"
+#include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -317,6 +321,59 @@ TEST(WaveRecording, TheQuickRecordingIsHeldUntilItIsLetGo)
     EXPECT_EQ(RemoveOldQuickRecordings(r.folder()), 1);
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_TRUE(QFileInfo::exists(r.rec.QuickName()));
+}
+
+// Only a name exactly as MakeTempWaveFile() gives it is taken for an old
+// quick recording, not one that ends so before a final line feed.
+TEST(WaveRecording, OnlyTheWholeQuickNameIsAnOldRecording)
+{
+    Recordings r;
+    ASSERT_TRUE(EnsurePrivateFolder(r.folder()));
+    for (const char *name : {"QTXabc123.tmp\n", "QTXabc123.tmp"}) {
+        QFile f(QDir(r.folder()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(RemoveOldQuickRecordings(r.folder()), 1);
+    EXPECT_EQ(QDir(r.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"QTXabc123.tmp\n"});
+}
+
+// A quick recording never waits on a lock another process took on its new
+// file first: when every new file is taken, the start fails with that
+// reason in good time and leaves nothing behind.
+TEST(WaveRecording, TheQuickRecordingNeverWaitsOnAnothersLock)
+{
+    Recordings r;
+    const std::optional<QByteArray> outcome = holdrules::EndsWithin(30, [&] {
+        std::vector<int> grabbed;
+        const holdrules::Rules rules({false, false, holdrules::TakeFirst(grabbed)});
+        QString error;
+        return r.rec.StartQuick(r.folder(), r.fmt, &error) ? QByteArray("started") : "failed: " + error.toUtf8();
+    });
+    ASSERT_TRUE(outcome.has_value()) << "the start waited on the other's lock";
+    EXPECT_EQ(*outcome, "failed: " + NewFilesTakenText().toUtf8());
+    EXPECT_TRUE(QDir(r.folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Where an unlinked open file keeps a link (a network file system), a new
+// file that a clean-up removed before its hold is still noticed: the
+// recording goes to another one, which is there and held.
+TEST(WaveRecording, TheQuickRecordingNeverGoesToARemovedFile)
+{
+    Recordings r;
+    int removed = 0;
+    {
+        const holdrules::Rules rules({true, false, [&removed](int fd) {
+                                          if (removed == 0 && QFile::remove(holdrules::PathOf(fd)))
+                                              ++removed;
+                                      }});
+        ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    }
+    EXPECT_EQ(removed, 1);
+    const QString name = r.rec.QuickName();
+    r.feed();
+    EXPECT_EQ(readAll(name).size(), 44 + qsizetype(r.b.size()));
+    EXPECT_EQ(RemoveOldQuickRecordings(r.folder()), 0);
+    EXPECT_EQ(QDir(r.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(name).fileName()});
 }
 
 // A temporary folder that cannot be had makes the start fail with its
