@@ -42,8 +42,11 @@ QString OwnHomeFolder(const QString &HomeVariable, const QString &DatabaseHome, 
             continue;
         const QString home = QDir::cleanPath(candidate);
         // By what a link leads to: a linked home of the user's own serves.
+        // A home others may write into (HOME=/tmp) is not the user's own:
+        // another user could plant links in it.
         struct stat st = {};
-        if (::stat(QFile::encodeName(home).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == Euid)
+        if (::stat(QFile::encodeName(home).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == Euid
+            && (st.st_mode & S_IWOTH) == 0)
             return home;
     }
     return QString();

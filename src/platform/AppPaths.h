@@ -9,16 +9,17 @@
 QString kelvanoHome();
 
 // The home folder the program may keep its state in (the one-instance lock
-// and the save notes): a folder of the effective user's own. $HOME when it
-// is an absolute path to such a folder (a link to one counts by what it
-// leads to); else, by the same rule, the home the user database gives the
-// effective user (a start whose HOME is unset, relative, missing, or
-// another user's, as after sudo -E or su -m). Empty when neither serves:
-// the program then makes nothing in any home.
+// and the save notes): a folder of the effective user's own that other
+// users cannot write into. $HOME when it is an absolute path to such a
+// folder (a link to one counts by what it leads to); else, by the same
+// rule, the home the user database gives the effective user (a start whose
+// HOME is unset, relative, missing, another user's, as after sudo -E or
+// su -m, or open to others' writes, as HOME=/tmp). Empty when neither
+// serves: the program then makes nothing in any home.
 QString UserHomeFolder();
 // The same decision for the given HOME text, user-database home and
 // effective user id. Nothing is made; a home is judged by stat (owner ==
-// Euid, a folder).
+// Euid, a folder, not writable by others).
 QString OwnHomeFolder(const QString &HomeVariable, const QString &DatabaseHome, uid_t Euid);
 
 // The program's state folder in Home: ".local/state/kelvano". Empty when

@@ -14,12 +14,13 @@
 // its environment: a start after su, from cron or from a login without a
 // runtime folder, or with another TMPDIR or XDG_STATE_HOME. A program given
 // a home of its own (as the tests give each program they start) has a lock
-// of its own. Only a home of the effective user's own is used
-// (UserHomeFolder()), so a start as root with another user's HOME leaves
-// that home alone. The lock's folder is this user's alone, so no other user
-// can take the lock or plant something in its place. The lock's name
-// carries the machine's name: a second machine sharing the home over the
-// network runs a Kelvano of its own.
+// of its own. Only a home of the effective user's own that others cannot
+// write into is used (UserHomeFolder()), so a start as root with another
+// user's HOME, or with HOME=/tmp, leaves that home alone. The lock's folder
+// is this user's alone, so no other user can take the lock or plant
+// something in its place. The lock's name carries the machine's name: a
+// second machine sharing the home over the network runs a Kelvano of its
+// own.
 class SingleInstance {
 public:
     // The program's state folder in Home (StateFolderIn()).

@@ -74,6 +74,10 @@ TEST(UserHome, OnlyAHomeOfTheEffectiveUsersOwnServes)
     ASSERT_TRUE(QDir().mkdir(own) && QDir().mkdir(database));
     ASSERT_TRUE(QFile::link(own, dir.filePath("linked")));
     ASSERT_TRUE(textfiletest::WriteBytes(dir.filePath("file"), "x"));
+    const QString open = dir.filePath("open");
+    const QString sticky = dir.filePath("sticky");
+    ASSERT_TRUE(QDir().mkdir(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+    ASSERT_TRUE(QDir().mkdir(sticky) && ::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
     const uid_t me = ::geteuid();
     const uid_t other = me + 1;  // owns nothing here
 
@@ -93,15 +97,18 @@ TEST(UserHome, OnlyAHomeOfTheEffectiveUsersOwnServes)
         {"a relative HOME", "own", database, me, database},
         {"a file as HOME", dir.filePath("file"), database, me, database},
         {"another user's HOME (sudo -E, su -m)", own, database, other, QString()},
+        {"a home others may write into", open, database, me, database},
+        {"a home open to all as /tmp is", sticky, database, me, database},
+        {"a database home others may write into", dir.filePath("missing"), open, me, QString()},
         {"neither home exists", dir.filePath("missing"), dir.filePath("missing2"), me, QString()},
         {"no HOME, no database home", QString(), QString(), me, QString()},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(OwnHomeFolder(r.home, r.database, r.euid), r.expected);
+        EXPECT_EQ(OwnHomeFolder(r.home, r.database, r.euid).toStdString(), r.expected.toStdString());
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-              (QStringList{"database", "file", "linked", "own"}));
+              (QStringList{"database", "file", "linked", "open", "own", "sticky"}));
 }
 
 // The program's own answer for its environment: a HOME that does not exist
