@@ -87,8 +87,18 @@ SingleInstance::SingleInstance(const QString &Home)
 
 QString SingleInstance::unguardedReason() const
 {
-    QString reason = unguarded_;
-    return reason.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    // Every control character is shown escaped, so the line stays one
+    // harmless line on a terminal whatever the path holds.
+    QString reason;
+    for (const QChar c : unguarded_) {
+        if (c == QLatin1Char('\n'))
+            reason += QStringLiteral("\\n");
+        else if (c.category() == QChar::Other_Control)
+            reason += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            reason += c;
+    }
+    return reason;
 }
 
 SingleInstance::~SingleInstance() { release(); }

@@ -56,9 +56,9 @@ public:
     bool acquired() const { return acquired_; }
     // True when the lock is really held (acquired() and the file opened).
     bool holdsLock() const { return fd_ >= 0; }
-    // Why no lock is held though the program may run, in one line (a line
-    // end in a path shows as "\n"); empty when the lock is held or another
-    // holds it.
+    // Why no lock is held though the program may run, in one line (in a
+    // path a line feed shows as "\n" and any other control character as
+    // "\xNN"); empty when the lock is held or another holds it.
     QString unguardedReason() const;
 
     // Gives the lock up early (the destructor does it otherwise).

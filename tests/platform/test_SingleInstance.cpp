@@ -265,6 +265,29 @@ TEST_F(SingleInstanceTest, ALockFileThatIsNotTheUsersOwnRegularFileIsNotTrusted)
     }
 }
 
+// The reason is one line, harmless on a terminal, whatever the home's path
+// holds: every control character shows escaped.
+TEST_F(SingleInstanceTest, TheReasonIsOneHarmlessLine)
+{
+    const std::pair<QString, QString> rows[] = {
+        {"two\nlines", "two\\nlines"},
+        {"back\rover", "back\\x0dover"},
+        {"\x1b[2Jcleared", "\\x1b[2Jcleared"},
+        {"tab\tbell\a", "tab\\x09bell\\x07"},
+        {"rubout\x7f", "rubout\\x7f"},
+        {QStringLiteral("csi") + QChar(0x9b) + QStringLiteral("2J"), "csi\\x9b2J"},
+        {"plain caf\u00e9 \\ slash", "plain caf\u00e9 \\ slash"},
+    };
+    for (const auto &[name, shown] : rows) {
+        SCOPED_TRACE(shown.toStdString());
+        SingleInstance guard(dir_.filePath(name));
+        EXPECT_TRUE(guard.acquired());
+        EXPECT_FALSE(guard.holdsLock());
+        EXPECT_EQ(guard.unguardedReason().toStdString(),
+                  (dir_.filePath(shown) + " is not a home folder of this user's own").toStdString());
+    }
+}
+
 // A HOME that is not the effective user's own (root with a user's HOME
 // after sudo -E): the home decision refuses it, and the guard and the save
 // notes then make nothing in it. Here the user's own folder stands for
