@@ -36,16 +36,19 @@ public:
 
     // Tries to take the lock in Home's state folder at once (never waits).
     // The state folder is opened as OpenStateFolder() does (the missing
-    // folders below the home made 0700, the home never; an existing folder
-    // of the user's own taken whatever its rights and closed to others; a
-    // link, a file or another user's folder refused). The lock file is
-    // opened through that folder's descriptor without following a link or
-    // waiting on a pipe, and trusted only when it is a regular file of the
-    // user's own. An empty Home, a refused folder or lock file, or a file
-    // system without flock leaves the program unguarded: acquired() is true
-    // then and unguardedReason() says why. No other folder is tried, since
-    // one that depends on the environment would give the same user two
-    // locks.
+    // folders below the home made 0700 whatever the umask, the home never;
+    // nothing of another user's taken on the way; an existing folder of the
+    // user's own taken whatever its rights, even ones that shut out its
+    // owner, and closed to others; a link, a file or another user's folder
+    // refused). The lock file is opened through that folder's descriptor
+    // without following a link or waiting on a pipe, and trusted only when
+    // it is a regular file of the user's own; it is then given mode 0600,
+    // also when its rights shut out its owner (it is judged first through a
+    // descriptor that needs no rights, then opened again as the same file).
+    // An empty Home, a refused folder or lock file, or a file system without
+    // flock leaves the program unguarded: acquired() is true then and
+    // unguardedReason() says why. No other folder is tried, since one that
+    // depends on the environment would give the same user two locks.
     explicit SingleInstance(const QString &Home = UserHomeFolder());
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
