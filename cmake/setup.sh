@@ -46,11 +46,11 @@ kelvano_build() {
 # kelvano_settings_home: the folder ./run gives the program for its files
 # when KELVANO_HOME is not set: .local/share/kelvano in a home of the
 # effective user's own. That is $HOME when it is an absolute path to an
-# existing folder owned by the effective user (a link to one counts by what
-# it leads to), else, by the same rule, the home the user database gives
-# that user (a HOME left by sudo -E or su -m is another user's). Prints the
-# folder and nothing is made; fails, printing nothing, when neither home
-# serves.
+# existing folder owned by the effective user and not writable by others (a
+# link to one counts by what it leads to), else, by the same rule, the home
+# the user database gives that user (a HOME left by sudo -E or su -m is
+# another user's; HOME=/tmp is open to others' links). Prints the folder and
+# nothing is made; fails, printing nothing, when neither home serves.
 kelvano_settings_home() {
   local uid candidate
   uid="$(id -u)"
@@ -58,6 +58,10 @@ kelvano_settings_home() {
     case "$candidate" in
       /*) ;;
       *) continue ;;
+    esac
+    # The last octal digit of the mode holds the others' rights.
+    case "$(stat -L -c %a -- "$candidate" 2>/dev/null)" in
+      *[2367]) continue ;;
     esac
     if [ -d "$candidate" ] && [ "$(stat -L -c %u -- "$candidate" 2>/dev/null)" = "$uid" ]; then
       printf '%s\n' "${candidate%/}/.local/share/kelvano"

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -42,8 +43,11 @@ QString OwnHomeFolder(const QString &HomeVariable, const QString &DatabaseHome, 
             continue;
         const QString home = QDir::cleanPath(candidate);
         // By what a link leads to: a linked home of the user's own serves.
+        // A home others may write into (HOME=/tmp) is not the user's own:
+        // another user could plant links in it.
         struct stat st = {};
-        if (::stat(QFile::encodeName(home).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == Euid)
+        if (::stat(QFile::encodeName(home).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == Euid
+            && (st.st_mode & S_IWOTH) == 0)
             return home;
     }
     return QString();
@@ -64,42 +68,87 @@ QString StateFolderIn(const QString &Home)
     return Home.isEmpty() ? QString() : QDir(Home).filePath(QStringLiteral(".local/state/kelvano"));
 }
 
-int OpenOwnFolderAt(int Parent, const QString &Name, QString *Reason)
+namespace {
+QString errorText(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
+
+// Opens the folder Name in the open folder Parent, made (mode 0700) when it
+// is missing, as an O_PATH descriptor, which needs no rights on the folder
+// itself: a folder whose rights shut out its owner too is still judged and
+// can be given back. The entry itself must be the effective user's own: a
+// real folder, or, when FollowLink, a symbolic link that is the user's own
+// and leads to a folder of the user's own. A folder made here is brought to
+// 0700 at once (a umask may have masked the owner's own bits); with Private
+// so is any folder taken. Returns -1 with the reason in *Why otherwise.
+int openFolderPathAt(int Parent, const char *Name, bool FollowLink, bool Private, QString *Why)
 {
-    const auto fail = [Reason](const QString &Text) {
-        if (Reason)
-            *Reason = Text;
+    const bool made = ::mkdirat(Parent, Name, 0700) == 0;
+    if (!made && errno != EEXIST) {
+        *Why = QStringLiteral("cannot be made: ") + errorText(errno);
         return -1;
-    };
-    const QByteArray name = QFile::encodeName(Name);
-    if (::mkdirat(Parent, name.constData(), 0700) != 0 && errno != EEXIST)
-        return fail(QStringLiteral("cannot be made: ") + QString::fromLocal8Bit(std::strerror(errno)));
-    // Judged by what was opened, without following a link: the entry cannot
-    // be swapped between the judgement and the change of its rights.
-    const int fd = ::openat(Parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    struct stat entry = {};
+    if (::fstatat(Parent, Name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        *Why = QStringLiteral("cannot be examined: ") + errorText(errno);
+        return -1;
+    }
+    const bool link = S_ISLNK(entry.st_mode);
+    if (link && !FollowLink)
+        *Why = QStringLiteral("is a symbolic link");
+    else if (!link && !S_ISDIR(entry.st_mode))
+        *Why = QStringLiteral("is not a folder");
+    else if (entry.st_uid != ::geteuid())
+        *Why = link ? QStringLiteral("is a symbolic link of another user's") : QStringLiteral("belongs to another user");
+    if (!Why->isEmpty())
+        return -1;
+    // Judged again by what was opened: the entry cannot be swapped between
+    // the judgement and the change of its rights.
+    const int fd = ::openat(Parent, Name, O_PATH | O_DIRECTORY | O_CLOEXEC | (FollowLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        const int err = errno;
-        struct stat st = {};
-        if ((err == ELOOP || err == ENOTDIR) && ::fstatat(Parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-            return fail(S_ISLNK(st.st_mode) ? QStringLiteral("is a symbolic link") : QStringLiteral("is not a folder"));
-        return fail(QStringLiteral("cannot be opened: ") + QString::fromLocal8Bit(std::strerror(err)));
+        *Why = QStringLiteral("cannot be opened: ") + errorText(errno);
+        return -1;
     }
     struct stat st = {};
-    QString why;
     if (::fstat(fd, &st) != 0)
-        why = QStringLiteral("cannot be examined: ") + QString::fromLocal8Bit(std::strerror(errno));
+        *Why = QStringLiteral("cannot be examined: ") + errorText(errno);
     else if (!S_ISDIR(st.st_mode))
-        why = QStringLiteral("is not a folder");
+        *Why = QStringLiteral("is not a folder");
     else if (st.st_uid != ::geteuid())
-        why = QStringLiteral("belongs to another user");
-    // A folder of the user's own, whatever rights an earlier version or a
-    // mkdir -p under another umask gave it, is closed to everyone else.
-    else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
-        why = QStringLiteral("cannot be closed to others: ") + QString::fromLocal8Bit(std::strerror(errno));
-    if (why.isEmpty())
+        *Why = link ? QStringLiteral("leads to another user's folder") : QStringLiteral("belongs to another user");
+    else if (!link && (st.st_dev != entry.st_dev || st.st_ino != entry.st_ino))
+        *Why = QStringLiteral("was replaced while it was opened");
+    else if ((made || Private) && (st.st_mode & 07777) != 0700 && !SetModeThroughPath(fd, 0700))
+        *Why = QStringLiteral("cannot be closed to others: ") + errorText(errno);
+    if (Why->isEmpty())
         return fd;
     ::close(fd);
-    return fail(why);
+    return -1;
+}
+}  // namespace
+
+bool SetModeThroughPath(int Fd, mode_t Mode)
+{
+    if (::fchmodat(Fd, "", Mode, AT_EMPTY_PATH) == 0)
+        return true;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", Fd);
+    return ::chmod(self, Mode) == 0;
+}
+
+int OpenOwnFolderAt(int Parent, const QString &Name, QString *Reason)
+{
+    QString why;
+    // A folder of the user's own, whatever rights an earlier version, a
+    // mkdir -p under another umask or the user gave it, is closed to
+    // everyone else, and only then opened for use.
+    const int path = openFolderPathAt(Parent, QFile::encodeName(Name).constData(), false, true, &why);
+    const int fd = path < 0 ? -1 : ::openat(path, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (path >= 0 && fd < 0)
+        why = QStringLiteral("cannot be opened: ") + errorText(errno);
+    if (path >= 0)
+        ::close(path);
+    if (fd < 0 && Reason)
+        *Reason = why;
+    return fd;
 }
 
 int OpenStateFolder(const QString &Home, QString *Reason)
@@ -119,21 +168,18 @@ int OpenStateFolder(const QString &Home, QString *Reason)
             ::close(folder);
         return fail(Home + QStringLiteral(" is not a home folder of this user's own"));
     }
-    // The folders on the way may be the user's links (a .local kept on
-    // another disk); only the state folder itself is judged strictly.
+    // The folders on the way may be the user's own links (a .local kept on
+    // another disk), but nothing of another user's is taken, in case the
+    // home is open to others' writes; only the state folder itself is
+    // judged strictly.
     QString path = Home;
     for (const char *step : {".local", "state"}) {
         path = QDir(path).filePath(QLatin1String(step));
-        if (::mkdirat(folder, step, 0700) != 0 && errno != EEXIST) {
-            const int err = errno;
-            ::close(folder);
-            return fail(path + QStringLiteral(" cannot be made: ") + QString::fromLocal8Bit(std::strerror(err)));
-        }
-        const int next = ::openat(folder, step, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int err = errno;
+        QString why;
+        const int next = openFolderPathAt(folder, step, true, false, &why);
         ::close(folder);
         if (next < 0)
-            return fail(path + QStringLiteral(" cannot be opened: ") + QString::fromLocal8Bit(std::strerror(err)));
+            return fail(path + QLatin1Char(' ') + why);
         folder = next;
     }
     QString why;

@@ -9,16 +9,17 @@
 QString kelvanoHome();
 
 // The home folder the program may keep its state in (the one-instance lock
-// and the save notes): a folder of the effective user's own. $HOME when it
-// is an absolute path to such a folder (a link to one counts by what it
-// leads to); else, by the same rule, the home the user database gives the
-// effective user (a start whose HOME is unset, relative, missing, or
-// another user's, as after sudo -E or su -m). Empty when neither serves:
-// the program then makes nothing in any home.
+// and the save notes): a folder of the effective user's own that other
+// users cannot write into. $HOME when it is an absolute path to such a
+// folder (a link to one counts by what it leads to); else, by the same
+// rule, the home the user database gives the effective user (a start whose
+// HOME is unset, relative, missing, another user's, as after sudo -E or
+// su -m, or open to others' writes, as HOME=/tmp). Empty when neither
+// serves: the program then makes nothing in any home.
 QString UserHomeFolder();
 // The same decision for the given HOME text, user-database home and
 // effective user id. Nothing is made; a home is judged by stat (owner ==
-// Euid, a folder).
+// Euid, a folder, not writable by others).
 QString OwnHomeFolder(const QString &HomeVariable, const QString &DatabaseHome, uid_t Euid);
 
 // The program's state folder in Home: ".local/state/kelvano". Empty when
@@ -27,16 +28,25 @@ QString StateFolderIn(const QString &Home);
 // Opens StateFolderIn(Home) for use and returns its descriptor (the caller
 // closes it), or -1 with the reason in *Reason. Home itself is never made
 // (it must be a folder of the effective user's own); missing folders below
-// it are made with mode 0700. The state folder is then taken by
+// it are made and given mode 0700 whatever the umask. Each folder on the
+// way (.local, state) is taken only when its entry is the user's own (a
+// folder, or a link that is the user's own itself) and what it leads to is
+// a folder of the user's own. The state folder is then taken by
 // OpenOwnFolderAt's rule.
 int OpenStateFolder(const QString &Home, QString *Reason);
-// Opens the folder Name in the open folder Parent, made (mode 0700) when it
-// is missing. A real folder (not a symbolic link) of the effective user's
-// own is taken whatever its rights and closed to others (mode 0700) through
-// the descriptor that was judged; anything else (a link, a file, another
-// user's folder) is refused and left as it is. Returns the descriptor, or
-// -1 with the reason in *Reason (when given).
+// Opens the folder Name in the open folder Parent, made when it is missing.
+// A real folder (not a symbolic link) of the effective user's own is taken
+// whatever its rights, even rights that shut out its owner: it is judged
+// through a descriptor that needs no rights on it and closed to others
+// (mode 0700) through that descriptor before it is opened for use. Anything
+// else (a link, a file, another user's folder) is refused and left as it
+// is. Returns the descriptor, or -1 with the reason in *Reason (when given).
 int OpenOwnFolderAt(int Parent, const QString &Name, QString *Reason);
+// Gives the file or folder open as the O_PATH descriptor Fd the mode Mode
+// (fchmod() does not take such a descriptor): by fchmodat() with
+// AT_EMPTY_PATH where the system has it, else through the descriptor's
+// entry in /proc. False, with errno set, when neither can.
+bool SetModeThroughPath(int Fd, mode_t Mode);
 
 QString iniFilePath();      // <home>/Kelvano.ini
 QString archiveFilePath();  // <home>/Kelvano.db

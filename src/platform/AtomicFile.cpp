@@ -79,11 +79,11 @@ QString randomLetters(int Count)
 }
 
 // Creates a new, empty file open for writing, with a fresh name of Head and
-// six letters or digits and mode 0600 (this user's alone), and holds it
-// (HeldFile.h) until its descriptor is closed. A name in use is passed
-// over; a file that another process got hold of first, or that a clean-up
-// removed before it was held, is given up for another name. After a
-// hundred tries it fails with the reason.
+// six letters or digits and mode 0600 (this user's alone, whatever the
+// umask), and holds it (HeldFile.h) until its descriptor is closed. A name
+// in use is passed over; a file that another process got hold of first, or
+// that a clean-up removed before it was held, is given up for another name.
+// After a hundred tries it fails with the reason.
 int createFreshFile(const QString &Head, QByteArray *Name, QString *Error)
 {
     QString reason = SystemErrorText(EEXIST);
@@ -97,6 +97,9 @@ int createFreshFile(const QString &Head, QByteArray *Name, QString *Error)
             }
             continue;
         }
+        // This user's alone and open to its owner whatever the umask, so a
+        // later clean-up can read and remove what a killed save leaves.
+        (void)::fchmod(fd, 0600);
         const tNewFileHold hold = HoldNewFile(fd, *Name);
         if (hold == tNewFileHold::Held)
             return fd;

@@ -1,5 +1,6 @@
 #include "platform/PrivateFolder.h"
 
+#include "platform/AppPaths.h"
 #include "platform/HeldFile.h"
 
 #include <QDir>
@@ -31,22 +32,29 @@ bool EnsurePrivateFolder(const QString &Path, QString *Error)
         return fail(Error, QStringLiteral("no folder name"));
     const QByteArray native = path.toLocal8Bit();
 
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    const bool made = ::mkdir(native.constData(), 0700) == 0;
+    if (!made && errno != EEXIST)
         return fail(Error, QString::fromLocal8Bit(std::strerror(errno)));
 
     // Opened without following a link, then judged by what was opened: the
     // entry cannot be swapped between the test and the use of the answer.
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // The descriptor needs no rights on the folder, so one made under a
+    // umask that masked the owner's own bits is still judged.
+    const int fd = ::open(native.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP || errno == ENOTDIR)
             return fail(Error, QStringLiteral("not a folder of its own (a link or a file)"));
         return fail(Error, QString::fromLocal8Bit(std::strerror(errno)));
     }
     struct stat st {};
-    const bool statOk = ::fstat(fd, &st) == 0;
+    bool statOk = ::fstat(fd, &st) == 0;
+    // A folder made here gets 0700 whatever the umask.
+    if (statOk && made && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700)
+        statOk = SetModeThroughPath(fd, 0700) && ::fstat(fd, &st) == 0;
+    const int err = errno;
     ::close(fd);
     if (!statOk)
-        return fail(Error, QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(Error, QString::fromLocal8Bit(std::strerror(err)));
     if (!S_ISDIR(st.st_mode))
         return fail(Error, QStringLiteral("not a folder"));
     if (st.st_uid != ::geteuid())

@@ -13,7 +13,55 @@
 
 namespace {
 QString systemError(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
+
+// Opens the lock file Name in the judged folder Folder for reading and
+// writing, made when it is missing; -1 with the reason (to follow the
+// path) in *Why. A link in its place is not followed and a pipe does not
+// hold the start; the file is trusted only as a regular file of the user's
+// own, and is then given mode 0600 through the descriptor that was judged,
+// whatever the umask was when it was made. One whose rights shut out its
+// owner too is judged through a descriptor that needs no rights on it,
+// given back to its owner, and opened again, as long as it is still the
+// same file.
+int openLockFile(int Folder, const char *Name, QString *Why)
+{
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::openat(Folder, Name, flags | O_CREAT, 0600);
+    const bool shutOut = fd < 0 && errno == EACCES;
+    if (shutOut)
+        fd = ::openat(Folder, Name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *Why = errno == ELOOP ? QStringLiteral(" is a symbolic link")
+                              : QStringLiteral(" cannot be opened: ") + systemError(errno);
+        return -1;
+    }
+    struct stat judged = {};
+    if (::fstat(fd, &judged) != 0 || !S_ISREG(judged.st_mode) || judged.st_uid != ::geteuid()) {
+        *Why = QStringLiteral(" is not a regular file of this user's own");
+        ::close(fd);
+        return -1;
+    }
+    if (!shutOut) {
+        // Should a file system keep no modes, the lock serves all the same.
+        if ((judged.st_mode & 07777) != 0600)
+            (void)::fchmod(fd, 0600);
+        return fd;
+    }
+    const int path = fd;
+    fd = SetModeThroughPath(path, 0600) ? ::openat(Folder, Name, flags) : -1;
+    const int err = errno;
+    ::close(path);
+    struct stat opened = {};
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || opened.st_dev != judged.st_dev || opened.st_ino != judged.st_ino)) {
+        ::close(fd);
+        *Why = QStringLiteral(" was replaced while it was opened");
+        return -1;
+    }
+    if (fd < 0)
+        *Why = QStringLiteral(" cannot be opened: ") + systemError(err);
+    return fd;
 }
+}  // namespace
 
 QString SingleInstance::lockFolder(const QString &Home) { return StateFolderIn(Home); }
 
@@ -52,22 +100,11 @@ SingleInstance::SingleInstance(const QString &Home)
         return;
     const QString name = lockFileName();
     const QString path = QDir(lockFolder(Home)).filePath(name);
-    // Through the folder that was judged; a link in the lock file's place is
-    // not followed and a pipe does not hold the start.
-    fd_ = ::openat(folder, QFile::encodeName(name).constData(),
-                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    const int openError = errno;
+    QString why;
+    fd_ = openLockFile(folder, QFile::encodeName(name).constData(), &why);
     ::close(folder);
     if (fd_ < 0) {
-        unguarded_ = openError == ELOOP ? path + QStringLiteral(" is a symbolic link")
-                                        : path + QStringLiteral(" cannot be opened: ") + systemError(openError);
-        return;
-    }
-    struct stat st = {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        unguarded_ = path + QStringLiteral(" is not a regular file of this user's own");
-        ::close(fd_);
-        fd_ = -1;
+        unguarded_ = path + why;
         return;
     }
     int r;
@@ -87,8 +124,18 @@ SingleInstance::SingleInstance(const QString &Home)
 
 QString SingleInstance::unguardedReason() const
 {
-    QString reason = unguarded_;
-    return reason.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    // Every control character is shown escaped, so the line stays one
+    // harmless line on a terminal whatever the path holds.
+    QString reason;
+    for (const QChar c : unguarded_) {
+        if (c == QLatin1Char('\n'))
+            reason += QStringLiteral("\\n");
+        else if (c.category() == QChar::Other_Control)
+            reason += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            reason += c;
+    }
+    return reason;
 }
 
 SingleInstance::~SingleInstance() { release(); }

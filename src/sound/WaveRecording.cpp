@@ -24,10 +24,10 @@ int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     // The system's unique name: "QTX", six letters or digits, ".tmp"; the
-    // file is created by the call itself, with mode 0600, open for reading
-    // and writing, and held from then on. One that a clean-up removed
-    // before the hold was taken, or that another process got hold of first,
-    // is given up for another.
+    // file is created by the call itself, open for reading and writing, and
+    // held from then on. One that a clean-up removed before the hold was
+    // taken, or that another process got hold of first, is given up for
+    // another.
     bool taken = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray pattern = (folder + QStringLiteral("QTXXXXXXX.tmp")).toLocal8Bit();
@@ -37,6 +37,9 @@ int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
                 *Error = SystemErrorText(errno);
             return -1;
         }
+        // 0600 whatever the umask, so a later clean-up can open what a
+        // killed recording leaves.
+        (void)::fchmod(fd, 0600);
         const tNewFileHold hold = HoldNewFile(fd, pattern);
         if (hold == tNewFileHold::Held) {
             *Name = QString::fromLocal8Bit(pattern);

@@ -33,7 +33,7 @@ struct tRecordOutcome {
 };
 
 // Makes a new, empty temporary wave file in Folder, named "QTX" + six
-// letters or digits + ".tmp", readable by this user only, and held
+// letters or digits + ".tmp", with mode 0600 whatever the umask, and held
 // (platform/HeldFile.h) as long as its descriptor is open; never waiting on
 // another's lock (a file another process got hold of first is given up for
 // another name, a bounded number of times). Its descriptor (to be adopted

@@ -11,7 +11,9 @@ set +e
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 me="$(command id -u)"
-mkdir "$scratch/own" "$scratch/db" "$scratch/theirs"
+mkdir "$scratch/own" "$scratch/db" "$scratch/theirs" "$scratch/open" "$scratch/sticky"
+chmod 0777 "$scratch/open"
+chmod 1777 "$scratch/sticky"
 ln -s "$scratch/own" "$scratch/linked"
 echo x >"$scratch/file"
 
@@ -40,6 +42,9 @@ cases=(
   "a relative HOME: the database's|own|$scratch/db||$scratch/db/.local/share/kelvano"
   "a file as HOME: the database's|$scratch/file|$scratch/db||$scratch/db/.local/share/kelvano"
   "another user's HOME and database home|$scratch/own|$scratch/db|$((me + 1))|"
+  "a HOME open to others' writes: the database's|$scratch/open|$scratch/db||$scratch/db/.local/share/kelvano"
+  "a sticky HOME open to all (/tmp): the database's|$scratch/sticky|$scratch/db||$scratch/db/.local/share/kelvano"
+  "a database home open to others' writes|$scratch/missing|$scratch/open||"
   "a missing HOME and database home|$scratch/missing|$scratch/missing2||"
   "no HOME, no database entry|-|||"
 )
@@ -65,7 +70,7 @@ for row in "${cases[@]}"; do
 done
 
 made="$(cd "$scratch" && find . -mindepth 1 | sort | tr '\n' ' ')"
-if [ "$made" != "./db ./file ./linked ./own ./theirs " ]; then
+if [ "$made" != "./db ./file ./linked ./open ./own ./sticky ./theirs " ]; then
   echo "FAIL: something was made: $made"
   fail=1
 fi

@@ -74,6 +74,10 @@ TEST(UserHome, OnlyAHomeOfTheEffectiveUsersOwnServes)
     ASSERT_TRUE(QDir().mkdir(own) && QDir().mkdir(database));
     ASSERT_TRUE(QFile::link(own, dir.filePath("linked")));
     ASSERT_TRUE(textfiletest::WriteBytes(dir.filePath("file"), "x"));
+    const QString open = dir.filePath("open");
+    const QString sticky = dir.filePath("sticky");
+    ASSERT_TRUE(QDir().mkdir(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+    ASSERT_TRUE(QDir().mkdir(sticky) && ::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
     const uid_t me = ::geteuid();
     const uid_t other = me + 1;  // owns nothing here
 
@@ -93,15 +97,18 @@ TEST(UserHome, OnlyAHomeOfTheEffectiveUsersOwnServes)
         {"a relative HOME", "own", database, me, database},
         {"a file as HOME", dir.filePath("file"), database, me, database},
         {"another user's HOME (sudo -E, su -m)", own, database, other, QString()},
+        {"a home others may write into", open, database, me, database},
+        {"a home open to all as /tmp is", sticky, database, me, database},
+        {"a database home others may write into", dir.filePath("missing"), open, me, QString()},
         {"neither home exists", dir.filePath("missing"), dir.filePath("missing2"), me, QString()},
         {"no HOME, no database home", QString(), QString(), me, QString()},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(OwnHomeFolder(r.home, r.database, r.euid), r.expected);
+        EXPECT_EQ(OwnHomeFolder(r.home, r.database, r.euid).toStdString(), r.expected.toStdString());
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-              (QStringList{"database", "file", "linked", "own"}));
+              (QStringList{"database", "file", "linked", "open", "own", "sticky"}));
 }
 
 // The program's own answer for its environment: a HOME that does not exist
@@ -161,6 +168,85 @@ TEST(StateFolder, MadeBelowTheHomeOnlyAndTakenWhenTheUsersOwn)
         if (fd >= 0)
             ::close(fd);
         EXPECT_EQ(modeOf(state), mode_t(S_IFDIR | 0700));
+    }
+}
+
+// On the way to the state folder nothing of another user's is taken, in
+// case the home is open to others' writes (root with HOME=/tmp): not a link
+// of theirs, not a folder of theirs, not a link of one's own that leads to
+// a folder of theirs; nothing is made where any of them leads. A link of
+// one's own to a folder of one's own (a .local kept on another disk) serves.
+// Needs root to give entries away.
+TEST(StateFolder, NothingOfAnotherUsersIsTakenOnTheWay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give entries to another user";
+    const uid_t other = 65534;
+    const auto give = [other](const QString &Path) {
+        return ::lchown(QFile::encodeName(Path).constData(), other, other) == 0;
+    };
+    const auto folder = [](const QString &Path, mode_t Mode) {
+        return QDir().mkdir(Path) && ::chmod(QFile::encodeName(Path).constData(), Mode) == 0;
+    };
+    struct Row {
+        const char *name;
+        // Sets up the home H; T is a folder another user's entries may
+        // lead to, V a folder of one's own beyond it.
+        std::function<bool(const QString &H, const QString &T, const QString &V)> setUp;
+        const char *refused;  // the step refused and why; nullptr: taken
+    };
+    const Row rows[] = {
+        {"a .local that is another user's link to their folder holding a link to one's own",
+         [&](const QString &H, const QString &T, const QString &V) {
+             return QFile::link(V, T + "/state") && give(T + "/state") && QFile::link(T, H + "/.local")
+                    && give(H + "/.local");
+         },
+         "/.local is a symbolic link of another user's"},
+        {"a .local that is another user's folder",
+         [&](const QString &H, const QString &, const QString &V) {
+             return folder(H + "/.local", 0777) && give(H + "/.local") && QFile::link(V, H + "/.local/state")
+                    && give(H + "/.local/state");
+         },
+         "/.local belongs to another user"},
+        {"a .local that is one's own link to another user's folder",
+         [&](const QString &H, const QString &T, const QString &) { return QFile::link(T, H + "/.local"); },
+         "/.local leads to another user's folder"},
+        {"a state that is another user's link",
+         [&](const QString &H, const QString &, const QString &V) {
+             return folder(H + "/.local", 0700) && QFile::link(V, H + "/.local/state") && give(H + "/.local/state");
+         },
+         "/.local/state is a symbolic link of another user's"},
+        {"a state that is another user's folder",
+         [&](const QString &H, const QString &, const QString &) {
+             return folder(H + "/.local", 0700) && folder(H + "/.local/state", 0777) && give(H + "/.local/state");
+         },
+         "/.local/state belongs to another user"},
+        {"a .local that is one's own link to a folder of one's own",
+         [&](const QString &H, const QString &, const QString &V) { return QFile::link(V, H + "/.local"); }, nullptr},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString home = dir.filePath("home");
+        const QString theirs = dir.filePath("theirs");
+        const QString beyond = dir.filePath("beyond");
+        ASSERT_TRUE(folder(home, 01777) && folder(theirs, 0777) && give(theirs) && folder(beyond, 0700));
+        ASSERT_TRUE(r.setUp(home, theirs, beyond));
+        const QStringList theirsBefore = QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        QString reason;
+        const int fd = OpenStateFolder(home, &reason);
+        if (fd >= 0)
+            ::close(fd);
+        if (!r.refused) {
+            EXPECT_GE(fd, 0) << reason.toStdString();
+            EXPECT_TRUE(QFileInfo(beyond + "/state/kelvano").isDir());
+            continue;
+        }
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(reason.toStdString(), (home + QLatin1String(r.refused)).toStdString());
+        EXPECT_EQ(QDir(beyond).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString(), "");
+        EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), theirsBefore);
     }
 }
 

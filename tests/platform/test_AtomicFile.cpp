@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "AsAnotherUser.h"
 #include "ScopedEnv.h"
 #include "TextFileTestKit.h"
 #include "platform/AppPaths.h"
@@ -313,6 +314,51 @@ TEST_F(AtomicFileTest, ASaveUnderWayKeepsItsCopyAndNoteUntilItIsKilled)
     EXPECT_EQ(entries(), QStringList{"Morning.kvp"});
     EXPECT_TRUE(QDir(notes).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(ReadBytes(presets), "old");
+}
+
+// Whatever the umask, a save's note and copy are made 0600, so that the
+// clean-up of a later start can read the note of a killed save and remove
+// what it left. Run as a user the rights bind.
+TEST_F(AtomicFileTest, WhatAKilledSaveLeftIsCleanedWhateverTheUmask)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    const QString state = path("state");
+    ASSERT_TRUE(QDir().mkdir(state) && asanotheruser::GiveToRunner(state, 0700));
+    int n = 0;
+    for (const mode_t umask : {0400, 0277, 0700, 022}) {
+        SCOPED_TRACE(::testing::Message() << "umask " << std::oct << umask);
+        const QString notes = QDir(state).filePath(QStringLiteral("saves%1").arg(++n));
+        const QString presets = dir.filePath(QStringLiteral("presets%1").arg(n));
+        const QString target = presets + "/Morning.kvp";
+        ASSERT_TRUE(QDir().mkdir(notes) && QDir().mkdir(presets) && WriteBytes(target, "old"));
+        ASSERT_TRUE(asanotheruser::GiveToRunner(notes, 0700) && asanotheruser::GiveToRunner(presets, 0700)
+                    && asanotheruser::GiveToRunner(target, 0644));
+        const auto part = [&] {
+            QString report;
+            const pid_t saving = saveunderway::SaveHeldMidWay(notes, target);
+            if (saving <= 0)
+                return QStringLiteral("the save did not get under way");
+            const QDir under(presets);
+            QStringList made;
+            for (const QString &note : QDir(notes).entryList(QDir::Files))
+                made << QDir(notes).filePath(note);
+            for (const QString &copy : under.entryList({"*~kvsave.*"}, QDir::Files))
+                made << under.filePath(copy);
+            asanotheruser::Expect(report, made.size() == 2, "not one note and one copy");
+            for (const QString &file : made)
+                asanotheruser::Expect(report, asanotheruser::ModeOf(file) == 0600, file + " is not 0600");
+            saveunderway::KillSave(saving);
+            asanotheruser::Expect(report, RemoveNotedTemporaryCopies(notes) == 1,
+                                  "the killed save's copy was not removed");
+            asanotheruser::Expect(report, QDir(notes).entryList(QDir::Files).isEmpty(),
+                                  "the killed save's note is still there");
+            asanotheruser::Expect(report, under.entryList(QDir::Files) == QStringList{"Morning.kvp"},
+                                  "left in the folder: " + under.entryList(QDir::Files).join(' '));
+            asanotheruser::Expect(report, ReadBytes(target) == "old", "the file changed");
+            return report;
+        };
+        EXPECT_EQ(asanotheruser::Run(umask, part), "");
+    }
 }
 
 // A save that is killed half-way leaves its copy in a folder nobody will

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AsAnotherUser.h"
 #include "platform/PrivateFolder.h"
 
 namespace {
@@ -28,6 +29,32 @@ TEST(PrivateFolder, IsMadeForThisUserOnly)
     EXPECT_EQ(modeOf(dir.filePath("KelvanoTemp-1")) & 07777, 0700u);
     // An existing private folder is fine.
     EXPECT_TRUE(EnsurePrivateFolder(path));
+}
+
+// Whatever the umask, the folder made is 0700 and taken: a umask that masks
+// the owner's own bits does not shut the user out of it. Run as a user the
+// rights bind.
+TEST(PrivateFolder, IsMadeForThisUserWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    const QString top = dir.filePath("top");
+    ASSERT_TRUE(QDir().mkdir(top));
+    ASSERT_TRUE(asanotheruser::GiveToRunner(top, 0700));
+    for (const mode_t umask : {0200, 0277, 0177, 0100, 0700}) {
+        SCOPED_TRACE(::testing::Message() << "umask " << std::oct << umask);
+        const QString path = QDir(top).filePath(QStringLiteral("KelvanoTemp-%1").arg(umask, 0, 8));
+        const auto part = [&] {
+            QString report;
+            QString error;
+            const bool taken = EnsurePrivateFolder(path, &error);
+            asanotheruser::Expect(report, taken, "refused: " + error);
+            asanotheruser::Expect(report, asanotheruser::ModeOf(path) == 0700, "the folder is not 0700");
+            return report;
+        };
+        EXPECT_EQ(asanotheruser::Run(umask, part), "");
+    }
 }
 
 struct Planted {

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "AsAnotherUser.h"
 #include "TextFileTestKit.h"
 #include "platform/AtomicFile.h"
 #include "platform/SingleInstance.h"
@@ -262,6 +263,101 @@ TEST_F(SingleInstanceTest, ALockFileThatIsNotTheUsersOwnRegularFileIsNotTrusted)
         EXPECT_EQ(modeOf(lockFile()), planted);
         EXPECT_EQ(QFileInfo::exists(scratch), existed);
         EXPECT_EQ(textfiletest::ReadBytes(scratch), before);
+    }
+}
+
+// A lock file or a state folder of the user's own whose rights shut out
+// its owner too (made under a umask that masked the owner's bits, or set so
+// by hand) is still the user's: it is taken, given back to its owner, and
+// guards. Run as a user the rights bind.
+TEST_F(SingleInstanceTest, RightsThatShutOutTheOwnerAreGivenBack)
+{
+    struct Row {
+        const char *name;
+        bool lockFile;  // else the state folder
+        mode_t mode;
+    };
+    const Row rows[] = {
+        {"a lock file 0400", true, 0400},     {"a lock file 0200", true, 0200},
+        {"a lock file 0000", true, 0000},     {"a state folder 0000", false, 0000},
+        {"a state folder 0300", false, 0300}, {"a state folder 0100", false, 0100},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+    const QString home = dir_.filePath("home");
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        QDir(home).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(lockFolder()));
+        ASSERT_TRUE(textfiletest::WriteBytes(lockFile(), ""));
+        for (const QString &folder : {home, home + "/.local", home + "/.local/state", lockFolder()})
+            ASSERT_TRUE(asanotheruser::GiveToRunner(folder, 0700));
+        ASSERT_TRUE(asanotheruser::GiveToRunner(lockFile(), 0600));
+        ASSERT_EQ(::chmod(QFile::encodeName(r.lockFile ? lockFile() : lockFolder()).constData(), r.mode), 0);
+        const auto part = [&] {
+            QString report;
+            SingleInstance first(home);
+            asanotheruser::Expect(report, first.holdsLock(), "not held: " + first.unguardedReason());
+            asanotheruser::Expect(report, asanotheruser::ModeOf(lockFolder()) == 0700, "the state folder is not 0700");
+            asanotheruser::Expect(report, asanotheruser::ModeOf(lockFile()) == 0600, "the lock file is not 0600");
+            SingleInstance second(home);
+            asanotheruser::Expect(report, !second.acquired(), "a second start is not refused");
+            return report;
+        };
+        EXPECT_EQ(asanotheruser::Run(022, part), "");
+    }
+}
+
+// A umask that masks the owner's own bits neither leaves the program
+// unguarded nor shuts the user out of the folders made in the home: they
+// are 0700, the lock file and the save notes' folder beside it too.
+TEST_F(SingleInstanceTest, AUmaskNeverShutsTheOwnerOutOfWhatIsMade)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+    const QString home = dir_.filePath("home");
+    for (const mode_t umask : {0200, 0277, 0177, 0100, 0700, 022}) {
+        SCOPED_TRACE(::testing::Message() << "umask " << std::oct << umask);
+        QDir(home).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(home));
+        ASSERT_TRUE(asanotheruser::GiveToRunner(home, 0700));
+        const auto part = [&] {
+            QString report;
+            SingleInstance first(home);
+            asanotheruser::Expect(report, first.holdsLock(), "not held: " + first.unguardedReason());
+            for (const char *made : {"/.local", "/.local/state", "/.local/state/kelvano"})
+                asanotheruser::Expect(report, asanotheruser::ModeOf(home + made) == 0700,
+                                      QLatin1String(made) + " is not 0700");
+            asanotheruser::Expect(report, asanotheruser::ModeOf(lockFile()) == 0600, "the lock file is not 0600");
+            SingleInstance second(home);
+            asanotheruser::Expect(report, !second.acquired(), "a second start is not refused");
+            const QString notes = QDir(lockFolder()).filePath("saves");
+            SetSaveNotesFolder(notes);
+            asanotheruser::Expect(report, asanotheruser::ModeOf(notes) == 0700, "the notes folder is not 0700");
+            return report;
+        };
+        EXPECT_EQ(asanotheruser::Run(umask, part), "");
+    }
+}
+
+// The reason is one line, harmless on a terminal, whatever the home's path
+// holds: every control character shows escaped.
+TEST_F(SingleInstanceTest, TheReasonIsOneHarmlessLine)
+{
+    const std::pair<QString, QString> rows[] = {
+        {"two\nlines", "two\\nlines"},
+        {"back\rover", "back\\x0dover"},
+        {"\x1b[2Jcleared", "\\x1b[2Jcleared"},
+        {"tab\tbell\a", "tab\\x09bell\\x07"},
+        {"rubout\x7f", "rubout\\x7f"},
+        {QStringLiteral("csi") + QChar(0x9b) + QStringLiteral("2J"), "csi\\x9b2J"},
+        {"plain caf\u00e9 \\ slash", "plain caf\u00e9 \\ slash"},
+    };
+    for (const auto &[name, shown] : rows) {
+        SCOPED_TRACE(shown.toStdString());
+        SingleInstance guard(dir_.filePath(name));
+        EXPECT_TRUE(guard.acquired());
+        EXPECT_FALSE(guard.holdsLock());
+        EXPECT_EQ(guard.unguardedReason().toStdString(),
+                  (dir_.filePath(shown) + " is not a home folder of this user's own").toStdString());
     }
 }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AsAnotherUser.h"
 #include "sound/WaveBytesTestKit.h"
 #include "sound/WaveFile.h"
 #include "sound/WaveRecording.h"
@@ -335,6 +336,36 @@ TEST(WaveRecording, OnlyTheWholeQuickNameIsAnOldRecording)
     }
     EXPECT_EQ(RemoveOldQuickRecordings(r.folder()), 1);
     EXPECT_EQ(QDir(r.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"QTXabc123.tmp\n"});
+}
+
+// Whatever the umask, a quick recording is made 0600, so that the clean-up
+// of a later start can open and remove one a kill left behind. Run as a
+// user the rights bind.
+TEST(WaveRecording, AKilledQuickRecordingIsCleanedWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    const QString folder = dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(asanotheruser::GiveToRunner(folder, 0700));
+    for (const mode_t umask : {0400, 0277, 0700, 022}) {
+        SCOPED_TRACE(::testing::Message() << "umask " << std::oct << umask);
+        const auto part = [&] {
+            QString report;
+            QString name;
+            const int fd = MakeTempWaveFile(folder, &name);
+            if (fd < 0)
+                return QStringLiteral("no quick recording was made");
+            asanotheruser::Expect(report, asanotheruser::ModeOf(name) == 0600, "the quick recording is not 0600");
+            // The kill lets go of the file.
+            ::close(fd);
+            asanotheruser::Expect(report, RemoveOldQuickRecordings(folder) == 1, "the left recording was not removed");
+            asanotheruser::Expect(report, !QFileInfo::exists(name), "the left recording is still there");
+            return report;
+        };
+        EXPECT_EQ(asanotheruser::Run(umask, part), "");
+    }
 }
 
 // A quick recording never waits on a lock another process took on its new
