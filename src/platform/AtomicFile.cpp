@@ -31,14 +31,26 @@ void setError(QString *Error, const QString &Text)
 }
 
 // The file a write to Path replaces: Path itself, or the end of the chain of
-// symbolic links that starts there.
-QString resolvedTarget(const QString &Path)
+// symbolic links that starts there. A link is followed only where the
+// system would follow it for this user: one in a sticky folder that anyone
+// may write into (/tmp) that is neither this user's nor the folder owner's
+// is refused (*Refused set, empty result), so that a link another user
+// planted there never leads a save into this user's files.
+QString resolvedTarget(const QString &Path, bool *Refused)
 {
+    *Refused = false;
     QString target = QFileInfo(Path).absoluteFilePath();
     for (int hops = 0; hops < 32; ++hops) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
+        struct stat link = {};
+        if (::lstat(QFile::encodeName(target).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
             break;
+        const QFileInfo info(target);
+        struct stat folder = {};
+        if (link.st_uid != ::geteuid() && ::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0
+            && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) && link.st_uid != folder.st_uid) {
+            *Refused = true;
+            return QString();
+        }
         target = info.symLinkTarget();
     }
     return target;
@@ -224,7 +236,12 @@ int removeCopiesBeside(const QStringList &Targets)
 
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error)
 {
-    const QString target = resolvedTarget(Path);
+    bool refused = false;
+    const QString target = resolvedTarget(Path, &refused);
+    if (refused) {
+        setError(Error, SystemErrorText(EACCES));
+        return false;
+    }
     const QByteArray targetName = QFile::encodeName(target);
     struct stat old = {};
     const bool exists = ::stat(targetName.constData(), &old) == 0;

@@ -8,7 +8,11 @@
 // target that is not a regular file) the new file is thrown away, the old
 // one stays as it was, and false comes back; *Error (when given) then gets
 // the reason as a short text. A symbolic link at Path is followed: the file
-// it points to is replaced, the link stays. The new file keeps the old
+// it points to is replaced, the link stays. A link is followed only where
+// the system would follow it: one in a sticky folder open to everyone's
+// writes (/tmp) that belongs neither to the user nor to the folder's owner
+// is refused, and the save fails with the system's text for "Permission
+// denied", nothing written. The new file keeps the old
 // file's permissions; a file that did not exist gets those of any new file
 // of the user (0666 less the umask).
 //

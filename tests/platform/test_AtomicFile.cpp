@@ -747,3 +747,64 @@ TEST_F(AtomicFileTest, ThousandsOfNotesIntoOneFolderAreCleanedInOnePass)
     EXPECT_EQ(many.entryList(QDir::Files, QDir::Name), kept);
     EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);  // the note of the save under way
 }
+
+// A link another user planted in a sticky folder open to everyone's writes
+// (/tmp) is not followed into the user's files, just as the system would
+// not follow it: the save fails with the system's "Permission denied" and
+// nothing is written. The user's own link there, the folder owner's, and a
+// link in a folder without the sticky bit or closed to others' writes are
+// followed as before.
+TEST_F(AtomicFileTest, ALinkAnotherUserPlantedInAStickyFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    struct Case {
+        const char *name;
+        mode_t folderMode;
+        bool othersFolder;   // the folder belongs to the other user
+        bool othersLink;     // the link belongs to the other user
+        bool throughOwnLink; // the save names a link of the user's own that leads there
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky folder open to all", 01777, false, true, false, false},
+        {"the same, reached through a link of the user's own", 01777, false, true, true, false},
+        {"the user's own link there", 01777, false, false, false, true},
+        {"the folder owner's link there", 01777, true, true, false, true},
+        {"another user's link in a folder open to all, not sticky", 0777, false, true, false, true},
+        {"another user's link in a sticky folder closed to others' writes", 01775, false, true, false, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QString("public%1").arg(++n));
+        const QByteArray folderName = QFile::encodeName(folder);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chmod(folderName.constData(), c.folderMode), 0);
+        if (c.othersFolder) {
+            ASSERT_EQ(::chown(folderName.constData(), kOtherUser, kOtherUser), 0);
+        }
+        const QString precious = dir.filePath(QString("precious%1").arg(n));
+        ASSERT_TRUE(WriteBytes(precious, "mine"));
+        const QString link = folder + "/x.bmp";
+        ASSERT_EQ(::symlink(QFile::encodeName(precious).constData(), QFile::encodeName(link).constData()), 0);
+        if (c.othersLink) {
+            ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), kOtherUser, kOtherUser), 0);
+        }
+        QString saved = link;
+        if (c.throughOwnLink) {
+            saved = dir.filePath(QString("mine%1.bmp").arg(n));
+            ASSERT_TRUE(QFile::link(link, saved));
+        }
+        QString error;
+        EXPECT_EQ(WriteFileAtomically(saved, "new", &error), c.followed) << error.toStdString();
+        EXPECT_EQ(ReadBytes(precious), c.followed ? "new" : "mine");
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        if (!c.followed) {
+            EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EACCES)));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"x.bmp"});
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*~kvsave.*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+}
