@@ -272,26 +272,50 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     int err = errno;
     // A second descriptor of the same open file keeps the copy held until
     // it is renamed, while the first one is closed and its error heard.
-    const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (hold < 0 && ok) {
+    int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (hold < 0) {
+        if (ok) {
+            ok = false;
+            err = errno;
+        }
+        hold = fd;
+    } else if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
-    if (::close(fd) != 0 && ok) {
+    // The copy's name must still lead to the file written: another program
+    // of the user may have put a file, a link or a pipe of its own there
+    // meanwhile, and that must not take the old file's place.
+    bool replaced = false;
+    if (ok && !NamesTheOpenFile(tempName, hold)) {
         ok = false;
-        err = errno;
+        replaced = true;
     }
+    // Between that check and the rename the name can still be taken (the
+    // rename cannot be told which file to move); the check after it then
+    // finds the target is not the file written, and the save fails with
+    // the reason, though the old file is gone by then.
     if (ok && ::rename(tempName.constData(), targetName.constData()) != 0) {
         ok = false;
         err = errno;
     }
-    if (!ok) {
-        ::unlink(tempName.constData());
-        setError(Error, SystemErrorText(err));
+    if (ok && !NamesTheOpenFile(targetName, hold)) {
+        ok = false;
+        replaced = true;
     }
-    if (hold >= 0)
-        ::close(hold);
+    if (!ok) {
+        // Only the copy itself is removed, never what was put at its name.
+        if (NamesTheOpenFile(tempName, hold))
+            ::unlink(tempName.constData());
+        setError(Error, replaced ? CopyReplacedText() : SystemErrorText(err));
+    }
+    ::close(hold);
     return ok;
+}
+
+QString CopyReplacedText()
+{
+    return QStringLiteral("Another program replaced the new file before it took the old one's place");
 }
 
 int RemoveStaleTemporaryCopies(const QString &Path) { return removeCopiesBeside({Path}); }
