@@ -326,7 +326,9 @@ void tdMain::Wave_Archive()
         }
         if (target.isEmpty())
             break;
-        const tWaveSave result = SaveWaveFile(QuickWaveName, target, WaveFs);
+        // Read through the recording's hold: the recording is stopped, and
+        // the hold stays open until the file is forgotten below.
+        const tWaveSave result = SaveWaveFile(QuickWaveName, target, WaveFs, WaveFiles->QuickHold());
         if (result == tWaveSave::Saved) {
             WaveFiles->ForgetQuick();
             QuickWaveName.clear();

@@ -31,14 +31,26 @@ void setError(QString *Error, const QString &Text)
 }
 
 // The file a write to Path replaces: Path itself, or the end of the chain of
-// symbolic links that starts there.
-QString resolvedTarget(const QString &Path)
+// symbolic links that starts there. A link is followed only where the
+// system would follow it for this user: one in a sticky folder that anyone
+// may write into (/tmp) that is neither this user's nor the folder owner's
+// is refused (*Refused set, empty result), so that a link another user
+// planted there never leads a save into this user's files.
+QString resolvedTarget(const QString &Path, bool *Refused)
 {
+    *Refused = false;
     QString target = QFileInfo(Path).absoluteFilePath();
     for (int hops = 0; hops < 32; ++hops) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
+        struct stat link = {};
+        if (::lstat(QFile::encodeName(target).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
             break;
+        const QFileInfo info(target);
+        struct stat folder = {};
+        if (link.st_uid != ::geteuid() && ::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0
+            && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) && link.st_uid != folder.st_uid) {
+            *Refused = true;
+            return QString();
+        }
         target = info.symLinkTarget();
     }
     return target;
@@ -227,7 +239,12 @@ int removeCopiesBeside(const QStringList &Targets)
 
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error)
 {
-    const QString target = resolvedTarget(Path);
+    bool refused = false;
+    const QString target = resolvedTarget(Path, &refused);
+    if (refused) {
+        setError(Error, SystemErrorText(EACCES));
+        return false;
+    }
     const QByteArray targetName = QFile::encodeName(target);
     struct stat old = {};
     const bool exists = ::stat(targetName.constData(), &old) == 0;
@@ -258,26 +275,50 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     int err = errno;
     // A second descriptor of the same open file keeps the copy held until
     // it is renamed, while the first one is closed and its error heard.
-    const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (hold < 0 && ok) {
+    int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (hold < 0) {
+        if (ok) {
+            ok = false;
+            err = errno;
+        }
+        hold = fd;
+    } else if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
-    if (::close(fd) != 0 && ok) {
+    // The copy's name must still lead to the file written: another program
+    // of the user may have put a file, a link or a pipe of its own there
+    // meanwhile, and that must not take the old file's place.
+    bool replaced = false;
+    if (ok && !NamesTheOpenFile(tempName, hold)) {
         ok = false;
-        err = errno;
+        replaced = true;
     }
+    // Between that check and the rename the name can still be taken (the
+    // rename cannot be told which file to move); the check after it then
+    // finds the target is not the file written, and the save fails with
+    // the reason, though the old file is gone by then.
     if (ok && ::rename(tempName.constData(), targetName.constData()) != 0) {
         ok = false;
         err = errno;
     }
-    if (!ok) {
-        ::unlink(tempName.constData());
-        setError(Error, SystemErrorText(err));
+    if (ok && !NamesTheOpenFile(targetName, hold)) {
+        ok = false;
+        replaced = true;
     }
-    if (hold >= 0)
-        ::close(hold);
+    if (!ok) {
+        // Only the copy itself is removed, never what was put at its name.
+        if (NamesTheOpenFile(tempName, hold))
+            ::unlink(tempName.constData());
+        setError(Error, replaced ? CopyReplacedText() : SystemErrorText(err));
+    }
+    ::close(hold);
     return ok;
+}
+
+QString CopyReplacedText()
+{
+    return QStringLiteral("Another program replaced the new file before it took the old one's place");
 }
 
 int RemoveStaleTemporaryCopies(const QString &Path) { return removeCopiesBeside({Path}); }

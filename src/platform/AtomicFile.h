@@ -8,7 +8,11 @@
 // target that is not a regular file) the new file is thrown away, the old
 // one stays as it was, and false comes back; *Error (when given) then gets
 // the reason as a short text. A symbolic link at Path is followed: the file
-// it points to is replaced, the link stays. The new file keeps the old
+// it points to is replaced, the link stays. A link is followed only where
+// the system would follow it: one in a sticky folder open to everyone's
+// writes (/tmp) that belongs neither to the user nor to the folder's owner
+// is refused, and the save fails with the system's text for "Permission
+// denied", nothing written. The new file keeps the old
 // file's permissions; a file that did not exist gets those of any new file
 // of the user (0666 less the umask).
 //
@@ -24,8 +28,16 @@
 // ends, so no clean-up removes them while the save runs. The save never
 // waits on a lock: a new file that another process got hold of first is
 // given up for another name, and after a number of such tries the save
-// fails with that reason.
+// fails with that reason. Just before the rename the save checks that the
+// copy's name still leads to the file it wrote, and just after it that the
+// target's name does: should another program have put its own file, link
+// or pipe at the copy's name, the save fails with CopyReplacedText() (before
+// the rename the old file stays; what the other program put there is not
+// removed). Only when that happens in the moment between the check and the
+// rename is the old file lost, and the save still says so.
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error = nullptr);
+// Why a save failed whose copy another program replaced under its name.
+QString CopyReplacedText();
 
 // The folder where the saves of this process note their targets. It is
 // taken only inside a folder that exists and is already the user's own and

@@ -21,9 +21,7 @@ int lockAtOnce(int Fd, int Operation)
     return r;
 }
 
-// Whether Path names the very file open as Fd. Judged by device and inode,
-// not by the link count: on a network file system an unlinked file that is
-// still open keeps a link under another name.
+// NamesTheOpenFile(), with the descriptor's status when it is already known.
 bool namesTheOpenFile(const QByteArray &Path, int Fd, const struct stat *Opened = nullptr)
 {
     struct stat open = {};
@@ -45,6 +43,8 @@ const tHoldCalls &tHoldCalls::Real()
 }
 
 void SetHoldCalls(const tHoldCalls &Calls) { calls = Calls; }
+
+bool NamesTheOpenFile(const QByteArray &Path, int Fd) { return namesTheOpenFile(Path, Fd); }
 
 tNewFileHold HoldNewFile(int Fd, const QByteArray &Path)
 {

@@ -39,6 +39,12 @@ tNewFileHold HoldNewFile(int Fd, const QByteArray &Path);
 // Why no new file could be made when every one was Taken.
 QString NewFilesTakenText();
 
+// Whether Path (its name as given to the system; a symbolic link there is
+// not followed) names the very file open as Fd. Judged by device and
+// inode, not by the link count: on a network file system an unlinked file
+// that is still open keeps a link under another name.
+bool NamesTheOpenFile(const QByteArray &Path, int Fd);
+
 // Removes Path when it is a regular file of this user's own (a symbolic
 // link there is not followed) that no program holds, and Wanted (when
 // given) agrees: Wanted is asked while this call holds the file (a shared

@@ -41,6 +41,7 @@ const tWaveFileSystem &tWaveFileSystem::Real()
 {
     static const tWaveFileSystem real{
         [](int Fd, const void *Data, std::size_t Count, off_t At) { return ::pwrite(Fd, Data, Count, At); },
+        [](int Fd, void *Data, std::size_t Count, off_t At) { return ::pread(Fd, Data, Count, At); },
         folderFreeSpace,
         [](const QString &From, const QString &To) {
             return ::rename(From.toLocal8Bit().constData(), To.toLocal8Bit().constData());

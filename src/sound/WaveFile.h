@@ -11,10 +11,13 @@
 #include "sound/WaveFormat.h"
 
 // The file operations the wave writer leans on, so that tests can make a
-// write come up short or a disk look full.
+// write come up short, a disk look full or a read meet another file
+// system's rules.
 struct tWaveFileSystem {
     // pwrite(2): the bytes written, or -1 with errno set.
     std::function<ssize_t(int Fd, const void *Data, std::size_t Count, off_t At)> Write;
+    // pread(2): the bytes read, 0 at the end, or -1 with errno set.
+    std::function<ssize_t(int Fd, void *Data, std::size_t Count, off_t At)> Read;
     // Free bytes this user may still write in the folder of the file Path
     // (statvfs: f_bavail * f_frsize); 0 for an empty name or a folder that
     // cannot be asked.

@@ -156,6 +156,12 @@ void tWaveRecording::AbortQuick()
     letGoOfQuickLocked();
 }
 
+int tWaveRecording::QuickHold() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return quickHold_;
+}
+
 void tWaveRecording::ForgetQuick()
 {
     std::lock_guard<std::mutex> g(lock_);
@@ -274,7 +280,7 @@ tRecordOutcome tWaveRecording::Record(const tWaveFormat &Format, const uint8_t *
     return out;
 }
 
-tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSystem &Fs)
+tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSystem &Fs, int Held)
 {
     const QByteArray from = From.toLocal8Bit();
     // The temporary file is this user's alone; the saved one gets the mode
@@ -297,28 +303,38 @@ tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSy
     if (renameError != EXDEV)
         return tWaveSave::WriteError;
 
-    // Another file system: copy.
-    struct stat st {};
-    if (::stat(from.constData(), &st) != 0)
-        return tWaveSave::IoError;
-    if (Fs.FreeSpace(To) < int64_t(st.st_size))
-        return tWaveSave::NoSpace;
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    // Another file system: copy, read through the descriptor that holds the
+    // file when there is one (where locks are mandatory, a file held
+    // exclusively cannot be read through any other).
+    const int in = Held >= 0 ? Held : ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return tWaveSave::IoError;
+    const auto closeIn = [in, Held] {
+        if (in != Held)
+            ::close(in);
+    };
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        closeIn();
+        return tWaveSave::IoError;
+    }
+    if (Fs.FreeSpace(To) < int64_t(st.st_size)) {
+        closeIn();
+        return tWaveSave::NoSpace;
+    }
     const QFileInfo target(To);
     QByteArray copyName = (target.absolutePath() + QStringLiteral("/.") + target.fileName()
                            + QStringLiteral(".XXXXXX")).toLocal8Bit();
     const int out = ::mkostemp(copyName.data(), O_CLOEXEC);
     if (out < 0) {
-        ::close(in);
+        closeIn();
         return tWaveSave::WriteError;
     }
     bool ok = true;
     std::vector<char> chunk(16384);
     int64_t at = 0;
     for (;;) {
-        const ssize_t n = ::read(in, chunk.data(), chunk.size());
+        const ssize_t n = Fs.Read(in, chunk.data(), chunk.size(), off_t(at));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -342,7 +358,7 @@ tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSy
             break;
         at += n;
     }
-    ::close(in);
+    closeIn();
     if (ok && ::fchmod(out, mode_t(UsualNewFileMode())) != 0)
         ok = false;
     if (ok && ::fsync(out) != 0)

@@ -84,6 +84,11 @@ public:
     // returned by QuickName() no more); lets go of its hold, so call it once
     // the file is saved or just before it is deleted.
     void ForgetQuick();
+    // The descriptor that holds the quick file (open for reading and
+    // writing), -1 when none is held: for SaveWaveFile() to read the
+    // stopped recording through. It stays this object's own and open until
+    // ForgetQuick(), AbortQuick() or the next StartQuick().
+    int QuickHold() const;
 
     // Path created, its header in Format; Program is set only after that.
     // A file or link already at Path is left alone and nothing starts
@@ -129,5 +134,10 @@ enum class tWaveSave {
 // Moves the finished wave file From to To. A rename when both are on one
 // file system; otherwise a copy in blocks of 16384 bytes into a new file
 // beside To that replaces To only once it is complete, then From is
-// deleted. Whatever fails, From stays and an existing To is left as it was.
-tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSystem &Fs = tWaveFileSystem::Real());
+// deleted. The copy reads From through Held, a descriptor of From's open
+// file that holds it (tWaveRecording::QuickHold(); it stays open), when
+// one is given: on a file system whose locks are mandatory a held file can
+// be read through no other. Whatever fails, From stays and an existing To
+// is left as it was.
+tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSystem &Fs = tWaveFileSystem::Real(),
+                       int Held = -1);

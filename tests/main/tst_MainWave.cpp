@@ -22,6 +22,7 @@
 #include "ScopedEnv.h"
 #include "dialogs/Beep.h"
 #include "platform/Edition.h"
+#include "platform/HoldRules.h"
 #include "sound/WaveFile.h"
 
 namespace {
@@ -360,6 +361,43 @@ private slots:
         r.button("btArchive")->setEnabled(true);
         r.w().Wave_Archive();
         QCOMPARE(r.dialogOffers.size(), 1);
+    }
+
+    // The archive on another file system, the temporary folder where locks
+    // are mandatory (CIFS): the recording, held until it is saved, can be
+    // read only through its hold, and is saved whole through it.
+    void aHeldRecordingIsCopiedWhereLocksAreMandatory()
+    {
+        WaveRig r;
+        QTemporaryDir archive;
+        tWaveFileSystem fs = tWaveFileSystem::Real();
+        fs.Rename = [](const QString &From, const QString &To) {
+            if (From.endsWith(".tmp")) {
+                errno = EXDEV;
+                return -1;
+            }
+            return tWaveFileSystem::Real().Rename(From, To);
+        };
+        fs.Read = [](int Fd, void *Data, std::size_t Count, off_t At) -> ssize_t {
+            if (holdrules::lockedByAnother(Fd)) {
+                errno = EACCES;
+                return -1;
+            }
+            return ::pread(Fd, Data, Count, At);
+        };
+        r.w().SetWaveFileSystem(fs);
+        r.record();
+        r.feed(3);
+        r.record();
+        const QString temp = r.w().GetQuickWaveName();
+        const QByteArray content = readAll(temp);
+        QCOMPARE(content.size(), 44 + 3 * 8192);
+        r.answers << archive.filePath("mine.wav");
+        r.w().Wave_Archive();
+        QCOMPARE(r.rig->boxes.shown().size(), 0);
+        QCOMPARE(readAll(archive.filePath("mine.wav")), content);
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY(r.w().GetQuickWaveName().isEmpty());
     }
 
     void aFailedSaveKeepsBothFilesAndAsksAgain_data()

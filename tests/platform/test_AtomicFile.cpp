@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -15,8 +16,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -792,4 +795,206 @@ TEST_F(AtomicFileTest, ThousandsOfNotesIntoOneFolderAreCleanedInOnePass)
     EXPECT_LT(ms, 5000);
     EXPECT_EQ(many.entryList(QDir::Files, QDir::Name), kept);
     EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);  // the note of the save under way
+}
+
+namespace {
+
+// Runs Work in a child process that this one traces, and runs Act here the
+// first time the child enters one of the system calls Calls, while the
+// child waits at its door: another process acting at that very moment of
+// what Work does. What Work returned; nothing when the child could not be
+// traced or never made such a call.
+std::optional<QByteArray> actingAtCall(const std::vector<long> &Calls, const std::function<void()> &Act,
+                                       const std::function<QByteArray()> &Work)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(1);
+        ::raise(SIGSTOP);
+        const QByteArray result = Work();
+        (void)!::write(out[1], result.constData(), size_t(result.size()));
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    int status = 0;
+    // Whether the child is stopped (and so not yet reaped).
+    const auto stopped = [&] { return ::waitpid(child, &status, 0) == child && WIFSTOPPED(status); };
+    bool alive = child > 0 && stopped();
+    const bool traced = alive
+                        && ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+                                    reinterpret_cast<void *>(intptr_t(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)))
+                               == 0;
+    bool acted = false;
+    intptr_t signal = 0;
+    while (traced && !acted && ::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void *>(signal)) == 0
+           && (alive = stopped())) {
+        signal = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(status);  // the child's own signal, handed on
+            continue;
+        }
+        __ptrace_syscall_info call = {};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void *>(sizeof call), &call) > 0
+            && call.op == PTRACE_SYSCALL_INFO_ENTRY
+            && std::find(Calls.begin(), Calls.end(), long(call.entry.nr)) != Calls.end()) {
+            Act();
+            acted = true;
+            ::ptrace(PTRACE_DETACH, child, nullptr, nullptr);
+        }
+    }
+    if (alive && !acted)
+        ::kill(child, SIGKILL);
+    QByteArray result;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n > 0)
+            result.append(chunk, int(n));
+    }
+    ::close(out[0]);
+    if (alive)
+        ::waitpid(child, nullptr, 0);
+    return acted ? std::optional<QByteArray>(result) : std::nullopt;
+}
+
+const std::vector<long> kFsync = {SYS_fsync};
+const std::vector<long> kRename = {
+#ifdef SYS_rename
+    SYS_rename,
+#endif
+    SYS_renameat, SYS_renameat2};
+
+}  // namespace
+
+// Another program of the user puts its own file, a link or a pipe at the
+// save's copy while the save holds and writes it. Before the rename the
+// save finds its copy's name no longer leads to the file it wrote, and
+// fails with the reason: the old file stays whole, and what the other
+// program put there is not removed. Should the swap come in the moment
+// between that check and the rename, the old file is lost to it, but the
+// save still says what happened instead of reporting success.
+TEST_F(AtomicFileTest, ACopyReplacedUnderItsNameNeverTakesTheOldFilesPlace)
+{
+    enum class Kind { File, Link, Pipe };
+    struct Case {
+        const char *name;
+        Kind kind;
+        const std::vector<long> &when;  // the save's system call the swap comes at
+        bool oldFileStays;
+    };
+    const Case cases[] = {
+        {"a file, while the copy is flushed", Kind::File, kFsync, true},
+        {"a link, while the copy is flushed", Kind::Link, kFsync, true},
+        {"a pipe, while the copy is flushed", Kind::Pipe, kFsync, true},
+        {"a file, just before the rename", Kind::File, kRename, false},
+        {"a pipe, just before the rename", Kind::Pipe, kRename, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        const QString target = scratch.filePath("Kelvano.ini");
+        const QString other = scratch.filePath("Other.ini");
+        ASSERT_TRUE(WriteBytes(target, "old"));
+        ASSERT_TRUE(WriteBytes(other, "other"));
+        QString copy;
+        const auto swap = [&] {
+            const QStringList copies = QDir(scratch.path()).entryList({"*~kvsave.*"}, QDir::Files | QDir::Hidden);
+            if (copies.size() != 1)
+                return;
+            copy = scratch.filePath(copies[0]);
+            const QByteArray own = QFile::encodeName(scratch.filePath(".theirs"));
+            const QByteArray linked = QFile::encodeName(other);
+            const bool made = c.kind == Kind::File   ? WriteBytes(scratch.filePath(".theirs"), "ATTACKER")
+                              : c.kind == Kind::Link ? ::symlink(linked.constData(), own.constData()) == 0
+                                                     : ::mkfifo(own.constData(), 0600) == 0;
+            if (!made || ::rename(own.constData(), QFile::encodeName(copy).constData()) != 0)
+                copy.clear();
+        };
+        const std::optional<QByteArray> outcome = actingAtCall(c.when, swap, [&] {
+            QString error;
+            return WriteFileAtomically(target, "new", &error) ? QByteArray("saved") : "failed: " + error.toUtf8();
+        });
+        ASSERT_TRUE(outcome.has_value()) << "the save could not be traced";
+        ASSERT_FALSE(copy.isEmpty()) << "the copy was not swapped";
+        EXPECT_EQ(*outcome, "failed: " + CopyReplacedText().toUtf8());
+        const mode_t theirs = c.kind == Kind::File ? S_IFREG : c.kind == Kind::Link ? S_IFLNK : S_IFIFO;
+        const mode_t atTarget = typeAndModeOf(target) & S_IFMT;
+        if (c.oldFileStays) {
+            EXPECT_EQ(atTarget, mode_t(S_IFREG));
+            if (atTarget == S_IFREG) {
+                EXPECT_EQ(ReadBytes(target), "old");
+            }
+            EXPECT_EQ(typeAndModeOf(copy) & S_IFMT, theirs);
+        } else {
+            EXPECT_EQ(atTarget, theirs);
+        }
+        EXPECT_EQ(ReadBytes(other), "other");
+    }
+}
+
+// A link another user planted in a sticky folder open to everyone's writes
+// (/tmp) is not followed into the user's files, just as the system would
+// not follow it: the save fails with the system's "Permission denied" and
+// nothing is written. The user's own link there, the folder owner's, and a
+// link in a folder without the sticky bit or closed to others' writes are
+// followed as before.
+TEST_F(AtomicFileTest, ALinkAnotherUserPlantedInAStickyFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    struct Case {
+        const char *name;
+        mode_t folderMode;
+        bool othersFolder;   // the folder belongs to the other user
+        bool othersLink;     // the link belongs to the other user
+        bool throughOwnLink; // the save names a link of the user's own that leads there
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky folder open to all", 01777, false, true, false, false},
+        {"the same, reached through a link of the user's own", 01777, false, true, true, false},
+        {"the user's own link there", 01777, false, false, false, true},
+        {"the folder owner's link there", 01777, true, true, false, true},
+        {"another user's link in a folder open to all, not sticky", 0777, false, true, false, true},
+        {"another user's link in a sticky folder closed to others' writes", 01775, false, true, false, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QString("public%1").arg(++n));
+        const QByteArray folderName = QFile::encodeName(folder);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chmod(folderName.constData(), c.folderMode), 0);
+        if (c.othersFolder) {
+            ASSERT_EQ(::chown(folderName.constData(), kOtherUser, kOtherUser), 0);
+        }
+        const QString precious = dir.filePath(QString("precious%1").arg(n));
+        ASSERT_TRUE(WriteBytes(precious, "mine"));
+        const QString link = folder + "/x.bmp";
+        ASSERT_EQ(::symlink(QFile::encodeName(precious).constData(), QFile::encodeName(link).constData()), 0);
+        if (c.othersLink) {
+            ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), kOtherUser, kOtherUser), 0);
+        }
+        QString saved = link;
+        if (c.throughOwnLink) {
+            saved = dir.filePath(QString("mine%1.bmp").arg(n));
+            ASSERT_TRUE(QFile::link(link, saved));
+        }
+        QString error;
+        EXPECT_EQ(WriteFileAtomically(saved, "new", &error), c.followed) << error.toStdString();
+        EXPECT_EQ(ReadBytes(precious), c.followed ? "new" : "mine");
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        if (!c.followed) {
+            EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EACCES)));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"x.bmp"});
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*~kvsave.*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
 }

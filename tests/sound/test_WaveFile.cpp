@@ -47,12 +47,15 @@ std::vector<uint8_t> block(std::size_t Size, uint8_t Seed = 0)
 }
 
 // The real file system with knobs: a write limit (bytes the next writes may
-// still put down before they fail), a free-space figure and a failing rename.
+// still put down before they fail), a free-space figure, a failing rename
+// and the mandatory locks of CIFS.
 struct FakeFs {
     int64_t writeBudget = -1;   // -1: no limit
     int64_t freeSpace = int64_t(1) << 40;
     int failWritesAtOffset = -1;  // a write at exactly this offset fails
     QString crossDeviceFrom;      // a rename from this name says EXDEV
+    // A file another descriptor holds exclusively cannot be read (EACCES).
+    bool mandatoryLocks = false;
     int writes = 0;
     tWaveFileSystem fs;
 
@@ -79,6 +82,13 @@ struct FakeFs {
             if (n > 0 && writeBudget > 0)
                 writeBudget -= n;
             return n;
+        };
+        fs.Read = [this](int Fd, void *Data, std::size_t Count, off_t At) -> ssize_t {
+            if (mandatoryLocks && holdrules::lockedByAnother(Fd)) {
+                errno = EACCES;
+                return -1;
+            }
+            return ::pread(Fd, Data, Count, At);
         };
         fs.FreeSpace = [this](const QString &) { return freeSpace; };
         fs.Rename = [this](const QString &From, const QString &To) {
@@ -874,6 +884,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveWaveFails,
                                            SaveFailCase{"disk_fills", int64_t(1) << 40, 20000, tWaveSave::IoError},
                                            SaveFailCase{"nothing_written", int64_t(1) << 40, 0, tWaveSave::IoError}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Where locks are mandatory (CIFS) a file held exclusively can be read
+// only through the descriptor that holds it: a stopped quick recording,
+// still held, is copied to another file system through its hold, whole.
+TEST(SaveWave, AHeldQuickRecordingIsCopiedThroughItsHold)
+{
+    Recordings r;
+    ASSERT_TRUE(r.rec.StartQuick(r.folder(), r.fmt));
+    const QString quick = r.rec.QuickName();
+    for (int i = 0; i < 3; ++i)
+        r.feed();
+    ASSERT_TRUE(r.rec.FinishQuick());
+    const QByteArray recorded = readAll(quick);
+    ASSERT_EQ(recorded.size(), 44 + 3 * qsizetype(r.b.size()));
+    r.fake.crossDeviceFrom = quick;
+    r.fake.mandatoryLocks = true;
+    const QString to = r.dir.filePath("saved.wav");
+    EXPECT_EQ(SaveWaveFile(quick, to, r.fake.fs, r.rec.QuickHold()), tWaveSave::Saved);
+    r.fake.mandatoryLocks = false;
+    EXPECT_EQ(readAll(to), recorded);
+    EXPECT_FALSE(QFileInfo::exists(quick));
+    EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.wav"});
+}
 
 TEST(SaveWave, ATargetThatCannotBeReplacedIsAWriteError)
 {
