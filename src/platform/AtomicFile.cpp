@@ -116,8 +116,7 @@ int createFreshFile(const QString &Head, QByteArray *Name, QString *Error)
         if (hold == tNewFileHold::Held)
             return fd;
         ::close(fd);
-        if (hold == tNewFileHold::Taken)
-            reason = NewFilesTakenText();
+        reason = NewFilesTakenText();
     }
     setError(Error, reason);
     return -1;

@@ -65,7 +65,7 @@ tNewFileHold HoldNewFile(int Fd, const QByteArray &Path)
 
 QString NewFilesTakenText()
 {
-    return QStringLiteral("Another program took hold of each new file before this one could");
+    return QStringLiteral("Another program took hold of each new file, or removed it, before this one could");
 }
 
 bool RemoveUnlessHeld(const QString &Path, const std::function<bool(int Fd)> &Wanted)

@@ -36,7 +36,7 @@ enum class tNewFileHold {
 // caller closes Fd and makes a new file under a new name, a bounded number
 // of times. On a file system without flock the file is kept unheld.
 tNewFileHold HoldNewFile(int Fd, const QByteArray &Path);
-// Why no new file could be made when every one was Taken.
+// Why no new file could be made when every one was Taken or Gone.
 QString NewFilesTakenText();
 
 // Whether Path (its name as given to the system; a symbolic link there is

@@ -28,7 +28,6 @@ int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
     // held from then on. One that a clean-up removed before the hold was
     // taken, or that another process got hold of first, is given up for
     // another.
-    bool taken = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray pattern = (folder + QStringLiteral("QTXXXXXXX.tmp")).toLocal8Bit();
         const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
@@ -46,11 +45,10 @@ int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
             return fd;
         }
         ::close(fd);
-        taken = taken || hold == tNewFileHold::Taken;
     }
-    errno = taken ? EWOULDBLOCK : EEXIST;
+    errno = EWOULDBLOCK;
     if (Error)
-        *Error = taken ? NewFilesTakenText() : SystemErrorText(EEXIST);
+        *Error = NewFilesTakenText();
     return -1;
 }
 

@@ -539,11 +539,13 @@ TEST_F(AtomicFileTest, ASaveNeverWaitsOnALockAnotherTookFirst)
     struct Case {
         const char *name;
         size_t taken;  // how many new copies are taken
+        bool removed;  // taken away by removing them before the save holds them
         bool saved;
     };
     const Case cases[] = {
-        {"the first three copies taken", 3, true},
-        {"every copy taken", SIZE_MAX, false},
+        {"the first three copies taken", 3, false, true},
+        {"every copy taken", SIZE_MAX, false, false},
+        {"every copy removed", SIZE_MAX, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -555,7 +557,9 @@ TEST_F(AtomicFileTest, ASaveNeverWaitsOnALockAnotherTookFirst)
             std::vector<int> grabbed;
             const auto take = holdrules::TakeFirst(grabbed);
             const holdrules::Rules rules({false, false, [&](int fd) {
-                                              if (isCopy(fd) && grabbed.size() < c.taken)
+                                              if (isCopy(fd) && c.removed)
+                                                  QFile::remove(holdrules::PathOf(fd));
+                                              else if (isCopy(fd) && grabbed.size() < c.taken)
                                                   take(fd);
                                           }});
             QString error;
