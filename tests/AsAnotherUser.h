@@ -5,6 +5,7 @@
 // first; any other user stays itself. The part says what went wrong (empty:
 // nothing), and that comes back to the test.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -39,6 +40,17 @@ inline bool GiveToRunner(const QString &Path, mode_t Mode)
 {
     const QByteArray path = QFile::encodeName(Path);
     return ::lchown(path.constData(), Runner(), Runner()) == 0 && ::chmod(path.constData(), Mode) == 0;
+}
+
+// A folder Name in Top that belongs to Runner() (mode 0700), Top itself
+// opened to be passed through (0711); empty when it cannot be had.
+inline QString RunnersFolderIn(const QString &Top, const QString &Name)
+{
+    const QString folder = QDir(Top).filePath(Name);
+    return ::chmod(QFile::encodeName(Top).constData(), 0711) == 0 && QDir().mkdir(folder)
+                   && GiveToRunner(folder, 0700)
+               ? folder
+               : QString();
 }
 
 // Adds What to Report unless Ok.

@@ -324,9 +324,8 @@ TEST_F(AtomicFileTest, ASaveUnderWayKeepsItsCopyAndNoteUntilItIsKilled)
 // what it left. Run as a user the rights bind.
 TEST_F(AtomicFileTest, WhatAKilledSaveLeftIsCleanedWhateverTheUmask)
 {
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
-    const QString state = path("state");
-    ASSERT_TRUE(QDir().mkdir(state) && asanotheruser::GiveToRunner(state, 0700));
+    const QString state = asanotheruser::RunnersFolderIn(dir.path(), QStringLiteral("state"));
+    ASSERT_FALSE(state.isEmpty());
     int n = 0;
     for (const mode_t umask : {0400, 0277, 0700, 022}) {
         SCOPED_TRACE(::testing::Message() << "umask " << std::oct << umask);

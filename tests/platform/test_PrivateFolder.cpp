@@ -38,10 +38,8 @@ TEST(PrivateFolder, IsMadeForThisUserWhateverTheUmask)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
-    const QString top = dir.filePath("top");
-    ASSERT_TRUE(QDir().mkdir(top));
-    ASSERT_TRUE(asanotheruser::GiveToRunner(top, 0700));
+    const QString top = asanotheruser::RunnersFolderIn(dir.path(), QStringLiteral("top"));
+    ASSERT_FALSE(top.isEmpty());
     for (const mode_t umask : {0200, 0277, 0177, 0100, 0700}) {
         SCOPED_TRACE(::testing::Message() << "umask " << std::oct << umask);
         const QString path = QDir(top).filePath(QStringLiteral("KelvanoTemp-%1").arg(umask, 0, 8));

@@ -355,10 +355,8 @@ TEST(WaveRecording, AKilledQuickRecordingIsCleanedWhateverTheUmask)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
-    const QString folder = dir.filePath("tmp");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_TRUE(asanotheruser::GiveToRunner(folder, 0700));
+    const QString folder = asanotheruser::RunnersFolderIn(dir.path(), QStringLiteral("tmp"));
+    ASSERT_FALSE(folder.isEmpty());
     for (const mode_t umask : {0400, 0277, 0700, 022}) {
         SCOPED_TRACE(::testing::Message() << "umask " << std::oct << umask);
         const auto part = [&] {
