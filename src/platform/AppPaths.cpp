@@ -1,5 +1,7 @@
 #include "platform/AppPaths.h"
 
+#include "platform/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -69,8 +70,6 @@ QString StateFolderIn(const QString &Home)
 }
 
 namespace {
-QString errorText(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
-
 // Opens the folder Name in the open folder Parent, made (mode 0700) when it
 // is missing, as an O_PATH descriptor, which needs no rights on the folder
 // itself: a folder whose rights shut out its owner too is still judged and
@@ -83,12 +82,12 @@ int openFolderPathAt(int Parent, const char *Name, bool FollowLink, bool Private
 {
     const bool made = ::mkdirat(Parent, Name, 0700) == 0;
     if (!made && errno != EEXIST) {
-        *Why = QStringLiteral("cannot be made: ") + errorText(errno);
+        *Why = QStringLiteral("cannot be made: ") + SystemErrorText(errno);
         return -1;
     }
     struct stat entry = {};
     if (::fstatat(Parent, Name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-        *Why = QStringLiteral("cannot be examined: ") + errorText(errno);
+        *Why = QStringLiteral("cannot be examined: ") + SystemErrorText(errno);
         return -1;
     }
     const bool link = S_ISLNK(entry.st_mode);
@@ -104,12 +103,12 @@ int openFolderPathAt(int Parent, const char *Name, bool FollowLink, bool Private
     // the judgement and the change of its rights.
     const int fd = ::openat(Parent, Name, O_PATH | O_DIRECTORY | O_CLOEXEC | (FollowLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        *Why = QStringLiteral("cannot be opened: ") + errorText(errno);
+        *Why = QStringLiteral("cannot be opened: ") + SystemErrorText(errno);
         return -1;
     }
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
-        *Why = QStringLiteral("cannot be examined: ") + errorText(errno);
+        *Why = QStringLiteral("cannot be examined: ") + SystemErrorText(errno);
     else if (!S_ISDIR(st.st_mode))
         *Why = QStringLiteral("is not a folder");
     else if (st.st_uid != ::geteuid())
@@ -117,7 +116,7 @@ int openFolderPathAt(int Parent, const char *Name, bool FollowLink, bool Private
     else if (!link && (st.st_dev != entry.st_dev || st.st_ino != entry.st_ino))
         *Why = QStringLiteral("was replaced while it was opened");
     else if ((made || Private) && (st.st_mode & 07777) != 0700 && !SetModeThroughPath(fd, 0700))
-        *Why = QStringLiteral("cannot be closed to others: ") + errorText(errno);
+        *Why = QStringLiteral("cannot be closed to others: ") + SystemErrorText(errno);
     if (Why->isEmpty())
         return fd;
     ::close(fd);
@@ -143,7 +142,7 @@ int OpenOwnFolderAt(int Parent, const QString &Name, QString *Reason)
     const int path = openFolderPathAt(Parent, QFile::encodeName(Name).constData(), false, true, &why);
     const int fd = path < 0 ? -1 : ::openat(path, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (path >= 0 && fd < 0)
-        why = QStringLiteral("cannot be opened: ") + errorText(errno);
+        why = QStringLiteral("cannot be opened: ") + SystemErrorText(errno);
     if (path >= 0)
         ::close(path);
     if (fd < 0 && Reason)

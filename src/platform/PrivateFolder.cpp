@@ -2,12 +2,12 @@
 
 #include "platform/AppPaths.h"
 #include "platform/HeldFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,7 +34,7 @@ bool EnsurePrivateFolder(const QString &Path, QString *Error)
 
     const bool made = ::mkdir(native.constData(), 0700) == 0;
     if (!made && errno != EEXIST)
-        return fail(Error, QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(Error, SystemErrorText(errno));
 
     // Opened without following a link, then judged by what was opened: the
     // entry cannot be swapped between the test and the use of the answer.
@@ -44,7 +44,7 @@ bool EnsurePrivateFolder(const QString &Path, QString *Error)
     if (fd < 0) {
         if (errno == ELOOP || errno == ENOTDIR)
             return fail(Error, QStringLiteral("not a folder of its own (a link or a file)"));
-        return fail(Error, QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(Error, SystemErrorText(errno));
     }
     struct stat st {};
     bool statOk = ::fstat(fd, &st) == 0;
@@ -54,7 +54,7 @@ bool EnsurePrivateFolder(const QString &Path, QString *Error)
     const int err = errno;
     ::close(fd);
     if (!statOk)
-        return fail(Error, QString::fromLocal8Bit(std::strerror(err)));
+        return fail(Error, SystemErrorText(err));
     if (!S_ISDIR(st.st_mode))
         return fail(Error, QStringLiteral("not a folder"));
     if (st.st_uid != ::geteuid())

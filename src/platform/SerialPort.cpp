@@ -1,5 +1,7 @@
 #include "platform/SerialPort.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -23,8 +25,6 @@ SerialError::SerialError(const QString &message)
 }
 
 namespace {
-
-QString errText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 int openDevice(const QString &device)
 {
@@ -81,7 +81,7 @@ TermiosSerialPort::~TermiosSerialPort()
 
 void TermiosSerialPort::fail(const QString &what, int err) const
 {
-    throw SerialError(QStringLiteral("%1 on serial device \"%2\": %3").arg(what, device_, errText(err)));
+    throw SerialError(QStringLiteral("%1 on serial device \"%2\": %3").arg(what, device_, SystemErrorText(err)));
 }
 
 void TermiosSerialPort::setDeviceName(const QString &device)
@@ -101,7 +101,7 @@ void TermiosSerialPort::open()
 
     const int fd = openDevice(device_);
     if (fd < 0)
-        throw SerialError(QStringLiteral("Cannot open serial device \"%1\": %2").arg(device_, errText(errno)));
+        throw SerialError(QStringLiteral("Cannot open serial device \"%1\": %2").arg(device_, SystemErrorText(errno)));
 
     auto refuse = [&](const QString &why) {
         closeFd(fd);
@@ -114,12 +114,12 @@ void TermiosSerialPort::open()
         refuse(QStringLiteral("no serial port at this device"));
     if (!lockDevice(fd)) {
         const int err = errno;
-        refuse(err == EWOULDBLOCK ? QStringLiteral("the port is in use by another program") : errText(err));
+        refuse(err == EWOULDBLOCK ? QStringLiteral("the port is in use by another program") : SystemErrorText(err));
     }
 
     termios tio;
     if (::tcgetattr(fd, &tio) < 0)
-        refuse(errText(errno));
+        refuse(SystemErrorText(errno));
     const tcflag_t flow = tio.c_cflag & CRTSCTS; // hardware flow control stays as found
     ::cfmakeraw(&tio);
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
@@ -130,7 +130,7 @@ void TermiosSerialPort::open()
     ::cfsetispeed(&tio, B9600);
     ::cfsetospeed(&tio, B9600);
     if (::tcsetattr(fd, TCSANOW, &tio) < 0)
-        refuse(errText(errno));
+        refuse(SystemErrorText(errno));
 
     fd_ = fd;
 }

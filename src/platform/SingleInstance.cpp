@@ -1,18 +1,18 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-QString systemError(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
 
 // Opens the lock file Name in the judged folder Folder for reading and
 // writing, made when it is missing; -1 with the reason (to follow the
@@ -32,7 +32,7 @@ int openLockFile(int Folder, const char *Name, QString *Why)
         fd = ::openat(Folder, Name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         *Why = errno == ELOOP ? QStringLiteral(" is a symbolic link")
-                              : QStringLiteral(" cannot be opened: ") + systemError(errno);
+                              : QStringLiteral(" cannot be opened: ") + SystemErrorText(errno);
         return -1;
     }
     struct stat judged = {};
@@ -58,7 +58,7 @@ int openLockFile(int Folder, const char *Name, QString *Why)
         return -1;
     }
     if (fd < 0)
-        *Why = QStringLiteral(" cannot be opened: ") + systemError(err);
+        *Why = QStringLiteral(" cannot be opened: ") + SystemErrorText(err);
     return fd;
 }
 }  // namespace
@@ -119,7 +119,7 @@ SingleInstance::SingleInstance(const QString &Home)
     if (lockError == EWOULDBLOCK)
         acquired_ = false;
     else
-        unguarded_ = path + QStringLiteral(" cannot be locked: ") + systemError(lockError);
+        unguarded_ = path + QStringLiteral(" cannot be locked: ") + SystemErrorText(lockError);
 }
 
 QString SingleInstance::unguardedReason() const
