@@ -353,11 +353,7 @@ QString DefaultSaveNotesFolder()
     // user's own, closed to others. A refused one (a link, a file, another
     // user's folder) holds no notes.
     const QString state = StateFolderIn(UserHomeFolder());
-    struct stat st = {};
-    if (state.isEmpty() || ::lstat(QFile::encodeName(state).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
-        || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
-        return QString();
-    return QDir(state).filePath(QStringLiteral("saves"));
+    return IsPrivateFolder(state) ? QDir(state).filePath(QStringLiteral("saves")) : QString();
 }
 
 int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside)
