@@ -10,7 +10,10 @@
 
 namespace {
 
-tHoldCalls calls{::flock, ::fstat, ::read};
+constexpr tHoldCalls kRealCalls{::flock, ::fstat, ::read};
+// The calls in use: the real ones, constant data ready before any code
+// runs; a test may put others in their place.
+tHoldCalls calls = kRealCalls;
 
 int lockAtOnce(int Fd, int Operation)
 {
@@ -36,11 +39,7 @@ bool namesTheOpenFile(const QByteArray &Path, int Fd, const struct stat *Opened 
 
 }  // namespace
 
-const tHoldCalls &tHoldCalls::Real()
-{
-    static const tHoldCalls real{::flock, ::fstat, ::read};
-    return real;
-}
+const tHoldCalls &tHoldCalls::Real() { return kRealCalls; }
 
 void SetHoldCalls(const tHoldCalls &Calls) { calls = Calls; }
 
