@@ -3,7 +3,9 @@
 // bind, under a umask of the test's choice. Root is not bound by them, so a
 // test run as root has the child become a user and group id nobody has
 // first; any other user stays itself. The part says what went wrong (empty:
-// nothing), and that comes back to the test.
+// nothing), and that comes back to the test. Beside it, the small helpers
+// the tests of owners and rights share: entries made with given rights or
+// given to another user, and the rights read back.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -60,12 +62,32 @@ inline void Expect(QString &Report, bool Ok, const QString &What)
         Report += What + QLatin1Char('\n');
 }
 
-// The permission bits of Path itself (a link is not followed); 0 when
-// there is nothing.
-inline mode_t ModeOf(const QString &Path)
+// The type and permission bits of Path itself (a link is not followed);
+// 0 when there is nothing.
+inline mode_t TypeAndModeOf(const QString &Path)
 {
     struct stat st = {};
-    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode : mode_t(0);
+}
+
+// The permission bits alone.
+inline mode_t ModeOf(const QString &Path) { return TypeAndModeOf(Path) & 07777; }
+
+// Makes the folder Path (its parent must exist) with the rights Mode,
+// whatever the umask.
+inline bool MakeFolder(const QString &Path, mode_t Mode)
+{
+    return QDir().mkdir(Path) && ::chmod(QFile::encodeName(Path).constData(), Mode) == 0;
+}
+
+// A user no test runs as, for the entries only a privileged test can give away.
+constexpr uid_t kOtherUser = 65534;
+
+// Gives Path itself (a link is not followed) to kOtherUser. False unless
+// the test runs as root, or when it cannot.
+inline bool GiveAway(const QString &Path)
+{
+    return ::geteuid() == 0 && ::lchown(QFile::encodeName(Path).constData(), kOtherUser, kOtherUser) == 0;
 }
 
 // Runs Part in a child as Runner() under Umask; what it said, with a note

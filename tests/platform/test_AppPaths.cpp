@@ -9,9 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AsAnotherUser.h"
 #include "ScopedEnv.h"
 #include "TextFileTestKit.h"
 #include "platform/AppPaths.h"
+
+using asanotheruser::GiveAway;
+using asanotheruser::MakeFolder;
+using asanotheruser::TypeAndModeOf;
 
 namespace {
 class AppPathsTest : public ::testing::Test {
@@ -147,17 +152,13 @@ TEST(StateFolder, MadeBelowTheHomeOnlyAndTakenWhenTheUsersOwn)
     ASSERT_TRUE(dir.isValid());
     const QString home = dir.filePath("home");
     ASSERT_TRUE(QDir().mkdir(home));
-    const auto modeOf = [](const QString &Path) {
-        struct stat st = {};
-        return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode : mode_t(0);
-    };
     QString reason;
     int fd = OpenStateFolder(home, &reason);
     ASSERT_GE(fd, 0) << reason.toStdString();
     ::close(fd);
     EXPECT_EQ(StateFolderIn(home), home + "/.local/state/kelvano");
     for (const char *made : {"/.local", "/.local/state", "/.local/state/kelvano"})
-        EXPECT_EQ(modeOf(home + made), mode_t(S_IFDIR | 0700)) << made;
+        EXPECT_EQ(TypeAndModeOf(home + made), mode_t(S_IFDIR | 0700)) << made;
 
     const QString state = StateFolderIn(home);
     for (const mode_t mode : {0755, 0775, 0777, 01777, 0500}) {
@@ -167,7 +168,7 @@ TEST(StateFolder, MadeBelowTheHomeOnlyAndTakenWhenTheUsersOwn)
         EXPECT_GE(fd, 0) << reason.toStdString();
         if (fd >= 0)
             ::close(fd);
-        EXPECT_EQ(modeOf(state), mode_t(S_IFDIR | 0700));
+        EXPECT_EQ(TypeAndModeOf(state), mode_t(S_IFDIR | 0700));
     }
 }
 
@@ -181,13 +182,6 @@ TEST(StateFolder, NothingOfAnotherUsersIsTakenOnTheWay)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give entries to another user";
-    const uid_t other = 65534;
-    const auto give = [other](const QString &Path) {
-        return ::lchown(QFile::encodeName(Path).constData(), other, other) == 0;
-    };
-    const auto folder = [](const QString &Path, mode_t Mode) {
-        return QDir().mkdir(Path) && ::chmod(QFile::encodeName(Path).constData(), Mode) == 0;
-    };
     struct Row {
         const char *name;
         // Sets up the home H; T is a folder another user's entries may
@@ -198,14 +192,14 @@ TEST(StateFolder, NothingOfAnotherUsersIsTakenOnTheWay)
     const Row rows[] = {
         {"a .local that is another user's link to their folder holding a link to one's own",
          [&](const QString &H, const QString &T, const QString &V) {
-             return QFile::link(V, T + "/state") && give(T + "/state") && QFile::link(T, H + "/.local")
-                    && give(H + "/.local");
+             return QFile::link(V, T + "/state") && GiveAway(T + "/state") && QFile::link(T, H + "/.local")
+                    && GiveAway(H + "/.local");
          },
          "/.local is a symbolic link of another user's"},
         {"a .local that is another user's folder",
          [&](const QString &H, const QString &, const QString &V) {
-             return folder(H + "/.local", 0777) && give(H + "/.local") && QFile::link(V, H + "/.local/state")
-                    && give(H + "/.local/state");
+             return MakeFolder(H + "/.local", 0777) && GiveAway(H + "/.local") && QFile::link(V, H + "/.local/state")
+                    && GiveAway(H + "/.local/state");
          },
          "/.local belongs to another user"},
         {"a .local that is one's own link to another user's folder",
@@ -213,12 +207,14 @@ TEST(StateFolder, NothingOfAnotherUsersIsTakenOnTheWay)
          "/.local leads to another user's folder"},
         {"a state that is another user's link",
          [&](const QString &H, const QString &, const QString &V) {
-             return folder(H + "/.local", 0700) && QFile::link(V, H + "/.local/state") && give(H + "/.local/state");
+             return MakeFolder(H + "/.local", 0700) && QFile::link(V, H + "/.local/state")
+                    && GiveAway(H + "/.local/state");
          },
          "/.local/state is a symbolic link of another user's"},
         {"a state that is another user's folder",
          [&](const QString &H, const QString &, const QString &) {
-             return folder(H + "/.local", 0700) && folder(H + "/.local/state", 0777) && give(H + "/.local/state");
+             return MakeFolder(H + "/.local", 0700) && MakeFolder(H + "/.local/state", 0777)
+                    && GiveAway(H + "/.local/state");
          },
          "/.local/state belongs to another user"},
         {"a .local that is one's own link to a folder of one's own",
@@ -231,7 +227,8 @@ TEST(StateFolder, NothingOfAnotherUsersIsTakenOnTheWay)
         const QString home = dir.filePath("home");
         const QString theirs = dir.filePath("theirs");
         const QString beyond = dir.filePath("beyond");
-        ASSERT_TRUE(folder(home, 01777) && folder(theirs, 0777) && give(theirs) && folder(beyond, 0700));
+        ASSERT_TRUE(MakeFolder(home, 01777) && MakeFolder(theirs, 0777) && GiveAway(theirs)
+                    && MakeFolder(beyond, 0700));
         ASSERT_TRUE(r.setUp(home, theirs, beyond));
         const QStringList theirsBefore = QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         QString reason;

@@ -35,6 +35,10 @@
 using textfiletest::FileSizeLimit;
 using textfiletest::ReadBytes;
 using textfiletest::WriteBytes;
+using asanotheruser::GiveAway;
+using asanotheruser::MakeFolder;
+using asanotheruser::ModeOf;
+using asanotheruser::TypeAndModeOf;
 
 namespace {
 
@@ -66,12 +70,6 @@ void killedMidWrite(const QString &Target)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
-}
-
-mode_t modeOf(const QString &Path)
-{
-    struct stat st = {};
-    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 bool isCopy(int Fd) { return holdrules::PathOf(Fd).contains(QStringLiteral("~kvsave.")); }
@@ -348,7 +346,7 @@ TEST_F(AtomicFileTest, WhatAKilledSaveLeftIsCleanedWhateverTheUmask)
                 made << under.filePath(copy);
             asanotheruser::Expect(report, made.size() == 2, "not one note and one copy");
             for (const QString &file : made)
-                asanotheruser::Expect(report, asanotheruser::ModeOf(file) == 0600, file + " is not 0600");
+                asanotheruser::Expect(report, ModeOf(file) == 0600, file + " is not 0600");
             saveunderway::KillSave(saving);
             asanotheruser::Expect(report, RemoveNotedTemporaryCopies(notes) == 1,
                                   "the killed save's copy was not removed");
@@ -407,22 +405,6 @@ TEST_F(AtomicFileTest, ACopyLeftByAKilledSaveIsFoundThroughItsNote)
     EXPECT_TRUE(QFile::exists(path("presets/Morning.kvp~kvsave.Qq1234")));
 }
 
-namespace {
-mode_t typeAndModeOf(const QString &Path)
-{
-    struct stat st = {};
-    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? st.st_mode : mode_t(0);
-}
-
-// Another user, for the rows only a privileged test can set up.
-constexpr uid_t kOtherUser = 65534;
-
-bool giveAway(const QString &Path)
-{
-    return ::geteuid() == 0 && ::chown(QFile::encodeName(Path).constData(), kOtherUser, kOtherUser) == 0;
-}
-}  // namespace
-
 // The notes folder is taken only inside a folder that is already the
 // user's own and closed to others' writes (as the lock's folder is once the
 // lock took it): there it is made, or an existing one of the user's own is
@@ -439,34 +421,34 @@ TEST_F(AtomicFileTest, TheNotesFolderIsTakenOnlyInsideAFolderOfTheUsersOwn)
         std::function<bool(const QString &P, const QString &S)> setUp;
         bool taken;
     };
-    const auto folder = [](const QString &Path, mode_t Mode) {
-        return QDir().mkdir(Path) && ::chmod(QFile::encodeName(Path).constData(), Mode) == 0;
-    };
     const Row rows[] = {
-        {"a private parent: made", [&](const QString &P, const QString &) { return folder(P, 0700); }, true},
+        {"a private parent: made", [](const QString &P, const QString &) { return MakeFolder(P, 0700); }, true},
         {"an own notes folder open to others: taken",
-         [&](const QString &P, const QString &) { return folder(P, 0700) && folder(P + "/saves", 0775); }, true},
+         [](const QString &P, const QString &) { return MakeFolder(P, 0700) && MakeFolder(P + "/saves", 0775); },
+         true},
         {"an own notes folder open to all: taken",
-         [&](const QString &P, const QString &) { return folder(P, 0700) && folder(P + "/saves", 0777); }, true},
+         [](const QString &P, const QString &) { return MakeFolder(P, 0700) && MakeFolder(P + "/saves", 0777); },
+         true},
         {"a missing parent", [](const QString &, const QString &) { return true; }, false},
         {"a parent that is a link to a private folder",
-         [&](const QString &P, const QString &S) { return folder(S, 0700) && QFile::link(S, P); }, false},
+         [](const QString &P, const QString &S) { return MakeFolder(S, 0700) && QFile::link(S, P); }, false},
         {"a parent that is a regular file", [](const QString &P, const QString &) { return WriteBytes(P, "x"); },
          false},
-        {"a parent open to others' writes", [&](const QString &P, const QString &) { return folder(P, 0777); },
+        {"a parent open to others' writes", [](const QString &P, const QString &) { return MakeFolder(P, 0777); },
          false},
         {"another user's parent",
-         [&](const QString &P, const QString &) { return folder(P, 0700) && giveAway(P); }, false},
+         [](const QString &P, const QString &) { return MakeFolder(P, 0700) && GiveAway(P); }, false},
         {"a notes folder that is a link to a private folder",
-         [&](const QString &P, const QString &S) {
-             return folder(P, 0700) && folder(S, 0700) && QFile::link(S, P + "/saves");
+         [](const QString &P, const QString &S) {
+             return MakeFolder(P, 0700) && MakeFolder(S, 0700) && QFile::link(S, P + "/saves");
          },
          false},
         {"a notes folder that is a regular file",
-         [&](const QString &P, const QString &) { return folder(P, 0700) && WriteBytes(P + "/saves", "x"); }, false},
+         [](const QString &P, const QString &) { return MakeFolder(P, 0700) && WriteBytes(P + "/saves", "x"); },
+         false},
         {"another user's notes folder",
-         [&](const QString &P, const QString &) {
-             return folder(P, 0700) && folder(P + "/saves", 0700) && giveAway(P + "/saves");
+         [](const QString &P, const QString &) {
+             return MakeFolder(P, 0700) && MakeFolder(P + "/saves", 0700) && GiveAway(P + "/saves");
          },
          false},
     };
@@ -480,18 +462,18 @@ TEST_F(AtomicFileTest, TheNotesFolderIsTakenOnlyInsideAFolderOfTheUsersOwn)
             std::printf("skipped: %s\n", r.name);
             continue;
         }
-        const mode_t parentMode = typeAndModeOf(parent);
-        const mode_t notesMode = typeAndModeOf(notes);
+        const mode_t parentMode = TypeAndModeOf(parent);
+        const mode_t notesMode = TypeAndModeOf(notes);
         SetSaveNotesFolder(notes);
         ASSERT_TRUE(WriteBytes(path("Morning.kvp"), "old"));
         killedMidWrite(path("Morning.kvp"));
         SetSaveNotesFolder(QString());
         if (r.taken) {
-            EXPECT_EQ(typeAndModeOf(notes), mode_t(S_IFDIR | 0700));
+            EXPECT_EQ(TypeAndModeOf(notes), mode_t(S_IFDIR | 0700));
             EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);
         } else {
-            EXPECT_EQ(typeAndModeOf(parent), parentMode);
-            EXPECT_EQ(typeAndModeOf(notes), notesMode);
+            EXPECT_EQ(TypeAndModeOf(parent), parentMode);
+            EXPECT_EQ(TypeAndModeOf(notes), notesMode);
             EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                       QStringList());
             if (S_ISDIR(notesMode)) {
@@ -524,7 +506,7 @@ TEST(SaveNotesFolder, TheNotesLieBesideTheLock)
     ASSERT_TRUE(QFile::remove(state));
     ASSERT_TRUE(QDir().mkdir(state));
     ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0700), 0);
-    if (giveAway(state)) {
+    if (GiveAway(state)) {
         EXPECT_EQ(DefaultSaveNotesFolder(), QString());
     }
 }
@@ -640,7 +622,7 @@ TEST_F(AtomicFileTest, TheCopyIsPrivateUntilItGetsItsFinalMode)
         }
         ::umask(umaskBefore);
         EXPECT_EQ(copyMode, 0600u);
-        EXPECT_EQ(modeOf(target), c.saved);
+        EXPECT_EQ(ModeOf(target), c.saved);
         EXPECT_EQ(ReadBytes(target), "new");
     }
 }
@@ -927,13 +909,13 @@ TEST_F(AtomicFileTest, ACopyReplacedUnderItsNameNeverTakesTheOldFilesPlace)
         ASSERT_FALSE(copy.isEmpty()) << "the copy was not swapped";
         EXPECT_EQ(*outcome, "failed: " + CopyReplacedText().toUtf8());
         const mode_t theirs = c.kind == Kind::File ? S_IFREG : c.kind == Kind::Link ? S_IFLNK : S_IFIFO;
-        const mode_t atTarget = typeAndModeOf(target) & S_IFMT;
+        const mode_t atTarget = TypeAndModeOf(target) & S_IFMT;
         if (c.oldFileStays) {
             EXPECT_EQ(atTarget, mode_t(S_IFREG));
             if (atTarget == S_IFREG) {
                 EXPECT_EQ(ReadBytes(target), "old");
             }
-            EXPECT_EQ(typeAndModeOf(copy) & S_IFMT, theirs);
+            EXPECT_EQ(TypeAndModeOf(copy) & S_IFMT, theirs);
         } else {
             EXPECT_EQ(atTarget, theirs);
         }
@@ -975,14 +957,14 @@ TEST_F(AtomicFileTest, ALinkAnotherUserPlantedInAStickyFolderIsNotFollowed)
         ASSERT_TRUE(QDir().mkdir(folder));
         ASSERT_EQ(::chmod(folderName.constData(), c.folderMode), 0);
         if (c.othersFolder) {
-            ASSERT_EQ(::chown(folderName.constData(), kOtherUser, kOtherUser), 0);
+            ASSERT_TRUE(GiveAway(folder));
         }
         const QString precious = dir.filePath(QString("precious%1").arg(n));
         ASSERT_TRUE(WriteBytes(precious, "mine"));
         const QString link = folder + "/x.bmp";
         ASSERT_EQ(::symlink(QFile::encodeName(precious).constData(), QFile::encodeName(link).constData()), 0);
         if (c.othersLink) {
-            ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), kOtherUser, kOtherUser), 0);
+            ASSERT_TRUE(GiveAway(link));
         }
         QString saved = link;
         if (c.throughOwnLink) {

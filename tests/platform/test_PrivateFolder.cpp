@@ -9,15 +9,9 @@
 #include "AsAnotherUser.h"
 #include "platform/PrivateFolder.h"
 
-namespace {
+using asanotheruser::TypeAndModeOf;
 
-mode_t modeOf(const QString &path)
-{
-    struct stat st {};
-    if (::lstat(path.toLocal8Bit().constData(), &st) != 0)
-        return 0;
-    return st.st_mode;
-}
+namespace {
 
 TEST(PrivateFolder, IsMadeForThisUserOnly)
 {
@@ -25,8 +19,8 @@ TEST(PrivateFolder, IsMadeForThisUserOnly)
     const QString path = dir.filePath("KelvanoTemp-1/");
     QString error;
     ASSERT_TRUE(EnsurePrivateFolder(path, &error)) << error.toStdString();
-    EXPECT_TRUE(S_ISDIR(modeOf(dir.filePath("KelvanoTemp-1"))));
-    EXPECT_EQ(modeOf(dir.filePath("KelvanoTemp-1")) & 07777, 0700u);
+    EXPECT_TRUE(S_ISDIR(TypeAndModeOf(dir.filePath("KelvanoTemp-1"))));
+    EXPECT_EQ(TypeAndModeOf(dir.filePath("KelvanoTemp-1")) & 07777, 0700u);
     // An existing private folder is fine.
     EXPECT_TRUE(EnsurePrivateFolder(path));
 }
@@ -70,13 +64,13 @@ TEST_P(PrivateFolderRefuses, WhatAnotherUserCouldHavePlaced)
     const QString path = dir.filePath("KelvanoTemp-1");
     if (!GetParam().plant(path, elsewhere.path()))
         GTEST_SKIP() << "cannot be set up here";
-    const mode_t before = modeOf(path);
+    const mode_t before = TypeAndModeOf(path);
     QString error;
     EXPECT_FALSE(EnsurePrivateFolder(path + "/", &error));
     EXPECT_FALSE(error.isEmpty());
     // Left as it was; nothing made through a link.
-    EXPECT_EQ(modeOf(path), before);
-    EXPECT_EQ(modeOf(elsewhere.path()) & 07777, 0700u);
+    EXPECT_EQ(TypeAndModeOf(path), before);
+    EXPECT_EQ(TypeAndModeOf(elsewhere.path()) & 07777, 0700u);
     EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 

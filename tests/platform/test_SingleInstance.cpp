@@ -21,6 +21,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/SingleInstance.h"
 
+using asanotheruser::TypeAndModeOf;
+
 namespace {
 // Points HOME, XDG_RUNTIME_DIR, TMPDIR and XDG_STATE_HOME into the test's
 // own folder.
@@ -57,20 +59,11 @@ protected:
     {
         return QDir(Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     }
-    static mode_t modeOf(const QString &path)
-    {
-        struct stat st = {};
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
-    }
-
     static constexpr const char *kVariables[] = {"XDG_RUNTIME_DIR", "TMPDIR", "HOME", "XDG_STATE_HOME"};
     QTemporaryDir dir_;
     QList<QByteArray> saved_;
     QList<bool> wasSet_;
 };
-
-// Another user, for the cases only a privileged test can set up.
-constexpr uid_t kOtherUser = 65534;
 
 // What may stand where the lock's folder should be that is not a folder of
 // this user's own. Each says whether it could be set up.
@@ -83,8 +76,7 @@ struct SpoiltFolder {
 const SpoiltFolder kSpoilt[] = {
     {"a symbolic link to a private folder",
      [](const QString &f, const QString &scratch) {
-         return QDir().mkdir(scratch) && ::chmod(QFile::encodeName(scratch).constData(), 0700) == 0 &&
-                QFile::link(scratch, f);
+         return asanotheruser::MakeFolder(scratch, 0700) && QFile::link(scratch, f);
      },
      "is a symbolic link"},
     {"a regular file where the folder should be",
@@ -94,8 +86,7 @@ const SpoiltFolder kSpoilt[] = {
      "is not a folder"},
     {"another user's",
      [](const QString &f, const QString &) {
-         return ::geteuid() == 0 && QDir().mkdir(f) && ::chmod(QFile::encodeName(f).constData(), 0700) == 0 &&
-                ::chown(QFile::encodeName(f).constData(), kOtherUser, kOtherUser) == 0;
+         return asanotheruser::MakeFolder(f, 0700) && asanotheruser::GiveAway(f);
      },
      "belongs to another user"},
 };
@@ -115,8 +106,7 @@ const SpoiltFolder kSpoiltLockFiles[] = {
     {"a folder", [](const QString &f, const QString &) { return QDir().mkdir(f); }, "cannot be opened: "},
     {"another user's file",
      [](const QString &f, const QString &) {
-         return ::geteuid() == 0 && textfiletest::WriteBytes(f, "") &&
-                ::chown(QFile::encodeName(f).constData(), kOtherUser, kOtherUser) == 0;
+         return textfiletest::WriteBytes(f, "") && asanotheruser::GiveAway(f);
      },
      "is not a regular file of this user's own"},
 };
@@ -132,8 +122,8 @@ TEST_F(SingleInstanceTest, EveryStartWithTheSameHomeMeetsTheSameLock)
     SingleInstance first;
     ASSERT_TRUE(first.holdsLock());
     EXPECT_EQ(first.unguardedReason(), QString());
-    EXPECT_EQ(modeOf(lockFolder()), mode_t(S_IFDIR | 0700));
-    EXPECT_EQ(modeOf(lockFile()), mode_t(S_IFREG | 0600));
+    EXPECT_EQ(TypeAndModeOf(lockFolder()), mode_t(S_IFDIR | 0700));
+    EXPECT_EQ(TypeAndModeOf(lockFile()), mode_t(S_IFREG | 0600));
 
     struct Start {
         const char *name;
@@ -205,7 +195,7 @@ TEST_F(SingleInstanceTest, TheUsersOwnLockFolderIsTakenWhateverItsRights)
         ASSERT_EQ(::chmod(QFile::encodeName(lockFolder()).constData(), mode), 0);
         SingleInstance first;
         EXPECT_TRUE(first.holdsLock()) << first.unguardedReason().toStdString();
-        EXPECT_EQ(modeOf(lockFolder()), mode_t(S_IFDIR | 0700));
+        EXPECT_EQ(TypeAndModeOf(lockFolder()), mode_t(S_IFDIR | 0700));
         SingleInstance second;
         EXPECT_FALSE(second.acquired());
     }
@@ -224,7 +214,7 @@ TEST_F(SingleInstanceTest, ARefusedLockFolderLeavesTheProgramUnguarded)
             std::printf("skipped: %s\n", c.name);
             continue;
         }
-        const mode_t planted = modeOf(lockFolder());
+        const mode_t planted = TypeAndModeOf(lockFolder());
         SingleInstance guard;
         EXPECT_TRUE(guard.acquired());
         EXPECT_FALSE(guard.holdsLock());
@@ -232,7 +222,7 @@ TEST_F(SingleInstanceTest, ARefusedLockFolderLeavesTheProgramUnguarded)
             << guard.unguardedReason().toStdString();
         SingleInstance second;
         EXPECT_TRUE(second.acquired());
-        EXPECT_EQ(modeOf(lockFolder()), planted);
+        EXPECT_EQ(TypeAndModeOf(lockFolder()), planted);
         EXPECT_EQ(entriesOf(scratch), QStringList());
     }
 }
@@ -252,7 +242,7 @@ TEST_F(SingleInstanceTest, ALockFileThatIsNotTheUsersOwnRegularFileIsNotTrusted)
             std::printf("skipped: %s\n", c.name);
             continue;
         }
-        const mode_t planted = modeOf(lockFile());
+        const mode_t planted = TypeAndModeOf(lockFile());
         const bool existed = QFileInfo::exists(scratch);
         const QByteArray before = textfiletest::ReadBytes(scratch);
         SingleInstance guard;
@@ -260,7 +250,7 @@ TEST_F(SingleInstanceTest, ALockFileThatIsNotTheUsersOwnRegularFileIsNotTrusted)
         EXPECT_FALSE(guard.holdsLock());
         EXPECT_TRUE(guard.unguardedReason().startsWith(lockFile() + ' ' + QLatin1String(c.reason)))
             << guard.unguardedReason().toStdString();
-        EXPECT_EQ(modeOf(lockFile()), planted);
+        EXPECT_EQ(TypeAndModeOf(lockFile()), planted);
         EXPECT_EQ(QFileInfo::exists(scratch), existed);
         EXPECT_EQ(textfiletest::ReadBytes(scratch), before);
     }
