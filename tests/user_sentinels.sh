@@ -18,10 +18,14 @@ mode=$1
 here=$2
 uid=$(id -u)
 quick="${TMPDIR:-/tmp}/KelvanoTemp-$uid"
-# The home the program takes: HOME when it is a folder of this user's own,
-# else this user's home in the user database. Nothing is made in a home that
-# is not the user's.
-owned_folder() { [ -d "$1" ] && [ "$(stat -L -c %u "$1")" = "$uid" ]; }
+# The home the program takes: HOME when it is a folder of this user's own
+# that others cannot write into, else by the same rule this user's home in
+# the user database. Nothing is made in a home that is not the user's.
+owned_folder() {
+    [ -d "$1" ] && [ "$(stat -L -c %u "$1")" = "$uid" ] || return 1
+    # The last octal digit of the mode holds the others' rights.
+    case "$(stat -L -c %a "$1")" in *[2367]) return 1 ;; esac
+}
 home=""
 if [ -n "${HOME:-}" ] && owned_folder "$HOME"; then
     home=$HOME
