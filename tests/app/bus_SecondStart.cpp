@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AsAnotherUser.h"
 #include "BuiltProgram.h"
 #include "TextFileTestKit.h"
 #include "platform/DdeServer.h"
@@ -321,9 +322,7 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("needs root to run the program as another user");
-        uid_t runner = 61000;
-        while (::getpwuid(runner) || ::getgrgid(runner))
-            ++runner;
+        const uid_t runner = asanotheruser::Runner();
         uid_t owner = runner + 1;
         while (::getpwuid(owner))
             ++owner;
