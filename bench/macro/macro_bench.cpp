@@ -50,8 +50,8 @@ const QString kPath = QStringLiteral("/org/kelvano/dde/Kelvano");
 // Commands that run (a volume the card takes, an unknown keyword, a colour
 // that stays the same after the first line), and lines that change an item
 // each: a volume and another, by turns ("|" between the lines of a turn).
-const char *const kCommands[] = {"VOLUME:50", "BOGUS", "DSPTEXT:RED", "VOLUME:40|VOLUME:60"};
 const char *const kChanging = "VOLUME:40|VOLUME:60";
+const char *const kCommands[] = {"VOLUME:50", "BOGUS", "DSPTEXT:RED", kChanging};
 
 [[noreturn]] void fail(const QString &why)
 {
