@@ -26,7 +26,7 @@
 # that after the first 1000 of them; the count's pokes came before).
 #
 # Usage: bench/dde_bench.sh [build-folder] [rounds] [seconds] [memory pokes]
-#   build-folder  holds kelvano and bench/dde_bench (default: build-bench),
+#   build-folder  holds kelvano/kelvano and bench/dde_bench (default: build-bench),
 #                 configured with -DKELVANO_BENCH=ON, best as a Release build:
 #     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANO_BENCH=ON
 #     cmake --build build-bench -j4
@@ -42,7 +42,7 @@ build=$(cd "${1:-$here/../build-bench}" && pwd)
 rounds=${2:-9}
 seconds=${3:-1}
 memory=${4:-100000}
-program=$build/kelvano
+program=$build/kelvano/kelvano
 bench=$build/bench/dde_bench
 require_built "$program" "$bench"
 

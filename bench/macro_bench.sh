@@ -16,7 +16,7 @@
 # dialog waits for a person) (bench/macro/macro_bench.cpp).
 #
 # Usage: bench/macro_bench.sh [build-folder] [runs] [lines...]
-#   build-folder  holds kelvano and bench/macro_bench (default: build-bench),
+#   build-folder  holds kelvano/kelvano and bench/macro_bench (default: build-bench),
 #                 configured with -DKELVANO_BENCH=ON, best as a Release build:
 #     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANO_BENCH=ON
 #     cmake --build build-bench -j4
@@ -37,7 +37,7 @@ runs=${2:-3}
 shift $(( $# > 2 ? 2 : $# ))
 sizes=("$@")
 [[ ${#sizes[@]} -gt 0 ]] || sizes=(25000 50000 100000)
-program=$build/kelvano
+program=$build/kelvano/kelvano
 bench=$build/bench/macro_bench
 require_built "$program" "$bench"
 

@@ -18,7 +18,7 @@ source "$here/common.sh"
 on_private_bus "$here/poke_profile.sh" "$@"
 build=$(cd "${1:-$here/../build-bench}" && pwd)
 settings=${2:-full}
-program=$build/kelvano
+program=$build/kelvano/kelvano
 bench=$build/bench/dde_bench
 require_built "$program" "$bench"
 command -v valgrind >/dev/null || { echo "valgrind is needed" >&2; exit 2; }

@@ -13,8 +13,9 @@
 # pair, so that a change of the machine's load falls on both runs of a pair.
 #
 # Usage: bench/startup_bench.sh [build-folder] [pairs]
-#   build-folder  holds kelvano and bench/kelvano_floor (default: build-bench),
-#                 configured with -DKELVANO_BENCH=ON, best as a Release build:
+#   build-folder  holds kelvano/kelvano and bench/kelvano_floor (default:
+#                 build-bench), configured with -DKELVANO_BENCH=ON, best as
+#                 a Release build:
 #     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANO_BENCH=ON
 #     cmake --build build-bench -j4
 #   pairs         measured pairs per card model (default 21), after one
@@ -29,7 +30,7 @@ source "$here/common.sh"
 on_private_bus "$here/startup_bench.sh" "$@"
 build=$(cd "${1:-$here/../build-bench}" && pwd)
 pairs=${2:-21}
-kelvano=$build/kelvano
+kelvano=$build/kelvano/kelvano
 floor=$build/bench/kelvano_floor
 
 require_built "$kelvano" "$floor"

@@ -1,6 +1,6 @@
 #pragma once
-// The built program as the bus tests start it: the executable beside the
-// tests, and an environment that keeps everything it reads and writes in a
+// The built program as the bus tests start it: an executable of the build,
+// and an environment that keeps everything it reads and writes in a
 // home folder of the test's own. Besides the settings (KELVANO_HOME) that
 // is its single-instance lock and the notes of its saves (both in the
 // home's state folder), its runtime folder, its temporary quick
@@ -9,28 +9,35 @@
 // another test runs at the same time. (The tests that start it are wrapped
 // in files planted in the user's folders, checked untouched afterwards:
 // tests/CMakeLists.txt.)
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <unistd.h>
 
-inline QString builtProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../kelvano"); }
-
-// The built program as Path (a link, else a copy), so that it runs under a
-// name, and so offers a bus name, of its own. False when it is not built or
-// cannot be put there.
-inline bool placeBuiltProgram(const QString &Path)
+// The build's folder and its programs, each edition in a folder of its own
+// (the build gives their paths to the tests that include this file).
+inline QString builtFolder() { return QStringLiteral(KELVANO_BUILD_FOLDER); }
+inline QString builtProgramPath() { return QStringLiteral(KELVANO_BUILT_FULL); }
+inline QStringList builtEditionPaths()
 {
-    const QString built = builtProgramPath();
-    if (!QFileInfo(built).isExecutable())
+    return {QStringLiteral(KELVANO_BUILT_FULL), QStringLiteral(KELVANO_BUILT_MIDDLE),
+            QStringLiteral(KELVANO_BUILT_SMALL)};
+}
+
+// The built program Built (the full edition unless named) as Path (a link,
+// else a copy), so that it runs under a name, and so offers a bus name, of
+// its own. False when it is not built or cannot be put there.
+inline bool placeBuiltProgram(const QString &Path, const QString &Built = builtProgramPath())
+{
+    if (!QFileInfo(Built).isExecutable())
         return false;
-    return ::link(QFile::encodeName(built).constData(), QFile::encodeName(Path).constData()) == 0 ||
-           QFile::copy(built, Path);
+    return ::link(QFile::encodeName(Built).constData(), QFile::encodeName(Path).constData()) == 0 ||
+           QFile::copy(Built, Path);
 }
 
 // Home must be a folder of this user's only (as QTemporaryDir makes it).
