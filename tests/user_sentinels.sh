@@ -1,5 +1,6 @@
 #!/bin/sh
 # user_sentinels.sh plant|check FOLDER
+# user_sentinels.sh home
 #
 # Files that stand for the user's own around the tests that start the built
 # program. "plant" puts them where a start-up clean-up of the user's own
@@ -13,26 +14,40 @@
 # Either may run more than once (ctest --repeat): a set already planted and
 # not yet checked is kept rather than joined by another, and a check finds
 # nothing to do once the set is checked and gone.
+#
+# "home" prints the home the script plants in (status 1 and nothing when
+# there is none), so that a test can hold its rule against the program's.
 set -eu
-mode=$1
-here=$2
+mode=${1:-}
+case "$mode" in
+plant | check) [ $# -eq 2 ] || mode=usage ;;
+home) ;;
+*) mode=usage ;;
+esac
+here=${2:-}
 uid=$(id -u)
 quick="${TMPDIR:-/tmp}/KelvanoTemp-$uid"
-# The home the program takes: HOME when it is a folder of this user's own
-# that others cannot write into, else by the same rule this user's home in
-# the user database. Nothing is made in a home that is not the user's.
+# A folder of this user's own that others cannot write into, named by an
+# absolute path (a link to one counts by what it leads to).
 owned_folder() {
+    case "$1" in /*) ;; *) return 1 ;; esac
     [ -d "$1" ] && [ "$(stat -L -c %u "$1")" = "$uid" ] || return 1
     # The last octal digit of the mode holds the others' rights.
     case "$(stat -L -c %a "$1")" in *[2367]) return 1 ;; esac
 }
-home=""
-if [ -n "${HOME:-}" ] && owned_folder "$HOME"; then
-    home=$HOME
-else
-    home=$(getent passwd "$uid" | cut -d: -f6)
-    owned_folder "$home" || home=""
-fi
+# The home the program takes: HOME when it is such a folder, else by the
+# same rule this user's home in the user database; none otherwise. Nothing
+# is made in a home that is not the user's.
+user_home() {
+    if [ -n "${HOME:-}" ] && owned_folder "$HOME"; then
+        printf '%s\n' "$HOME"
+        return 0
+    fi
+    database=$(getent passwd "$uid" | cut -d: -f6)
+    owned_folder "$database" || return 1
+    printf '%s\n' "$database"
+}
+home=$(user_home) || home=""
 state="$home/.local/state/kelvano"
 notes="$state/saves"
 list="$here/planted"
@@ -91,8 +106,12 @@ check)
     rm -f "$list"
     exit "$failed"
     ;;
+home)
+    [ -n "$home" ] || exit 1
+    printf '%s\n' "$home"
+    ;;
 *)
-    echo "usage: $0 plant|check FOLDER" >&2
+    echo "usage: $0 plant|check FOLDER | $0 home" >&2
     exit 2
     ;;
 esac

@@ -4,6 +4,7 @@
 
 #include "dialogs/GiveIODialog.h"
 #include "dialogs/TipDialog.h"
+#include "app/HomeEnvironment.h"
 #include "app/KelvanoApplication.h"
 #include "app/Startup.h"
 #include "platform/AppPaths.h"
@@ -55,6 +56,10 @@ int RunKelvano(int &argc, char **argv)
     SetSaveNotesFolder(DefaultSaveNotesFolder());
 
     setGiveIOPresent(false);
+    // What Qt and the libraries keep for the program goes to the home the
+    // program keeps its own state in; Qt reads some of it once, as the
+    // application object is made.
+    UseOwnHomeEnvironment();
     KelvanoApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kelvano"));
     app.installSessionEndSignals();

@@ -153,6 +153,45 @@ private slots:
         QCOMPARE(textfiletest::ReadBytes(run.path(QStringLiteral("Kelvano.ini.backup"))), QByteArray("mine"));
     }
 
+    // Given no runtime folder of the user's own, the program hands Qt one
+    // in its state folder: Qt makes none of its own in the temporary
+    // folder or in the current folder, and says nothing about it.
+    void qtTakesTheProgramsRuntimeFolder_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::newRow("none") << QString();
+        QTest::newRow("a relative one") << QStringLiteral("run");
+    }
+    void qtTakesTheProgramsRuntimeFolder()
+    {
+        QFETCH(QString, runtime);
+        ProgramRun run;
+        if (!run.ready())
+            QSKIP("the program is not built");
+        QVERIFY(textfiletest::WriteBytes(run.path(QStringLiteral("Kelvano.ini")), kSettings));
+        QTemporaryDir tmp, cwd;
+        QVERIFY(tmp.isValid() && cwd.isValid());
+        run.process.setWorkingDirectory(cwd.path());
+        run.start({}, {QStringLiteral("\\OFF")},
+                  {{QStringLiteral("XDG_RUNTIME_DIR"), runtime}, {QStringLiteral("TMPDIR"), tmp.path()}});
+        QVERIFY(run.process.waitForFinished(20000));
+        const QString err = QString::fromLocal8Bit(run.process.readAllStandardError());
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.process.exitCode() == 0, qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("QStandardPaths")), qPrintable(err));
+        // Only the private folder of the quick recordings, which the program
+        // makes there anyway.
+        const QStringList inTmp = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QVERIFY2(inTmp.isEmpty() || inTmp == QStringList{QStringLiteral("KelvanoTemp-%1").arg(::geteuid())},
+                 qPrintable(inTmp.join(' ')));
+        QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        const QString own = run.path(QStringLiteral(".local/state/kelvano/runtime"));
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(own).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    }
+
     // Without a session bus the program runs its course without the server
     // and says so in one line on stderr, under its log category, which
     // QT_LOGGING_RULES can silence; the debug lines show only when asked for.
