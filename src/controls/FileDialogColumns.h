@@ -8,6 +8,8 @@ class QFileDialog;
 // "mp3Folder"), narrower than most locales' dates and than the file types'
 // names, and cuts the texts short. A column widens as the dialog lists
 // folders and learns the files' details; it never narrows, so a width the
-// user chose, or the last dialog kept, stays when it is wider. Call it once
-// the dialog is built, before it is shown.
+// user chose, or the last dialog kept, stays when it is wider. The name
+// column takes the room the view has left beside them (at least the width
+// it had), so that long names show whole. Call it once the dialog is built,
+// before it is shown.
 void FitFileDialogColumns(QFileDialog &Dialog);

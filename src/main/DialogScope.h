@@ -110,14 +110,17 @@ private:
     AlarmSleepPause pause_;
 };
 
-// Busy while a handler that asks a question runs, however it ends.
+// Busy while a handler that asks a question runs, however it ends (an
+// exception included); then as it was before, so that a handler run while a
+// dialog is open leaves the window busy for that dialog.
 class BusyScope {
 public:
-    explicit BusyScope(tBusyFlag &Busy) : busy_(Busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
+    explicit BusyScope(tBusyFlag &Busy) : busy_(Busy), was_(Busy) { busy_ = true; }
+    ~BusyScope() { busy_ = was_; }
     BusyScope(const BusyScope &) = delete;
     BusyScope &operator=(const BusyScope &) = delete;
 
 private:
     tBusyFlag &busy_;
+    bool was_;
 };

@@ -71,6 +71,7 @@ tdMain::tdMain(const MainServices &services, QWidget *parent)
     InitWaveRecording();
     initRadioPrograms();
     arrangeMenus();  // ---- tray and window visibility ----
+    watchOwnDialogs();
     resize(697, sizeHint().height());
     DesignWidth = width();
 
@@ -171,6 +172,11 @@ void tdMain::FormCloseQuery(bool &CanClose)
         return;
     }
 
+    // Asked also while a dialog is open (the tray's short menu offers
+    // "Exit"): "Not exit" then leaves the window busy for that dialog, with
+    // the tray's short menu.
+    const bool wasBusy = Busy;
+    const TrayPopup trayBefore = GetTrayPopupMenu();
     Busy = true;
     SetTrayMenuAttached(false);
     const bool wasHidden = FormHidden;
@@ -192,10 +198,13 @@ void tdMain::FormCloseQuery(bool &CanClose)
         break;
     case ExitAnswer::NotExit:
         // Also the dialog's close box: nothing is lost and the program goes on.
-        SetTrayMenuAttached(true);
+        if (trayBefore == TrayPopup::Normal)
+            SetTrayMenuAttached(true);
+        else
+            SetTrayPopup(trayBefore);
         if (hideHere)
             ShowMainWindow();
-        Busy = false;
+        Busy = wasBusy;
         ResizeHandlerAttached = true;
         CanClose = false;
         break;

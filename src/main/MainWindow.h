@@ -856,6 +856,13 @@ public:
     void PGTrayIcon951Click();
     void PGTrayIcon951DblClick();
     void amExitClick();
+    // A modal window of this window (one it owns, directly or through
+    // another) is being shown: it blocks only this window and the windows it
+    // owns while the tray offers no more than its short menu.
+    void dialogShowing(QWidget &Dialog);
+    // Brings back, once the event under way is over, every modal window of
+    // this window that stands minimised while this window is hidden.
+    void recallMinimisedDialogs();
     // Whether the event loop would show the window when it starts (cleared
     // while the window is in the tray).
     bool GetShowMainForm() const { return ShowMainForm; }
@@ -884,6 +891,9 @@ protected:
 
 private:
     void arrangeMenus();
+    // Watches every window of the program for modal windows of this one
+    // (dialogShowing, recallMinimisedDialogs).
+    void watchOwnDialogs();
     void startTray();
     void syncTray();
     void trayClickTimeout();

@@ -1,7 +1,9 @@
 // The window hidden to the tray and brought back, the tray icon with its
-// menus and clicks, and the window's place on the screen.
+// menus and clicks, the window's modal dialogs as the tray and the desktop
+// meet them, and the window's place on the screen.
 #include "main/MainWindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -16,7 +18,91 @@
 namespace {
 const char *const kShowCaption = "Show Kelvano";
 const char *const kHideCaption = "Hide Kelvano";
+
+// Whether Owner owns Window, or owns the window that owns it, and so on.
+bool ownedBy(const QWidget &Window, const QWidget &Owner)
+{
+    for (const QWidget *owner = Window.parentWidget(); owner; owner = owner->parentWidget())
+        if (owner == &Owner)
+            return true;
+    return false;
+}
+
+bool isOwnModalWindow(const QWidget &Window, const QWidget &Main)
+{
+    return Window.isWindow() && Window.isModal() && ownedBy(Window, Main);
+}
+
+// The modal dialogs of the main window, watched from the application as
+// they are shown and as the desktop changes their state.
+class tOwnDialogWatch : public QObject {
+public:
+    explicit tOwnDialogWatch(tdMain &Main) : QObject(&Main), main_(Main) {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        const QEvent::Type type = Event->type();
+        if ((type == QEvent::Show || type == QEvent::WindowStateChange) && Watched->isWidgetType()) {
+            auto &window = *static_cast<QWidget *>(Watched);
+            if (isOwnModalWindow(window, main_)) {
+                if (type == QEvent::Show)
+                    main_.dialogShowing(window);
+                else if (window.isMinimized())
+                    main_.recallMinimisedDialogs();
+            }
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    tdMain &main_;
+};
 }  // namespace
+
+// ---- The window's dialogs ----
+
+void tdMain::watchOwnDialogs() { qApp->installEventFilter(new tOwnDialogWatch(*this)); }
+
+void tdMain::dialogShowing(QWidget &Dialog)
+{
+    // While a dialog is open the tray offers its short menu (or none): the
+    // dialog blocks this window and the windows it owns, not the whole
+    // program, so that the tray icon (a window of its own where the desktop
+    // embeds it) still takes its clicks: the right button opens that menu,
+    // the left one is ignored while busy. A dialog blocks every window, the
+    // tray's too, as before, while the tray offers its full menu (a question
+    // of a handler that leaves the tray as it is), and when it opens beside
+    // another open dialog rather than from it (the exit question asked from
+    // the tray's short menu): that dialog is blocked too.
+    if (TrayPopupMenu == TrayPopup::Normal || Dialog.windowModality() != Qt::ApplicationModal)
+        return;
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != &Dialog && other->isVisible() && isOwnModalWindow(*other, *this) && !ownedBy(Dialog, *other))
+            return;
+    Dialog.setWindowModality(Qt::WindowModal);
+    // The native window took the modality when it was made; it counts as
+    // it is shown, just after this.
+    if (QWindow *native = Dialog.windowHandle())
+        native->setModality(Qt::WindowModal);
+}
+
+void tdMain::recallMinimisedDialogs()
+{
+    // Once the desktop's own event is over, and only while this window is
+    // hidden: a dialog minimised then would leave nothing of the program on
+    // the screen, and the tray does not bring dialogs back. It comes back at
+    // once.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!FormHidden)
+            return;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->isMinimized() && isOwnModalWindow(*window, *this)) {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->activateWindow();
+            }
+    }, Qt::QueuedConnection);
+}
 
 // ---- The tray icon ----
 
@@ -148,6 +234,9 @@ void tdMain::AppMinimize()
     PublishHideForm(true);
     setShowCaption();
     ShowMainForm = !FormHidden;
+    // A desktop that minimises a dialog minimises the window that owns it
+    // too (openbox does): the dialog comes back, the window goes to the tray.
+    recallMinimisedDialogs();
     if (!tray_ || !tray_->Available())
         return;
     if (inStateChange_) {

@@ -306,8 +306,8 @@ void tdMain::Volume_Set()
 
 void tdMain::Volume_Mixer()
 {
-    const bool wasBusy = Busy;
-    Busy = true;
+    // Opened from the volume dialog the window stays busy afterwards.
+    const BusyScope busy(Busy);
     const QString mixer = Settings.Mixer;
     if (mixer == QLatin1String("NATIVE"))
         ShowNativeMixer();
@@ -315,7 +315,6 @@ void tdMain::Volume_Mixer()
         RunSystemMixer();
     else if (mixer.left(7) == QLatin1String("CUSTOM:"))
         RunCustomMixer();
-    Busy = wasBusy;
 }
 
 void tdMain::ShowNativeMixer()

@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QToolButton>
 
@@ -19,6 +18,7 @@
 #include "controls/FileDialogColumns.h"
 #include "dialogs/Beep.h"
 #include "dialogs/MessageBoxes.h"
+#include "main/DialogScope.h"
 #include "main/MainWindowDde.h"
 #include "platform/Edition.h"
 
@@ -205,9 +205,7 @@ void tdMain::ApplyRecordButton(bool StoppedMeanwhile)
     // The user who asked for a recording that did not start hears it and is
     // told why, once the window shows that nothing records.
     if (!QuickStartError.isEmpty() && !RecordByRemote) {
-        const bool wasBusy = Busy;
-        Busy = true;
-        const auto restore = qScopeGuard([this, wasBusy] { Busy = wasBusy; });
+        const BusyScope busy(Busy);
         systemBeep();
         boxes().error(this, kErrorCaption, QuickStartError);
     }
@@ -303,8 +301,9 @@ void tdMain::Wave_Archive()
     // Never while the file is being written.
     if (!hasRecording() || !btArchive || !btArchive->isEnabled() || QuickWaveName.isEmpty() || QuickRecordingOn)
         return;
-    const bool wasBusy = Busy;
-    Busy = true;
+    // Offered at exit too, where the exit question may have made the window
+    // busy already: it is left as it was.
+    const BusyScope busy(Busy);
     QString folder = Settings.ArchiveRecordingPath;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -341,7 +340,6 @@ void tdMain::Wave_Archive()
                       : result == tWaveSave::IoError ? kCopyError
                                                      : kWriteError);
     }
-    Busy = wasBusy;
 }
 
 // ---- the radio-program recording ----

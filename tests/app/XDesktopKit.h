@@ -190,6 +190,8 @@ public:
     ~Program() { stop(process_); }
     bool ready() const { return !path_.isEmpty(); }
     QString display() const { return display_; }
+    // Its X instance name (the second part of WM_CLASS is the class).
+    QString name() const { return name_; }
     QString iniPath() const { return home_.filePath(QStringLiteral("Kelvano.ini")); }
 
     bool writeSettings(const QByteArray &text) const
@@ -246,6 +248,13 @@ public:
             qWarning("OFF (%s) did not end the program: %s", qPrintable(reply.errorMessage()),
                      process_.readAllStandardError().constData());
         return ended;
+    }
+
+    // Ended by itself within Ms, well (status 0).
+    bool endsWithin(int Ms)
+    {
+        return process_.waitForFinished(Ms) && process_.exitStatus() == QProcess::NormalExit &&
+               process_.exitCode() == 0;
     }
 
     // The viewable top-level window of this program (its instance name);

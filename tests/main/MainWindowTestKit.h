@@ -57,6 +57,8 @@ public:
     tBand jumpOfferedBand = bFM;
     double jumpOfferedFrequency = 0;
     bool throwInJump = false;
+    // The real jump-to dialog instead of the answer above.
+    bool realJumpTo = false;
 
     // Name prompt: the answer; what it was given.
     bool askOk = true;
@@ -72,8 +74,10 @@ public:
 
     tdMain *window = nullptr;
 
-    bool JumpTo(QWidget *, const TRadioCard &, tBand &Band, double &Frequency) override
+    bool JumpTo(QWidget *Owner, const TRadioCard &Card, tBand &Band, double &Frequency) override
     {
+        if (realJumpTo)
+            return QtMainDialogs().JumpTo(Owner, Card, Band, Frequency);
         ++jumpCalls;
         jumpOfferedBand = Band;
         jumpOfferedFrequency = Frequency;

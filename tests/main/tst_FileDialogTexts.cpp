@@ -13,6 +13,7 @@
 
 #include "MainWindowTestKit.h"
 #include "TestShots.h"
+#include "controls/FileDialogColumns.h"
 #include "controls/ScreenFont.h"
 #include "dialogs/FileChooser.h"
 
@@ -144,6 +145,60 @@ private slots:
         else
             fileChooser().OpenFile(&owner, QStringLiteral("Open script"), filter, QStringLiteral("kvs"));
         QVERIFY(checked);
+    }
+
+    // A long name shows whole where the view has room for it: the name
+    // column takes the width the other columns leave, as the dialog is
+    // resized too, and never less than it had. Once the dialog closes, its
+    // columns are as it was built for the next dialog to take over.
+    void longNamesShowWhole()
+    {
+        ScriptFolder folder;
+        const QString longName = QStringLiteral("A very long script name for the news on Saturday mornings.kvs");
+        QFile f(folder.dir.filePath(longName));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QFileDialog dialog(nullptr, QStringLiteral("Open script"), folder.dir.path(),
+                           QStringLiteral("Scripts (*.kvs);;All files (*)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QHeaderView *header = view->header();
+        const int built = header->sectionSize(0);
+        const bool stretchedLast = header->stretchLastSection();
+        FitFileDialogColumns(dialog);
+        dialog.resize(1100, 480);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QModelIndex root = view->rootIndex();
+        QTRY_COMPARE(view->model()->rowCount(root), ScriptFolder::Entries + 1);
+        QTRY_VERIFY(!view->model()->index(0, 3, root).data().toString().isEmpty());
+        const int longWidth = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(0);
+        auto shown = [&] {
+            int all = 0;
+            for (int column = 0; column < header->count(); ++column)
+                if (!header->isSectionHidden(column))
+                    all += header->sectionSize(column);
+            return all;
+        };
+        for (const int width : {1100, 1300, 900}) {
+            dialog.resize(width, 480);
+            QTRY_COMPARE(shown(), view->viewport()->width());
+            QVERIFY2(header->sectionSize(0) >= longWidth,
+                     qPrintable(QStringLiteral("%1 wide: the name column is %2, the long name needs %3")
+                                    .arg(width)
+                                    .arg(header->sectionSize(0))
+                                    .arg(longWidth)));
+            checkColumnsFit(dialog, QStringLiteral("long-name-") + QString::number(width));
+        }
+        // Narrower than the columns need: the name keeps what it had.
+        dialog.resize(dialog.minimumSizeHint().width(), 480);
+        QTRY_VERIFY(view->viewport()->width() < shown());
+        QCOMPARE(header->sectionSize(0), built);
+        dialog.reject();
+        QCOMPARE(header->sectionSize(0), built);
+        QCOMPARE(header->stretchLastSection(), stretchedLast);
     }
 };
 

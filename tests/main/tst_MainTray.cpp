@@ -1,10 +1,17 @@
 // The menus with their icons, the menu bar hidden and shown, the window
 // hidden to the tray (or minimised where there is none) and brought back,
-// the tray icon's clicks, and the window's place on the screen.
+// the tray icon's clicks and menus, also while a dialog is open, and the
+// window's place on the screen.
+#include <QApplication>
+#include <QDialog>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
+
+#include <functional>
 
 #include "CreateTestKit.h"
+#include "DdeTestKit.h"
 #include "main/MenuImages.h"
 #include "main/TrayIcon.h"
 #include "main/WindowPlacement.h"
@@ -51,6 +58,9 @@ struct TrayRig : CreateRig {
     bool start(bool trayAvailable, const QList<QPair<QByteArray, QByteArray>> &keys = {},
                const QStringList &params = {})
     {
+        // The real dialogs: the jump-to dialog and the settings dialog.
+        dialogs.realJumpTo = true;
+        settingsDialog = [this](QWidget *Owner, tSettings &Block) { return w->ExecSettingsDialog(Owner, Block); };
         QByteArray text = canonicalSettings();
         for (const auto &k : keys)
             text = withKey(text, k.first, k.second);
@@ -61,10 +71,48 @@ struct TrayRig : CreateRig {
             w.SetTray(std::move(t));
             w.SetLayoutScreenSize(QSize(1024, 768));
         };
-        return CreateRig::start(params);
+        return CreateRig::start(params, settingsDialog);
     }
     QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
+    std::function<bool(QWidget *, tSettings &)> settingsDialog;
 };
+
+// A window of the program that the main window does not own, shown, as the
+// tray icon's window is where the desktop embeds the icon; blocked counts
+// the times a modal window blocked it (a blocked window takes no input).
+struct TrayIconWindow {
+    QWidget window;
+    EventCounter blocked{&window, QEvent::WindowBlocked};
+    TrayIconWindow() { window.show(); }
+};
+
+// The main window's dialogs the tests open, by name.
+void openDialog(TrayRig &Rig, const QString &Which)
+{
+    if (Which == QLatin1String("about"))
+        Rig.w->Help_About();
+    else if (Which == QLatin1String("jump-to"))
+        Rig.w->Actions_Jump();
+    else
+        Rig.w->Options_Settings();
+}
+
+// Opens the dialog Which of the window; once it shows, runs Check on it,
+// then closes it (as Cancel does). False when no dialog showed.
+bool whileOpen(TrayRig &Rig, const QString &Which, const std::function<void(QDialog &)> &Check)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        Check(*dialog);
+        dialog->reject();
+    });
+    openDialog(Rig, Which);
+    return shown;
+}
 
 // The object names of a menu's entries, "-" for a separator.
 QStringList entries(const QMenu *m)
@@ -95,6 +143,15 @@ private slots:
     void clickAndDoubleClickByTheSetting();
     void trayClicksWaitWhileBusy();
     void trayMenusFollowThePopup();
+    void dialogsLeaveTheTrayItsShortMenu_data();
+    void dialogsLeaveTheTrayItsShortMenu();
+    void aQuestionWithTheFullTrayMenuBlocksTheTray();
+    void aDialogBesideAnOpenDialogBlocksIt_data();
+    void aDialogBesideAnOpenDialogBlocksIt();
+    void minimisedDialogComesBackWhileTheWindowIsHidden_data();
+    void minimisedDialogComesBackWhileTheWindowIsHidden();
+    void exitFromTheShortTrayMenu_data();
+    void exitFromTheShortTrayMenu();
     void menuBarHiddenAndShown();
     void menuBarDoubleClick();
     void freeAreaDoubleClickBringsTheMenuBarBack();
@@ -353,6 +410,182 @@ void TestMainTray::trayMenusFollowThePopup()
     const qint64 before = rig.tray->icon.cacheKey();
     rig.w->Volume_Mute();
     QVERIFY(rig.tray->icon.cacheKey() != before);
+}
+
+// ---- The tray while a dialog is open ----
+
+// While a dialog of the window is open the tray offers only "Exit", and the
+// dialog blocks the window, not every window of the program: the tray
+// icon's window still takes clicks (its left button is ignored while busy,
+// its right one opens that short menu).
+void TestMainTray::dialogsLeaveTheTrayItsShortMenu_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("about") << "about";
+    QTest::newRow("jump-to") << "jump-to";
+    QTest::newRow("settings") << "settings";
+}
+
+void TestMainTray::dialogsLeaveTheTrayItsShortMenu()
+{
+    QFETCH(QString, dialog);
+    TrayRig rig;
+    QVERIFY(rig.start(true));
+    TrayIconWindow trayWindow;
+    EventCounter mainBlocked(rig.w.get(), QEvent::WindowBlocked);
+    QMenu *alt = rig.w->findChild<QMenu *>(QStringLiteral("TrayMenuAlt"));
+    QVERIFY(whileOpen(rig, dialog, [&](QDialog &d) {
+        QCOMPARE(rig.tray->menu, alt);
+        QCOMPARE(d.windowModality(), Qt::WindowModal);
+        QVERIFY(mainBlocked.count > 0);
+        QCOMPARE(trayWindow.blocked.count, 0);
+        // Its clicks are still ignored.
+        const bool muted = rig.w->MuteOn;
+        rig.tray->click();
+        QTest::qWait(rig.w->GetTrayDoubleClickMs() + 50);
+        QCOMPARE(rig.w->MuteOn, muted);
+    }));
+    QCOMPARE(rig.tray->menu, rig.w->findChild<QMenu *>(QStringLiteral("TrayMenu")));
+}
+
+// A question of a handler that leaves the tray its full menu blocks every
+// window, the tray icon's too: none of that menu's commands can start
+// meanwhile.
+void TestMainTray::aQuestionWithTheFullTrayMenuBlocksTheTray()
+{
+    TrayRig rig;
+    QVERIFY(rig.start(true));
+    TrayIconWindow trayWindow;
+    bool asked = false;
+    TrayPopup tray = TrayPopup::None;
+    int modality = -1, trayBlocks = -1;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = true;
+        tray = rig.w->GetTrayPopupMenu();
+        modality = dialog->windowModality();
+        trayBlocks = trayWindow.blocked.count;
+        dialog->reject();
+    });
+    rig.w->File_LoadPresets();
+    QVERIFY(asked);
+    QCOMPARE(tray, TrayPopup::Normal);
+    QCOMPARE(modality, int(Qt::ApplicationModal));
+    QCOMPARE(trayBlocks, 1);
+}
+
+// A dialog opened from an open dialog (its owner) blocks that one and the
+// window, and leaves the tray its clicks. One opened beside it, with the
+// window as its owner (the exit question asked from the tray's short menu),
+// blocks every window: the open dialog (a window-modal one would leave it
+// going on while the question waits) and the tray.
+void TestMainTray::aDialogBesideAnOpenDialogBlocksIt_data()
+{
+    QTest::addColumn<bool>("fromTheDialog");
+    QTest::addColumn<int>("modality");
+    QTest::newRow("from the open dialog") << true << int(Qt::WindowModal);
+    QTest::newRow("beside it") << false << int(Qt::ApplicationModal);
+}
+
+void TestMainTray::aDialogBesideAnOpenDialogBlocksIt()
+{
+    QFETCH(bool, fromTheDialog);
+    QFETCH(int, modality);
+    TrayRig rig;
+    QVERIFY(rig.start(true));
+    TrayIconWindow trayWindow;
+    QVERIFY(whileOpen(rig, QStringLiteral("about"), [&](QDialog &about) {
+        EventCounter aboutBlocked(&about, QEvent::WindowBlocked);
+        QDialog second(fromTheDialog ? static_cast<QWidget *>(&about) : rig.w.get());
+        int shownModality = -1, aboutBlocks = -1, trayBlocks = -1;
+        QTimer::singleShot(0, [&] {
+            shownModality = second.windowModality();
+            aboutBlocks = aboutBlocked.count;
+            trayBlocks = trayWindow.blocked.count;
+            second.reject();
+        });
+        second.exec();
+        QCOMPARE(shownModality, modality);
+        QCOMPARE(aboutBlocks, 1);
+        QCOMPARE(trayBlocks, fromTheDialog ? 0 : 1);
+    }));
+}
+
+// With the window hidden (for the dialog, or in the tray before it opened),
+// a dialog minimised by the desktop comes back at once: nothing else of the
+// program would be on the screen, and the tray does not bring dialogs back.
+// A desktop that minimises the window with its dialog (openbox does) sends
+// the window to the tray, and the dialog comes back.
+void TestMainTray::minimisedDialogComesBackWhileTheWindowIsHidden_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("window");
+    for (const char *d : {"about", "jump-to", "settings"}) {
+        QTest::addRow("%s, window hidden for it", d) << d << "hidden for it";
+        QTest::addRow("%s, window in the tray before", d) << d << "in the tray";
+        QTest::addRow("%s, minimised with the window", d) << d << "minimised with it";
+    }
+}
+
+void TestMainTray::minimisedDialogComesBackWhileTheWindowIsHidden()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, window);
+    TrayRig rig;
+    QVERIFY(rig.start(true, {{"HideMainForm", window == QLatin1String("hidden for it") ? "1" : "0"}}));
+    if (window == QLatin1String("in the tray"))
+        rig.w->Do_Hide();
+    QVERIFY(whileOpen(rig, dialog, [&](QDialog &d) {
+        d.setWindowState(d.windowState() | Qt::WindowMinimized);
+        if (window == QLatin1String("minimised with it"))
+            rig.w->setWindowState(rig.w->windowState() | Qt::WindowMinimized);
+        QVERIFY(rig.w->FormHidden);
+        QTRY_VERIFY(!d.isMinimized());
+        QVERIFY(d.isVisible());
+    }));
+}
+
+// "Exit" of the short menu while a dialog is open ends the program as the
+// menus' Exit does; answered "Not exit" in the exit question, the dialog
+// stays open as it was: the window busy, the tray with its short menu.
+void TestMainTray::exitFromTheShortTrayMenu_data()
+{
+    QTest::addColumn<QByteArray>("shutDown");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("switch off") << QByteArray("0") << int(ExitAnswer::No) << true;
+    QTest::newRow("asked, switch off") << QByteArray("2") << int(ExitAnswer::No) << true;
+    QTest::newRow("asked, not exit") << QByteArray("2") << int(ExitAnswer::NotExit) << false;
+}
+
+void TestMainTray::exitFromTheShortTrayMenu()
+{
+    QFETCH(QByteArray, shutDown);
+    QFETCH(int, answer);
+    QFETCH(bool, ends);
+    TrayRig rig;
+    QVERIFY(rig.start(true, {{"ShutDown", shutDown}}));
+    rig.exitAnswer = ExitAnswer(answer);
+    QMenu *alt = rig.w->findChild<QMenu *>(QStringLiteral("TrayMenuAlt"));
+    QVERIFY(whileOpen(rig, QStringLiteral("about"), [&](QDialog &) {
+        rig.action("amExit")->trigger();
+        QCOMPARE(rig.w->quitting(), ends);
+        QCOMPARE(rig.w->terminations, ends ? 1 : 0);
+        QCOMPARE(rig.card().Active(), !ends);
+        if (!ends) {
+            QVERIFY(rig.w->Busy);
+            QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Alt);
+            QCOMPARE(rig.tray->menu, alt);
+        }
+    }));
+    // The dialog closed (as the program's end closes it): the card stays as
+    // the exit left it.
+    QCOMPARE(rig.card().Active(), !ends);
+    QVERIFY(!rig.w->Busy);
+    if (!ends)
+        QCOMPARE(rig.tray->menu, rig.w->findChild<QMenu *>(QStringLiteral("TrayMenu")));
 }
 
 // ---- The menu bar ----

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <stdexcept>
+
 #include "MainWindowTestKit.h"
 #include "sound/FakeMixerLineKit.h"
 #include "ScopedEnv.h"
@@ -166,6 +168,8 @@ private slots:
     void launcherTakesARelativePathFromTheProgramsOwnFolder();
     void launcherOpensDocuments();
     void systemMixerMissing();
+    void mixerLeftEarlyLeavesBusyAsItWas_data();
+    void mixerLeftEarlyLeavesBusyAsItWas();
     void nativeMixerTakesBackItsChoice();
     void nativeMixerKeepsAnUnpluggedDevice();
 };
@@ -664,6 +668,33 @@ void TestMainVolume::systemMixerMissing()
     rig.w->Settings.Mixer = QStringLiteral("custom");
     rig.w->Volume_Mixer();
     QCOMPARE(rig.beeps, 1);
+}
+
+// A mixer handler that ends early (here its beep fails, which the event
+// loop reports with a beep of its own and goes on) leaves the window as busy
+// as it found it: idle, pokes and macros run again; opened from the volume
+// dialog, busy for that dialog.
+void TestMainVolume::mixerLeftEarlyLeavesBusyAsItWas_data()
+{
+    QTest::addColumn<QString>("mixer");
+    QTest::addColumn<bool>("busyBefore");
+    QTest::newRow("system mixer, window idle") << "WIN95NT" << false;
+    QTest::newRow("custom mixer, window idle") << "CUSTOM:/nonexistent/mixer" << false;
+    QTest::newRow("custom mixer, from the volume dialog") << "CUSTOM:/nonexistent/mixer" << true;
+}
+
+void TestMainVolume::mixerLeftEarlyLeavesBusyAsItWas()
+{
+    QFETCH(QString, mixer);
+    QFETCH(bool, busyBefore);
+    QTemporaryDir empty;
+    ScopedEnv path("PATH", empty.path().toLocal8Bit().constData());
+    VolumeRig rig(0);
+    rig.w->Settings.Mixer = mixer;
+    setBeeper([] { throw std::runtime_error("no beep"); });
+    rig.w->Busy = busyBefore;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, rig.w->Volume_Mixer());
+    QCOMPARE(bool(rig.w->Busy), busyBefore);
 }
 
 void TestMainVolume::nativeMixerTakesBackItsChoice()

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -361,6 +362,33 @@ private slots:
         r.button("btArchive")->setEnabled(true);
         r.w().Wave_Archive();
         QCOMPARE(r.dialogOffers.size(), 1);
+    }
+
+    // A save that ends early (here its dialog fails, which the event loop
+    // reports with a beep and goes on) leaves the window as busy as it found
+    // it: idle, pokes run again; offered by the exit question, still busy.
+    void aSaveLeftEarlyLeavesBusyAsItWas_data()
+    {
+        QTest::addColumn<bool>("busyBefore");
+        QTest::newRow("window idle") << false;
+        QTest::newRow("window busy already") << true;
+    }
+
+    void aSaveLeftEarlyLeavesBusyAsItWas()
+    {
+        QFETCH(bool, busyBefore);
+        WaveRig r;
+        r.record();
+        r.feed(2);
+        r.record();
+        r.w().SetSaveWaveDialog([](QWidget *, const QString &) -> QString { throw std::runtime_error("no dialog"); });
+        r.w().Busy = busyBefore;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, r.w().Wave_Archive());
+        QCOMPARE(bool(r.w().Busy), busyBefore);
+        if (!busyBefore) {
+            r.rig->poke(QStringLiteral("Frequency"), QStringLiteral("101.3"));
+            QCOMPARE(r.rig->card->Frequency(), 101.3);
+        }
     }
 
     // The archive on another file system, the temporary folder where locks
