@@ -25,6 +25,16 @@ QString hhmm(int MinuteOfDay)
 
 // ---- the alarm ----
 
+void tAlarmWatch::Arm(int Hour, int Minute, int64_t Now)
+{
+    hour_ = Hour;
+    minute_ = Minute;
+    target_ = floorDiv(Now, 1440) * 1440 + Hour * 60 + Minute;
+    if (target_ < Now)
+        target_ += 1440;
+    aimed_ = true;
+}
+
 bool tAlarmWatch::aim(bool Armed, int Hour, int Minute, int64_t Now)
 {
     if (!Armed) {
@@ -36,12 +46,7 @@ bool tAlarmWatch::aim(bool Armed, int Hour, int Minute, int64_t Now)
     // ends stays within the bound, so an alarm aimed at tomorrow keeps its aim.
     if (aimed_ && Hour == hour_ && Minute == minute_ && target_ - Now <= 1440 + kCatchUpMinutes)
         return true;
-    hour_ = Hour;
-    minute_ = Minute;
-    target_ = floorDiv(Now, 1440) * 1440 + Hour * 60 + Minute;
-    if (target_ < Now)
-        target_ += 1440;
-    aimed_ = true;
+    Arm(Hour, Minute, Now);
     return true;
 }
 

@@ -38,6 +38,11 @@ inline int64_t LocalMinute(int64_t JulianDay, int Hour, int Minute)
 // The alarm's daily check. Arming (or a new time) aims it at the next
 // occurrence of its hour and minute, the current minute included; it fires
 // on the first tick at or after that minute, at most kCatchUpMinutes late.
+// It is aimed when it is armed (Arm), not on the next tick, so a tick that
+// comes late (the program stopped or the machine suspended right after
+// arming) catches the alarm up like any other. A check that finds it armed
+// but not aimed (armed again after a pause that disarmed it for a while, a
+// time changed behind its back) aims it from that tick.
 class tAlarmWatch {
 public:
     enum tResult {
@@ -46,6 +51,9 @@ public:
         arMissed,  // its time passed more than kCatchUpMinutes ago: it now waits for tomorrow
     };
 
+    // The alarm armed, or its time changed while armed, at Now: aimed at the
+    // next occurrence of Hour:Minute.
+    void Arm(int Hour, int Minute, int64_t Now);
     // One tick on which the alarm is examined.
     tResult Check(bool Armed, int Hour, int Minute, int Preset, int64_t Now);
     // One tick on which the alarm is not examined (programming mode): a time
@@ -56,7 +64,7 @@ public:
     int64_t Target() const { return target_; }
 
 private:
-    // Aims at the next occurrence; false when disarmed.
+    // Keeps the aim or aims at the next occurrence; false when disarmed.
     bool aim(bool Armed, int Hour, int Minute, int64_t Now);
     void toNextDay(int64_t Now);
 
