@@ -20,6 +20,10 @@
 //    time on the next day, a script's action is skipped.
 //  - A backward jump never repeats anything: the alarm is disarmed once it
 //    fired, and a script's actions that ran (or were let go) stay behind it.
+//    An armed alarm that has not rung follows a step back of more than
+//    kCatchUpMinutes (the clock set back by a day, say) to its time on the
+//    new clock; through a smaller step back (the hour repeated when daylight
+//    saving ends) it keeps its aim, so it rings in that hour at most once.
 #include <QString>
 
 #include <cstdint>
@@ -72,6 +76,7 @@ private:
     int hour_ = -1;
     int minute_ = -1;
     int64_t target_ = 0;
+    int64_t latest_ = 0;  // the latest minute seen since the aim
 };
 
 // The sleep timer, on elapsed time. It ends once: the first check at or after

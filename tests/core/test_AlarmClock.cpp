@@ -134,7 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Set back before it rang: it rings when its time comes.
         JumpCase{"back before", at(6, 20), at(5, 0), at(7, 0), 1, at(6, 30), 0},
         // Set back by days: it rings at the next 06:30, not days later.
-        JumpCase{"days back", at(6, 0), at(5, 0, kDay - 3), at(7, 0, kDay - 3), 1, at(6, 30, kDay - 3), 0}),
+        JumpCase{"days back", at(6, 0), at(5, 0, kDay - 3), at(7, 0, kDay - 3), 1, at(6, 30, kDay - 3), 0},
+        // Set back by a day within the hour before the alarm: it rings at its
+        // time on the new day, not a day later.
+        JumpCase{"day back within the hour", at(6, 10), at(6, 10, kDay - 1), at(7, 0, kDay - 1), 1,
+                 at(6, 30, kDay - 1), 0},
+        JumpCase{"day back to just before", at(6, 29), at(6, 29, kDay - 1), at(7, 0, kDay - 1), 1,
+                 at(6, 30, kDay - 1), 0},
+        // Set back by a day after it rang: it does not ring again.
+        JumpCase{"day back after", at(6, 40), at(6, 20, kDay - 1), at(7, 0, kDay - 1), 1, at(6, 30), 0},
+        // Set back by an hour before it rang: it keeps its aim.
+        JumpCase{"hour back before", at(6, 20), at(5, 20), at(7, 0), 1, at(6, 30), 0},
+        // Set forward by a day: the alarm jumped over is let go, and it rings
+        // at its time on the new day.
+        JumpCase{"day forward", at(6, 0), at(6, 0, kDay + 1), at(7, 0, kDay + 1), 1, at(6, 30, kDay + 1), 1}),
     caseName);
 
 TEST(AlarmWatch, DaylightSavingEndsRingsOnlyOnce)
@@ -184,7 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArmCase{"armed in its minute", at(6, 30), at(6, 32), at(7, 0), at(6, 32), 0},
         ArmCase{"armed the evening before", at(22, 0, kDay - 1), at(6, 45), at(7, 0), at(6, 45), 0},
         // Armed after its time: tomorrow's, whenever the tick comes.
-        ArmCase{"armed after its time", at(6, 31), at(6, 40), at(7, 0, kDay + 1), at(6, 30, kDay + 1), 0}),
+        ArmCase{"armed after its time", at(6, 31), at(6, 40), at(7, 0, kDay + 1), at(6, 30, kDay + 1), 0},
+        // The clock set back a day before the first tick: its time on the
+        // new day.
+        ArmCase{"then a day back", at(6, 29), at(6, 29, kDay - 1), at(7, 0, kDay - 1), at(6, 30, kDay - 1), 0}),
     caseName);
 
 TEST(AlarmWatch, NewTimeWhileArmedIsAimedAtOnce)

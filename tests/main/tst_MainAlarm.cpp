@@ -108,6 +108,8 @@ private slots:
     void alarmAfterClockJumps();
     void alarmArmedThenPaused_data();
     void alarmArmedThenPaused();
+    void alarmFollowsTheClockSetBack_data();
+    void alarmFollowsTheClockSetBack();
     void alarmPresetZeroNeverRings();
     void alarmWaitsOutProgrammingMode();
     void alarmWithoutPresets();
@@ -321,6 +323,52 @@ void TestMainAlarm::alarmArmedThenPaused()
                  QDateTime(kDay.addDays(1), QTime(7, 15)));
         QCOMPARE(w->Settings.CurrentPreset, 3);
     }
+}
+
+// Armed by the macro for 02:30 on preset 2; the clock, at Before, is set to
+// After: the alarm rings at RingsAt (invalid: not up to Until).
+void TestMainAlarm::alarmFollowsTheClockSetBack_data()
+{
+    QTest::addColumn<QDateTime>("armedAt");
+    QTest::addColumn<QDateTime>("before");
+    QTest::addColumn<QDateTime>("after");
+    QTest::addColumn<QDateTime>("until");
+    QTest::addColumn<QDateTime>("ringsAt");
+    const auto at = [](int h, int m, int s = 0, int dayOffset = 0) {
+        return QDateTime(kDay.addDays(dayOffset), QTime(h, m, s));
+    };
+    // The clock set back a day within the hour before the alarm: its time
+    // on the new day, not 24 hours later.
+    QTest::newRow("a day back") << at(1, 50) << at(2, 10) << at(2, 10, 0, -1) << at(3, 0, 0, -1)
+                                << at(2, 30, 0, -1);
+    QTest::newRow("a day back, a minute before") << at(1, 50) << at(2, 29, 30) << at(2, 29, 30, -1)
+                                                 << at(3, 0, 0, -1) << at(2, 30, 0, -1);
+    QTest::newRow("days back") << at(1, 50) << at(2, 10) << at(1, 0, 0, -3) << at(3, 0, 0, -3)
+                               << at(2, 30, 0, -3);
+    QTest::newRow("minutes back") << at(1, 50) << at(2, 10) << at(1, 55) << at(3, 0) << at(2, 30);
+    // Daylight saving ends (03:00 back to 02:00) with the alarm armed after
+    // its time, for tomorrow: the repeated hour does not ring it.
+    QTest::newRow("the repeated hour") << at(2, 45) << at(2, 59, 59) << at(2, 0) << at(3, 30) << QDateTime();
+}
+
+void TestMainAlarm::alarmFollowsTheClockSetBack()
+{
+    QFETCH(QDateTime, armedAt);
+    QFETCH(QDateTime, before);
+    QFETCH(QDateTime, after);
+    QFETCH(QDateTime, until);
+    QFETCH(QDateTime, ringsAt);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
+    tdMain &w = *rig.w;
+    w.InitDdeServer(false);
+    rig.storeFM(2, 100.0);
+    wall.now = armedAt;
+    QCOMPARE(w.Remote()->Run(QStringLiteral("ALARM:02:30@2")), QString());
+    QVERIFY(!ringTime(w, wall, before).isValid());
+    wall.now = after;
+    QCOMPARE(ringTime(w, wall, until), ringsAt);
+    QCOMPARE(w.Settings.CurrentPreset, ringsAt.isValid() ? 2 : 0);
 }
 
 void TestMainAlarm::alarmPresetZeroNeverRings()
