@@ -25,23 +25,34 @@ QString hhmm(int MinuteOfDay)
 
 // ---- the alarm ----
 
+void tAlarmWatch::Arm(int Hour, int Minute, int64_t Now)
+{
+    hour_ = Hour;
+    minute_ = Minute;
+    target_ = floorDiv(Now, 1440) * 1440 + Hour * 60 + Minute;
+    if (target_ < Now)
+        target_ += 1440;
+    latest_ = Now;
+    aimed_ = true;
+}
+
 bool tAlarmWatch::aim(bool Armed, int Hour, int Minute, int64_t Now)
 {
     if (!Armed) {
         aimed_ = false;
         return false;
     }
-    // A clock set back by more than a day would leave the target days ahead:
-    // aim again from the new time. The hour repeated when daylight saving
-    // ends stays within the bound, so an alarm aimed at tomorrow keeps its aim.
-    if (aimed_ && Hour == hour_ && Minute == minute_ && target_ - Now <= 1440 + kCatchUpMinutes)
+    // The clock set back further than the hour repeated when daylight saving
+    // ends (by a day, say): aim again from the new time, so the alarm rings
+    // at its time on the new clock rather than a day late. Within that hour
+    // the aim is kept: an alarm that waits for tomorrow does not ring in it.
+    // The step is measured from the latest minute seen, so a set-back made
+    // in small steps counts whole.
+    if (aimed_ && Hour == hour_ && Minute == minute_ && Now >= latest_ - kCatchUpMinutes) {
+        latest_ = std::max(latest_, Now);
         return true;
-    hour_ = Hour;
-    minute_ = Minute;
-    target_ = floorDiv(Now, 1440) * 1440 + Hour * 60 + Minute;
-    if (target_ < Now)
-        target_ += 1440;
-    aimed_ = true;
+    }
+    Arm(Hour, Minute, Now);
     return true;
 }
 

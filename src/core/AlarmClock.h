@@ -20,6 +20,10 @@
 //    time on the next day, a script's action is skipped.
 //  - A backward jump never repeats anything: the alarm is disarmed once it
 //    fired, and a script's actions that ran (or were let go) stay behind it.
+//    An armed alarm that has not rung follows a step back of more than
+//    kCatchUpMinutes (the clock set back by a day, say) to its time on the
+//    new clock; through a smaller step back (the hour repeated when daylight
+//    saving ends) it keeps its aim, so it rings in that hour at most once.
 #include <QString>
 
 #include <cstdint>
@@ -38,6 +42,11 @@ inline int64_t LocalMinute(int64_t JulianDay, int Hour, int Minute)
 // The alarm's daily check. Arming (or a new time) aims it at the next
 // occurrence of its hour and minute, the current minute included; it fires
 // on the first tick at or after that minute, at most kCatchUpMinutes late.
+// It is aimed when it is armed (Arm), not on the next tick, so a tick that
+// comes late (the program stopped or the machine suspended right after
+// arming) catches the alarm up like any other. A check that finds it armed
+// but not aimed (armed again after a pause that disarmed it for a while, a
+// time changed behind its back) aims it from that tick.
 class tAlarmWatch {
 public:
     enum tResult {
@@ -46,6 +55,9 @@ public:
         arMissed,  // its time passed more than kCatchUpMinutes ago: it now waits for tomorrow
     };
 
+    // The alarm armed, or its time changed while armed, at Now: aimed at the
+    // next occurrence of Hour:Minute.
+    void Arm(int Hour, int Minute, int64_t Now);
     // One tick on which the alarm is examined.
     tResult Check(bool Armed, int Hour, int Minute, int Preset, int64_t Now);
     // One tick on which the alarm is not examined (programming mode): a time
@@ -56,7 +68,7 @@ public:
     int64_t Target() const { return target_; }
 
 private:
-    // Aims at the next occurrence; false when disarmed.
+    // Keeps the aim or aims at the next occurrence; false when disarmed.
     bool aim(bool Armed, int Hour, int Minute, int64_t Now);
     void toNextDay(int64_t Now);
 
@@ -64,6 +76,7 @@ private:
     int hour_ = -1;
     int minute_ = -1;
     int64_t target_ = 0;
+    int64_t latest_ = 0;  // the latest minute seen since the aim
 };
 
 // The sleep timer, on elapsed time. It ends once: the first check at or after

@@ -279,7 +279,9 @@ public:
     void SetStereo(bool On, StereoItem Item = StereoItem::First);
 
     // The one writer of AlarmOn: the state, then its light, flag, menu items
-    // and Alarm item.
+    // and Alarm item. Arming aims the alarm at once at the next occurrence of
+    // AlarmHour:AlarmMinute (every road that sets that time arms through
+    // here), so a first tick that comes late still catches it up.
     void SetAlarm(bool On);
     // The one writer of SleepOn: the state with the sleep timer (started for
     // Minutes, or stopped), then its light, flag, menu items and Sleep item.

@@ -171,6 +171,8 @@ void tdMain::TSleepTimer()
 void tdMain::SetAlarm(bool On)
 {
     AlarmOn = On;
+    if (On)
+        alarmWatch_.Arm(Settings.AlarmHour, Settings.AlarmMinute, localMinuteNow());
     UpdateAlarmDisplay();
 }
 

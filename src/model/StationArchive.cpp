@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 
+#include "model/TreeOrder.h"
 #include "model/TuningText.h"
 #include "platform/IniFile.h"
 #include "platform/RegionalSettings.h"
@@ -34,27 +35,6 @@ int rowNumberOfKey(const QString &Key)
             return 0;
     }
     return static_cast<int>(n);
-}
-
-// Whether A comes before B in tree order (every node before its children,
-// siblings in their order). A and B differ.
-bool precedes(const tArchiveNode *A, const tArchiveNode *B)
-{
-    const tArchiveNode *a = A;
-    const tArchiveNode *b = B;
-    while (b->Depth > a->Depth)
-        b = b->Parent;
-    if (b == a)
-        return true;  // A is an ancestor of B
-    while (a->Depth > b->Depth)
-        a = a->Parent;
-    if (a == b)
-        return false;  // B is an ancestor of A
-    while (a->Parent != b->Parent) {
-        a = a->Parent;
-        b = b->Parent;
-    }
-    return a->IndexInParent < b->IndexInParent;
 }
 
 // A row stays on its own line of the file.
@@ -183,10 +163,15 @@ void ReadStationArchive(const IniFile &Ini, tArchiveTree &Tree)
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
 
-    // The first node in tree order of each ID; the root (ID 0) comes before
-    // every other node.
-    QHash<int32_t, tArchiveNode *> first;
-    first.insert(0, &Tree.Root);
+    // The first node in tree order of each ID, with its number in the tree
+    // order; the root (ID 0) comes before every other node.
+    struct tFirst {
+        tArchiveNode *Node;
+        int Order;
+    };
+    tTreeOrder order;
+    QHash<int32_t, tFirst> first;
+    first.insert(0, tFirst{&Tree.Root, 0});
     for (const int n : numbers) {
         const QString value = Ini.readString(kArchiveSection, kRowKey + QString::number(n), QString());
         if (value.isEmpty())
@@ -195,20 +180,19 @@ void ReadStationArchive(const IniFile &Ini, tArchiveTree &Tree)
         if (!ParseStationArchiveRow(value, row))
             continue;
         Tree.MaxID = std::max(Tree.MaxID, row.ID);
-        tArchiveNode *parent = first.value(row.ParentID, nullptr);
-        if (!parent)
+        const auto found = first.constFind(row.ParentID);
+        if (found == first.cend())
             continue;
+        const tFirst parent = *found;
         auto node = std::make_unique<tArchiveNode>();
         node->Name = row.Name;
         if (row.Kind == kFolderKind)
             node->Data = std::make_unique<tFolder>(row.ParentID, row.ID);
         else
             node->Data = std::make_unique<tStation>(row.ParentID, row.ID, row.Band, row.Frequency, row.Stereo);
-        node->Parent = parent;
-        node->Depth = parent->Depth + 1;
-        node->IndexInParent = static_cast<int>(parent->Children.size());
-        tArchiveNode *added = node.get();
-        parent->Children.push_back(std::move(node));
+        node->Parent = parent.Node;
+        const tFirst added{node.get(), order.AddLastChild(parent.Order)};
+        parent.Node->Children.push_back(std::move(node));
         ++Tree.Count;
         // The new node is its parent's last child: it comes before an
         // earlier node of the same ID only when that one lies after the
@@ -216,8 +200,8 @@ void ReadStationArchive(const IniFile &Ini, tArchiveTree &Tree)
         auto it = first.find(row.ID);
         if (it == first.end())
             first.insert(row.ID, added);
-        else if (precedes(added, it.value()))
-            it.value() = added;
+        else if (order.Precedes(added.Order, it->Order))
+            *it = added;
     }
 }
 

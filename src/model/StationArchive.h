@@ -93,8 +93,6 @@ struct tArchiveNode {
     std::unique_ptr<tFolder> Data;
     tArchiveNode *Parent = nullptr;
     std::vector<std::unique_ptr<tArchiveNode>> Children;
-    int IndexInParent = 0;
-    int Depth = 0;
 };
 
 // The catalogue: the root ("Root", a folder with parent and ID 0, never

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -282,11 +283,15 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 
 void IniFile::eraseSection(const QString &section)
 {
-    int s;
-    while ((s = findSection(section)) >= 0) {
-        sections_.erase(sections_.begin() + s);
-        sectionsIndexed_ = false;
-    }
+    if (findSection(section) < 0)
+        return;
+    // Every copy in one pass and the index made again once: a damaged file
+    // may repeat a header thousands of times.
+    const QString name = section.trimmed();
+    sections_.erase(std::remove_if(sections_.begin(), sections_.end(),
+                                   [&](const Section &s) { return s.hasHeader && sameName(s.name, name); }),
+                    sections_.end());
+    sectionsIndexed_ = false;
 }
 
 bool IniFile::sectionExists(const QString &section) const

@@ -2,6 +2,7 @@
 // minute and across jumps of the wall clock.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/AlarmClock.h"
@@ -19,6 +20,12 @@ struct AlarmRun {
     int hour = 6, minute = 30, preset = 3;
     std::vector<int64_t> fired;
     int missed = 0;
+    // Armed at Now, as the window arms it.
+    void arm(int64_t now)
+    {
+        armed = true;
+        watch.Arm(hour, minute, now);
+    }
     void tick(int64_t now)
     {
         const auto r = watch.Check(armed, hour, minute, preset, now);
@@ -36,6 +43,18 @@ struct AlarmRun {
                 tick(t);
     }
 };
+
+// A table row's name as the test's name: blanks become underscores.
+struct {
+    template <class Info> std::string operator()(const Info &info) const
+    {
+        std::string n = info.param.name;
+        for (char &ch : n)
+            if (ch == ' ')
+                ch = '_';
+        return n;
+    }
+} const caseName{};
 
 }  // namespace
 
@@ -115,14 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Set back before it rang: it rings when its time comes.
         JumpCase{"back before", at(6, 20), at(5, 0), at(7, 0), 1, at(6, 30), 0},
         // Set back by days: it rings at the next 06:30, not days later.
-        JumpCase{"days back", at(6, 0), at(5, 0, kDay - 3), at(7, 0, kDay - 3), 1, at(6, 30, kDay - 3), 0}),
-    [](const auto &info) {
-        std::string n = info.param.name;
-        for (char &ch : n)
-            if (ch == ' ')
-                ch = '_';
-        return n;
-    });
+        JumpCase{"days back", at(6, 0), at(5, 0, kDay - 3), at(7, 0, kDay - 3), 1, at(6, 30, kDay - 3), 0},
+        // Set back by a day within the hour before the alarm: it rings at its
+        // time on the new day, not a day later.
+        JumpCase{"day back within the hour", at(6, 10), at(6, 10, kDay - 1), at(7, 0, kDay - 1), 1,
+                 at(6, 30, kDay - 1), 0},
+        JumpCase{"day back to just before", at(6, 29), at(6, 29, kDay - 1), at(7, 0, kDay - 1), 1,
+                 at(6, 30, kDay - 1), 0},
+        // Set back by a day after it rang: it does not ring again.
+        JumpCase{"day back after", at(6, 40), at(6, 20, kDay - 1), at(7, 0, kDay - 1), 1, at(6, 30), 0},
+        // Set back by an hour before it rang: it keeps its aim.
+        JumpCase{"hour back before", at(6, 20), at(5, 20), at(7, 0), 1, at(6, 30), 0},
+        // Set forward by a day: the alarm jumped over is let go, and it rings
+        // at its time on the new day.
+        JumpCase{"day forward", at(6, 0), at(6, 0, kDay + 1), at(7, 0, kDay + 1), 1, at(6, 30, kDay + 1), 1}),
+    caseName);
 
 TEST(AlarmWatch, DaylightSavingEndsRingsOnlyOnce)
 {
@@ -136,6 +162,60 @@ TEST(AlarmWatch, DaylightSavingEndsRingsOnlyOnce)
     a.run(at(2, 59), at(2, 59));
     a.run(at(2, 0), at(3, 30));
     EXPECT_EQ(a.fired.size(), 1u);
+}
+
+// Armed, and the first tick after arming comes late: the program stopped or
+// the machine suspended right after arming, or the clock jumped.
+struct ArmCase {
+    const char *name;
+    int64_t armedAt;
+    int64_t firstTick;  // the run goes on minute by minute from here
+    int64_t end;
+    int64_t firedAt;    // it fires once, here
+    int missed;
+};
+
+class AlarmArmedThenLate : public ::testing::TestWithParam<ArmCase> {};
+
+TEST_P(AlarmArmedThenLate, CaughtUpAsAnyOther)
+{
+    const ArmCase &c = GetParam();
+    AlarmRun a;  // 06:30
+    a.arm(c.armedAt);
+    a.run(c.firstTick, c.end);
+    ASSERT_EQ(a.fired.size(), 1u) << c.name;
+    EXPECT_EQ(a.fired[0], c.firedAt) << c.name;
+    EXPECT_EQ(a.missed, c.missed) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, AlarmArmedThenLate,
+    ::testing::Values(
+        ArmCase{"a minute late", at(6, 29), at(6, 31), at(7, 0), at(6, 31), 0},
+        ArmCase{"an hour late", at(6, 29), at(7, 30), at(8, 0), at(7, 30), 0},
+        ArmCase{"too late", at(6, 29), at(7, 31), at(7, 0, kDay + 1), at(6, 30, kDay + 1), 1},
+        ArmCase{"armed in its minute", at(6, 30), at(6, 32), at(7, 0), at(6, 32), 0},
+        ArmCase{"armed the evening before", at(22, 0, kDay - 1), at(6, 45), at(7, 0), at(6, 45), 0},
+        // Armed after its time: tomorrow's, whenever the tick comes.
+        ArmCase{"armed after its time", at(6, 31), at(6, 40), at(7, 0, kDay + 1), at(6, 30, kDay + 1), 0},
+        // The clock set back a day before the first tick: its time on the
+        // new day.
+        ArmCase{"then a day back", at(6, 29), at(6, 29, kDay - 1), at(7, 0, kDay - 1), at(6, 30, kDay - 1), 0}),
+    caseName);
+
+TEST(AlarmWatch, NewTimeWhileArmedIsAimedAtOnce)
+{
+    // Armed for 06:30; at 06:50 its time becomes 07:00, and the next tick
+    // comes at 07:05: it rings then.
+    AlarmRun a;
+    a.arm(at(6, 0));
+    a.run(at(6, 0), at(6, 20));
+    a.hour = 7;
+    a.minute = 0;
+    a.arm(at(6, 50));
+    a.run(at(7, 5), at(7, 30));
+    ASSERT_EQ(a.fired.size(), 1u);
+    EXPECT_EQ(a.fired[0], at(7, 5));
 }
 
 TEST(AlarmWatch, NotExaminedMeansLetGo)

@@ -45,13 +45,29 @@ struct ClockRig : MainRig {
 
 // Ticks once a second from the current wall time for Seconds seconds
 // (the fake monotonic clock moves along).
-void run(MainRig &rig, WallClock &wall, int Seconds)
+void run(tdMain &w, FakeClock &clock, WallClock &wall, int Seconds)
 {
     for (int i = 0; i < Seconds; ++i) {
-        rig.w->ClockTimer();
+        w.ClockTimer();
         wall.now = wall.now.addSecs(1);
-        rig.clock.advance(1000);
+        clock.advance(1000);
     }
+}
+
+void run(MainRig &rig, WallClock &wall, int Seconds) { run(*rig.w, rig.clock, wall, Seconds); }
+
+// Ticks every 15 seconds from the current wall time up to Until; the wall
+// time of the tick on which the alarm rang (was switched off), or an invalid
+// time when it did not.
+QDateTime ringTime(tdMain &w, WallClock &wall, const QDateTime &Until)
+{
+    for (; wall.now <= Until; wall.now = wall.now.addSecs(15)) {
+        const bool armed = w.AlarmOn;
+        w.ClockTimer();
+        if (armed && !w.AlarmOn)
+            return wall.now;
+    }
+    return QDateTime();
 }
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
@@ -90,6 +106,10 @@ private slots:
     void alarmArmedInTheEveningStaysArmed();
     void alarmAfterClockJumps_data();
     void alarmAfterClockJumps();
+    void alarmArmedThenPaused_data();
+    void alarmArmedThenPaused();
+    void alarmFollowsTheClockSetBack_data();
+    void alarmFollowsTheClockSetBack();
     void alarmPresetZeroNeverRings();
     void alarmWaitsOutProgrammingMode();
     void alarmWithoutPresets();
@@ -216,6 +236,139 @@ void TestMainAlarm::alarmAfterClockJumps()
         run(rig, wall, 120);
         QCOMPARE(rig.card->Frequency(), 98.25);
     }
+}
+
+// Armed at 07:14:35 for 07:15 on preset 3, from each road that arms the
+// alarm; the program stops at once (a suspend, a stop signal) and goes on at
+// Resume: the alarm is caught up as any other, at most 60 minutes late.
+void TestMainAlarm::alarmArmedThenPaused_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QTime>("resume");
+    QTest::addColumn<bool>("rings");
+    for (const char *road : {"dialog", "poke", "macro", "macro, new time while armed", "start-up"}) {
+        QTest::addRow("%s, a minute late", road) << QString::fromLatin1(road) << QTime(7, 16, 7) << true;
+        QTest::addRow("%s, an hour late", road) << QString::fromLatin1(road) << QTime(8, 15, 59) << true;
+        QTest::addRow("%s, too late", road) << QString::fromLatin1(road) << QTime(8, 16, 7) << false;
+    }
+}
+
+void TestMainAlarm::alarmArmedThenPaused()
+{
+    QFETCH(QString, road);
+    QFETCH(QTime, resume);
+    QFETCH(bool, rings);
+    WallClock wall;
+    wall.now = QDateTime(kDay, QTime(7, 14, 35));
+    std::unique_ptr<CreateRig> created;
+    std::unique_ptr<MainRig> opened;
+    tdMain *w = nullptr;
+    FakeClock *clock = nullptr;
+    if (road == QLatin1String("start-up")) {
+        // The settings file's alarm: 07:15 on preset 3 (99.0 MHz).
+        created = std::make_unique<CreateRig>();
+        created->write(withKey(canonicalSettings(), "LaunchAlarm", "1"));
+        created->prepare = [&](tdMain &m) { wall.attach(m); };
+        QVERIFY(created->start());
+        w = created->w.get();
+        clock = &created->clock;
+    } else {
+        opened = std::make_unique<MainRig>();
+        opened->open();
+        w = opened->w.get();
+        clock = &opened->clock;
+        wall.attach(*w);
+        w->InitDdeServer(false);
+        opened->storeFM(3, 99.0, QStringLiteral("Alarm"));
+        if (road == QLatin1String("dialog")) {
+            w->SetAlarmDialog([](tdAlarm &d) {
+                d.HH()->setValue(7);
+                d.MM()->setValue(15);
+                d.Presets()->setCurrentIndex(0);
+                d.btOk()->click();
+                return d.result() == QDialog::Accepted;
+            });
+            w->Actions_Alarm();
+        } else if (road == QLatin1String("poke")) {
+            QVERIFY(w->DdeConversation()->poke(QStringLiteral("Alarm"), QStringLiteral("07:15@3")));
+        } else {
+            if (road != QLatin1String("macro")) {
+                // Armed since six for nine; its time changes at 07:14:35.
+                wall.set(6, 0);
+                QCOMPARE(w->Remote()->Run(QStringLiteral("ALARM:09:00@3")), QString());
+                run(*w, *clock, wall, 5);
+                wall.set(7, 14, 35);
+            }
+            QCOMPARE(w->Remote()->Run(QStringLiteral("ALARM:07:15@3")), QString());
+        }
+    }
+    QVERIFY(w->AlarmOn);
+    QCOMPARE(w->Settings.AlarmHour, 7);
+    QCOMPARE(w->Settings.AlarmMinute, 15);
+    QCOMPARE(int(w->Settings.AlarmPreset), 3);
+    const int before = w->Settings.CurrentPreset;
+    QVERIFY(before != 3);
+
+    wall.now = QDateTime(kDay, resume);
+    clock->advance(int64_t(QTime(7, 14, 35).secsTo(resume)) * 1000);
+    if (!rings)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("moved past the alarm time")));
+    w->ClockTimer();
+    QCOMPARE(w->AlarmOn, !rings);
+    QCOMPARE(w->Settings.CurrentPreset, rings ? 3 : before);
+    if (!rings) {
+        // Let go, not lost: it rings at its time the next day.
+        wall.now = QDateTime(kDay.addDays(1), QTime(7, 14));
+        QCOMPARE(ringTime(*w, wall, QDateTime(kDay.addDays(1), QTime(7, 20))),
+                 QDateTime(kDay.addDays(1), QTime(7, 15)));
+        QCOMPARE(w->Settings.CurrentPreset, 3);
+    }
+}
+
+// Armed by the macro for 02:30 on preset 2; the clock, at Before, is set to
+// After: the alarm rings at RingsAt (invalid: not up to Until).
+void TestMainAlarm::alarmFollowsTheClockSetBack_data()
+{
+    QTest::addColumn<QDateTime>("armedAt");
+    QTest::addColumn<QDateTime>("before");
+    QTest::addColumn<QDateTime>("after");
+    QTest::addColumn<QDateTime>("until");
+    QTest::addColumn<QDateTime>("ringsAt");
+    const auto at = [](int h, int m, int s = 0, int dayOffset = 0) {
+        return QDateTime(kDay.addDays(dayOffset), QTime(h, m, s));
+    };
+    // The clock set back a day within the hour before the alarm: its time
+    // on the new day, not 24 hours later.
+    QTest::newRow("a day back") << at(1, 50) << at(2, 10) << at(2, 10, 0, -1) << at(3, 0, 0, -1)
+                                << at(2, 30, 0, -1);
+    QTest::newRow("a day back, a minute before") << at(1, 50) << at(2, 29, 30) << at(2, 29, 30, -1)
+                                                 << at(3, 0, 0, -1) << at(2, 30, 0, -1);
+    QTest::newRow("days back") << at(1, 50) << at(2, 10) << at(1, 0, 0, -3) << at(3, 0, 0, -3)
+                               << at(2, 30, 0, -3);
+    QTest::newRow("minutes back") << at(1, 50) << at(2, 10) << at(1, 55) << at(3, 0) << at(2, 30);
+    // Daylight saving ends (03:00 back to 02:00) with the alarm armed after
+    // its time, for tomorrow: the repeated hour does not ring it.
+    QTest::newRow("the repeated hour") << at(2, 45) << at(2, 59, 59) << at(2, 0) << at(3, 30) << QDateTime();
+}
+
+void TestMainAlarm::alarmFollowsTheClockSetBack()
+{
+    QFETCH(QDateTime, armedAt);
+    QFETCH(QDateTime, before);
+    QFETCH(QDateTime, after);
+    QFETCH(QDateTime, until);
+    QFETCH(QDateTime, ringsAt);
+    ClockRig rig;
+    WallClock &wall = rig.wall;
+    tdMain &w = *rig.w;
+    w.InitDdeServer(false);
+    rig.storeFM(2, 100.0);
+    wall.now = armedAt;
+    QCOMPARE(w.Remote()->Run(QStringLiteral("ALARM:02:30@2")), QString());
+    QVERIFY(!ringTime(w, wall, before).isValid());
+    wall.now = after;
+    QCOMPARE(ringTime(w, wall, until), ringsAt);
+    QCOMPARE(w.Settings.CurrentPreset, ringsAt.isValid() ? 2 : 0);
 }
 
 void TestMainAlarm::alarmPresetZeroNeverRings()

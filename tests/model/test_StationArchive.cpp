@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <random>
 
 #include "TextFileTestKit.h"
 #include "model/StationArchive.h"
@@ -331,6 +332,111 @@ TEST_F(StationArchiveTest, HostileArchivesOfManyRowsOpenInTime)
     ASSERT_EQ(end->Children.size(), 2000u);
     EXPECT_EQ(end->Children[0]->Children.size(), 1u);
     EXPECT_LT(seconds, 10.0);
+}
+
+TEST_F(StationArchiveTest, RepeatedIdsUnderDeepNestingReadInTimeInProportionToTheRows)
+{
+    // Two chains twenty thousand folders deep, then forty thousand rows of
+    // the ID of chain a's top folder, at the ends of both chains in turn:
+    // each such row is set against the first node of that ID in tree order,
+    // the top of chain a, far above it or in the other chain. Climbing from
+    // one to the other for each row took minutes here; the reader takes a
+    // fraction of a second.
+    constexpr int kDepth = 20000;
+    QStringList rows;
+    for (int i = 1; i <= kDepth; ++i)
+        rows << QStringLiteral("1 %1 %2 X 000.000 a%1").arg(i).arg(i - 1);
+    for (int i = 1; i <= kDepth; ++i)
+        rows << QStringLiteral("1 %1 %2 X 000.000 b%1").arg(kDepth + i).arg(i == 1 ? 0 : kDepth + i - 1);
+    for (int i = 0; i < 2 * kDepth; ++i)
+        rows << QStringLiteral("1 1 %1 X 000.000 dup%2").arg(i % 2 ? 2 * kDepth : kDepth).arg(i);
+    rows << QStringLiteral("2 99999 1 M 098.500 child");
+    putArchive(rows);
+    tArchiveTree tree;
+    const double seconds = secondsOf([&] { ReadStationArchive(path(), tree); });
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(tree.Count, 4 * kDepth + 1);
+    // The row under ID 1 went to the top of chain a, the first in tree order.
+    ASSERT_EQ(tree.Root.Children.size(), 2u);
+    const tArchiveNode &top = *tree.Root.Children[0];
+    ASSERT_EQ(top.Children.size(), 2u);
+    EXPECT_EQ(top.Children[1]->Name, "child");
+    const tArchiveNode *end = &top;
+    while (end->Children[0]->Name.startsWith(QLatin1Char('a')))
+        end = end->Children[0].get();
+    EXPECT_EQ(end->Name, QStringLiteral("a%1").arg(kDepth));
+    EXPECT_EQ(end->Children.size(), size_t(kDepth));
+}
+
+namespace {
+
+// The organizer's rule step by step: each row that parses hangs, as the last
+// child, under the first node in tree order (found by walking the tree read
+// so far, the root first) whose ID is its parent ID; the tree as the
+// fixture's shape() gives it.
+QString shapeByTheRule(const QStringList &Rows)
+{
+    struct Node {
+        int32_t id;
+        QString name;
+        std::vector<int> children;
+    };
+    std::vector<Node> nodes{{0, QStringLiteral("Root"), {}}};
+    for (const QString &value : Rows) {
+        tArchiveRow row;
+        if (value.isEmpty() || !ParseStationArchiveRow(value, row))
+            continue;
+        int parent = -1;
+        std::vector<int> pending{0};
+        while (parent < 0 && !pending.empty()) {
+            const int x = pending.back();
+            pending.pop_back();
+            if (nodes[x].id == row.ParentID)
+                parent = x;
+            for (auto it = nodes[x].children.rbegin(); it != nodes[x].children.rend(); ++it)
+                pending.push_back(*it);
+        }
+        if (parent < 0)
+            continue;
+        nodes.push_back({row.ID, row.Name, {}});
+        nodes[parent].children.push_back(static_cast<int>(nodes.size()) - 1);
+    }
+    std::function<QString(int)> shape = [&](int x) {
+        QStringList parts;
+        for (int c : nodes[x].children)
+            parts << (nodes[c].children.empty() ? nodes[c].name : nodes[c].name + '(' + shape(c) + ')');
+        return parts.join(QLatin1Char(' '));
+    };
+    return shape(0);
+}
+
+}  // namespace
+
+TEST_F(StationArchiveTest, ArchivesOfRepeatedIdsReadAsTheRuleSays)
+{
+    // Archives made at random from a handful of IDs, so that most IDs repeat,
+    // with rows under unknown IDs, rows of ID 0 and rows that do not parse.
+    std::mt19937 rng(20260328);
+    for (int round = 0; round < 300; ++round) {
+        const int ids = 2 + static_cast<int>(rng() % 30);
+        const int count = 1 + static_cast<int>(rng() % 300);
+        QStringList rows;
+        for (int i = 0; i < count; ++i) {
+            if (rng() % 20 == 0) {
+                rows << QStringLiteral("2 %1 0 M").arg(i);
+                continue;
+            }
+            const int id = static_cast<int>(rng() % (ids + 1));
+            const int parent = rng() % 25 == 0 ? ids + 1 : static_cast<int>(rng() % (ids + 1));
+            rows << (rng() % 2 ? QStringLiteral("1 %1 %2 X 000.000 f%3") : QStringLiteral("2 %1 %2 N 101.300 s%3"))
+                        .arg(id)
+                        .arg(parent)
+                        .arg(i);
+        }
+        putArchive(rows);
+        ASSERT_EQ(readShape(), shapeByTheRule(rows)) << "round " << round << ":\n"
+                                                     << qPrintable(rows.join(QLatin1Char('\n')));
+    }
 }
 
 TEST_F(StationArchiveTest, MutatedArchivesNeverCrashAndReadBackWhatIsWritten)

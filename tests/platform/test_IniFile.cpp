@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -154,6 +155,35 @@ TEST_F(IniFileTest, EraseRemovesEveryCopyOfADuplicatedSection)
     ini.writeInteger("A", "x", 9);
     EXPECT_EQ(ini.readInteger("A", "x", 0), 9);
     EXPECT_EQ(ini.text(), "[B]\r\ny=2\r\n\r\n[A]\r\nx=9\r\n");
+}
+
+TEST_F(IniFileTest, AHeaderRepeatedThousandsOfTimesIsErasedInOnePass)
+{
+    // A damaged file: [Presets] twenty thousand times (in any case), between
+    // sections that stay. Erasing every copy one at a time, the index of
+    // names made again after each, took minutes here; one pass takes
+    // milliseconds.
+    constexpr int kCopies = 20000;
+    QByteArray bytes = "[A]\r\na=1\r\n";
+    for (int i = 0; i < kCopies; ++i) {
+        bytes += (i % 3 ? "[Presets]\r\n" : " [PRESETS] \r\n");
+        bytes += "Station01=M 098.500 x\r\n";
+        if (i == kCopies / 2)
+            bytes += "[B]\r\nb=2\r\n";
+    }
+    bytes += "[C]\r\nc=3\r\n";
+    put(bytes);
+    IniFile ini(path());
+    ASSERT_EQ(ini.readString("presets", "Station01", "d"), "M 098.500 x");
+    const auto start = std::chrono::steady_clock::now();
+    ini.eraseSection(" presets ");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_FALSE(ini.sectionExists("Presets"));
+    EXPECT_EQ(ini.text(), "[A]\r\na=1\r\n[B]\r\nb=2\r\n[C]\r\nc=3\r\n");
+    EXPECT_EQ(ini.readString("B", "b", "d"), "2");
+    ini.writeString("Presets", "List", "1,");
+    EXPECT_EQ(ini.sections(), (QStringList{"A", "B", "C", "Presets"}));
 }
 
 struct IntCase {
