@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "controls/LedSpeedButton.h"
+#include "main/DialogScope.h"
 #include "main/MainWindow.h"
 #include "model/TuningText.h"
 #include "platform/PrivateFolder.h"
@@ -456,14 +457,10 @@ void tdMain::Options_Settings()
     if (Scanning || !SettingsDialog)
         return;
     // While the dialog is open the window is busy, the tray offers its
-    // reduced menu and the window hides when so set.
-    Busy = true;
-    const bool hideMainForm = Settings.HideMainForm;
+    // reduced menu and the window hides when so set; all comes back however
+    // the handler ends.
     const int volume = card_->Volume();
-    SetTrayPopup(TrayPopup::Alt);
-    const bool wasHidden = FormHidden;
-    if (hideMainForm && !wasHidden)
-        HideMainWindow();
+    DialogScope scope(*this);
 
     // The dialog edits a copy that includes what only the card knows.
     CollectSettings();
@@ -553,11 +550,6 @@ void tdMain::Options_Settings()
         if (c.HasWaveDevice())
             UpdateMeterMenu(S.MeterType);
     }
-    // OK or Cancel: the window and the tray's full menu come back.
-    if (hideMainForm && !wasHidden)
-        ShowMainWindow();
-    SetTrayPopup(TrayPopup::Normal);
-    Busy = false;
 }
 
 // ---- Shutdown steps ----

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <stdexcept>
 
 #include "controls/ComCombo.h"
 #include "dialogs/SetupDialog.h"
@@ -87,6 +88,8 @@ private slots:
     void firstRunCancelEndsWithoutWriting();
     void firstRunOkSetsUpTheChosenCard();
     void optionsSettingsShowsTheRealDialogAndApplies();
+    void optionsSettingsLeftEarlyPutsTheWindowBack_data();
+    void optionsSettingsLeftEarlyPutsTheWindowBack();
     void theConfigureMacroOpensTheDialog();
     void theSerialPortTheCardHoldsIsListed();
     void refusedPortAccessAtFirstRunAllowsOnlySerialRadios();
@@ -175,6 +178,37 @@ void TestMainSetup::optionsSettingsShowsTheRealDialogAndApplies()
     });
     rig.w->Options_Settings();
     QCOMPARE(rig.w->Settings.CheckIfTunedSec, 7);
+}
+
+void TestMainSetup::optionsSettingsLeftEarlyPutsTheWindowBack_data()
+{
+    QTest::addColumn<bool>("hideMainForm");
+    QTest::newRow("window stays") << false;
+    QTest::newRow("window hidden for the dialog") << true;
+}
+
+void TestMainSetup::optionsSettingsLeftEarlyPutsTheWindowBack()
+{
+    // Whatever ends the handler early, the window is not left busy (every
+    // later poke and macro line would be dropped), hidden, or with the
+    // tray's reduced menu.
+    QFETCH(bool, hideMainForm);
+    PortAccess access(true);
+    NoMachinePorts noPorts;
+    CreateRig rig;
+    rig.write(canonicalSettings());
+    QVERIFY(startWithTheRealDialog(rig));
+    rig.w->Settings.HideMainForm = hideMainForm;
+    bool hiddenMeanwhile = false;
+    rig.w->SetSettingsDialog([&](QWidget *, tSettings &) -> bool {
+        hiddenMeanwhile = rig.w->FormHidden;
+        throw std::runtime_error("the dialog failed");
+    });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, rig.w->Options_Settings());
+    QCOMPARE(hiddenMeanwhile, hideMainForm);
+    QVERIFY(!rig.w->Busy);
+    QVERIFY(!rig.w->FormHidden);
+    QCOMPARE(rig.w->GetTrayPopupMenu(), TrayPopup::Normal);
 }
 
 void TestMainSetup::theConfigureMacroOpensTheDialog()
