@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <cerrno>
@@ -81,47 +80,6 @@ QString copiedName(const QString &Name)
     return Name.left(head);
 }
 
-QString randomLetters(int Count)
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString s;
-    for (int i = 0; i < Count; ++i)
-        s += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-    return s;
-}
-
-// Creates a new, empty file open for writing, with a fresh name of Head and
-// six letters or digits and mode 0600 (this user's alone, whatever the
-// umask), and holds it (HeldFile.h) until its descriptor is closed. A name
-// in use is passed over; a file that another process got hold of first, or
-// that a clean-up removed before it was held, is given up for another name.
-// After a hundred tries it fails with the reason.
-int createFreshFile(const QString &Head, QByteArray *Name, QString *Error)
-{
-    QString reason = SystemErrorText(EEXIST);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *Name = QFile::encodeName(Head + randomLetters(kTempLetters));
-        const int fd = ::open(Name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
-            if (errno != EEXIST) {
-                setError(Error, SystemErrorText(errno));
-                return -1;
-            }
-            continue;
-        }
-        // This user's alone and open to its owner whatever the umask, so a
-        // later clean-up can read and remove what a killed save leaves.
-        (void)::fchmod(fd, 0600);
-        const tNewFileHold hold = HoldNewFile(fd, *Name);
-        if (hold == tNewFileHold::Held)
-            return fd;
-        ::close(fd);
-        reason = NewFilesTakenText();
-    }
-    setError(Error, reason);
-    return -1;
-}
-
 // ---- notes of the saves under way ----
 
 // A note is a file "save-" + six letters or digits holding the target's
@@ -129,13 +87,17 @@ int createFreshFile(const QString &Head, QByteArray *Name, QString *Error)
 const QString kNoteHead = QStringLiteral("save-");
 constexpr qint64 kMaxNoteSize = 8192;
 
+// The notes folder, judged and opened once (SetSaveNotesFolder()); every
+// note is made and removed through this descriptor, -1 for none.
 std::mutex notesLock;
-QString notesFolder;
+int notesFolder = -1;
 
-QString currentNotesFolder()
+// A descriptor of the notes folder of its own for the caller to close, -1
+// when there is none.
+int openNotesFolder()
 {
     const std::lock_guard<std::mutex> guard(notesLock);
-    return notesFolder;
+    return notesFolder < 0 ? -1 : ::fcntl(notesFolder, F_DUPFD_CLOEXEC, 0);
 }
 
 // The note of one save: written before the temporary copy is made, removed
@@ -144,21 +106,23 @@ QString currentNotesFolder()
 // cannot be written does not stop the save.
 class SaveNote {
 public:
-    explicit SaveNote(const QString &Target)
+    explicit SaveNote(const QString &Target) : folder_(openNotesFolder())
     {
-        const QString folder = currentNotesFolder();
-        if (folder.isEmpty())
+        if (folder_ < 0)
             return;
-        fd_ = createFreshFile(QDir(folder).filePath(kNoteHead), &name_, nullptr);
-        if (fd_ < 0) {
-            name_.clear();
+        fd_ = CreateHeldFile(kNoteHead, QString(), O_WRONLY, &name_, nullptr, folder_);
+        if (fd_ < 0)
             return;
-        }
         const QByteArray text = QFile::encodeName(Target) + '\n';
         if (::write(fd_, text.constData(), size_t(text.size())) != text.size())
             drop();
     }
-    ~SaveNote() { drop(); }
+    ~SaveNote()
+    {
+        drop();
+        if (folder_ >= 0)
+            ::close(folder_);
+    }
     SaveNote(const SaveNote &) = delete;
     SaveNote &operator=(const SaveNote &) = delete;
 
@@ -166,12 +130,13 @@ private:
     void drop()
     {
         if (!name_.isEmpty())
-            ::unlink(name_.constData());
+            ::unlinkat(folder_, name_.constData(), 0);
         name_.clear();
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
     }
+    int folder_;
     QByteArray name_;
     int fd_ = -1;
 };
@@ -265,7 +230,7 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     // rename it gets the old file's permissions, or for a new file the ones
     // any new file of the user gets. Should a file system keep no modes, a
     // new file is saved all the same and only stays private.
-    const int fd = createFreshFile(target + kTempMark, &tempName, Error);
+    const int fd = CreateHeldFile(target + kTempMark, QString(), O_WRONLY, &tempName, Error);
     if (fd < 0)
         return false;
     const mode_t mode = exists ? old.st_mode & 07777 : mode_t(UsualNewFileMode());
@@ -324,71 +289,82 @@ int RemoveStaleTemporaryCopies(const QString &Path) { return removeCopiesBeside(
 
 void SetSaveNotesFolder(const QString &Folder)
 {
-    QString folder;
+    int folder = -1;
     if (!Folder.isEmpty()) {
-        const QFileInfo info(Folder);
-        // Only inside a folder that is already the user's own and closed to
-        // others' writes (the lock's folder once the lock took it); that
-        // folder is never made here and a link there is not followed.
-        const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st = {};
-        if (parent >= 0 && ::fstat(parent, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0) {
-            const int notes = OpenOwnFolderAt(parent, info.fileName(), nullptr);
-            if (notes >= 0) {
-                folder = QDir::cleanPath(info.absoluteFilePath());
-                ::close(notes);
-            }
+        // Only inside a folder that is already private (the lock's folder
+        // once the lock took it), never made here; the notes folder in it
+        // is made or taken by the rule of the folders the program keeps
+        // closed. Neither is taken through a link.
+        const auto [parentName, name] = FolderAndName(Folder);
+        const int parent = JudgeFolder(QFile::decodeName(parentName), tFolderRule::Private, tMissingFolder::Refused);
+        const int notes = parent < 0 ? -1 : JudgeFolderAt(parent, name, tFolderRule::Closed, tMissingFolder::Made);
+        if (notes >= 0) {
+            folder = OpenJudgedFolder(notes);
+            ::close(notes);
         }
         if (parent >= 0)
             ::close(parent);
     }
     const std::lock_guard<std::mutex> guard(notesLock);
+    if (notesFolder >= 0)
+        ::close(notesFolder);
     notesFolder = folder;
 }
 
 QString DefaultSaveNotesFolder()
 {
-    // Only a state folder as the lock takes it: a real folder of the
-    // user's own, closed to others. A refused one (a link, a file, another
-    // user's folder) holds no notes.
-    const QString state = StateFolderIn(UserHomeFolder());
-    return IsPrivateFolder(state) ? QDir(state).filePath(QStringLiteral("saves")) : QString();
+    // Only a state folder as the lock takes it, judged the same way from
+    // the home down with nothing made or changed: a refused one (a link, a
+    // file, another user's folder, in its place or on the way to it) holds
+    // no notes, and nor does one not yet closed to others.
+    const QString home = UserHomeFolder();
+    const int state = OpenStateFolder(home, nullptr, tMissingFolder::Refused);
+    if (state < 0)
+        return QString();
+    ::close(state);
+    return QDir(StateFolderIn(home)).filePath(QStringLiteral("saves"));
 }
 
 int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside)
 {
     // Only a folder of this user's own, which nobody else could have written
-    // notes into (RemoveOwnFiles reads nothing else). The notes of saves no
-    // longer under way are read first, each through the descriptor that
-    // holds it for that moment; one note is open at a time, however many
-    // there are.
+    // notes into, judged once and read through the descriptor judged. The
+    // notes of saves no longer under way are read first, each through the
+    // descriptor that holds it for that moment; one note is open at a time,
+    // however many there are.
+    const int notes = OpenPrivateFolder(Folder);
     struct Read {
         dev_t Device;
         ino_t Inode;
     };
     QHash<QString, Read> read;
     QStringList targets = AlsoBeside;
-    RemoveOwnFiles(Folder, [&](const QString &Name, int Fd) {
-        struct stat st = {};
-        if (!isHeadAndLetters(Name, kNoteHead, kTempLetters) || ::fstat(Fd, &st) != 0)
-            return false;
-        read.insert(Name, Read{st.st_dev, st.st_ino});
-        QByteArray text;
-        if (ReadHeldFile(Fd, kMaxNoteSize, &text)) {
-            const QString target = notedTarget(text);
-            if (!target.isEmpty())
-                targets << target;
-        }
-        return false;  // a note goes only once its copies are gone
-    });
+    if (notes >= 0) {
+        RemoveOwnFilesIn(notes, [&](const QString &Name, int Fd) {
+            struct stat st = {};
+            if (!isHeadAndLetters(Name, kNoteHead, kTempLetters) || ::fstat(Fd, &st) != 0)
+                return false;
+            read.insert(Name, Read{st.st_dev, st.st_ino});
+            QByteArray text;
+            if (ReadHeldFile(Fd, kMaxNoteSize, &text)) {
+                const QString target = notedTarget(text);
+                if (!target.isEmpty())
+                    targets << target;
+            }
+            return false;  // a note goes only once its copies are gone
+        });
+    }
     const int removed = removeCopiesBeside(targets);
     // Then the notes that were read, each while it is still the same file
     // and nobody holds it.
-    RemoveOwnFiles(Folder, [&read](const QString &Name, int Fd) {
-        const auto it = read.constFind(Name);
-        struct stat st = {};
-        return it != read.constEnd() && ::fstat(Fd, &st) == 0 && st.st_dev == it->Device && st.st_ino == it->Inode;
-    });
+    if (notes >= 0) {
+        RemoveOwnFilesIn(notes, [&read](const QString &Name, int Fd) {
+            const auto it = read.constFind(Name);
+            struct stat st = {};
+            return it != read.constEnd() && ::fstat(Fd, &st) == 0 && st.st_dev == it->Device
+                   && st.st_ino == it->Inode;
+        });
+        ::close(notes);
+    }
     return removed;
 }

@@ -40,28 +40,33 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
 QString CopyReplacedText();
 
 // The folder where the saves of this process note their targets. It is
-// taken only inside a folder that exists and is already the user's own and
-// closed to others' writes (not a link, not another user's, not a file):
-// there it is made (mode 0700) when missing, and an existing real folder of
-// the user's own is taken whatever its rights and closed to others (0700);
-// no other folder is made. Empty, the default, takes no notes; so does a
-// folder refused by these rules. Set it once at start, before any save.
+// taken only inside a folder that is already private (PrivateFolder.h:
+// a real folder of the user's own, closed to others, not taken through a
+// link), however the path is spelled: there it is made (mode 0700) when
+// missing, and an existing real folder of the user's own is taken whatever
+// its rights and closed to others (0700); no other folder is made. It is
+// judged once, here, and the notes are made and removed through the
+// descriptor judged. Empty, the default, takes no notes; so does a folder
+// refused by these rules. Set it once at start, before any save.
 void SetSaveNotesFolder(const QString &Folder);
 // This user's folder for the notes: "saves" in the state folder that also
 // holds the one-instance lock (~/.local/state/kelvano, the home as
 // UserHomeFolder() gives it), so that every start of the user meets the
-// same notes whatever its environment. Empty when there is no such home, or
-// when the state folder is not as the lock takes it (a real folder of the
-// user's own, closed to others), e.g. a link or another user's folder.
-// Nothing is made.
+// same notes whatever its environment. The state folder is judged as the
+// lock judges it, each step from the home down (OpenStateFolder()), with
+// nothing made or changed: empty when there is no such home, when the lock
+// would refuse the state folder or a folder on the way to it (a link or a
+// folder of another user's), or when the state folder is not yet closed to
+// others.
 QString DefaultSaveNotesFolder();
 // Removes what the saves noted in Folder left behind when they were killed:
 // beside each noted target, and beside each file of AlsoBeside, the copies
 // RemoveStaleTemporaryCopies() would remove; then the notes themselves. The
 // notes of saves still under way (held) are passed over, and so are their
-// copies. Only a private folder of this user is read. Each folder is listed
-// once, however many targets lie in it, and one note is open at a time.
-// Returns how many copies were removed.
+// copies. Only a private folder of this user is read, judged once and read
+// through the descriptor judged. Each folder is listed once, however many
+// targets lie in it, and one note is open at a time. Returns how many
+// copies were removed.
 int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside = {});
 
 // Removes the temporary copies that WriteFileAtomically(Path, ...) left

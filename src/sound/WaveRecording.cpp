@@ -1,5 +1,6 @@
 #include "sound/WaveRecording.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -20,36 +21,24 @@
 int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
 {
     Name->clear();
-    QString folder = Folder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    // The system's unique name: "QTX", six letters or digits, ".tmp"; the
-    // file is created by the call itself, open for reading and writing, and
-    // held from then on. One that a clean-up removed before the hold was
-    // taken, or that another process got hold of first, is given up for
-    // another.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray pattern = (folder + QStringLiteral("QTXXXXXXX.tmp")).toLocal8Bit();
-        const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-        if (fd < 0) {
-            if (Error)
-                *Error = SystemErrorText(errno);
-            return -1;
-        }
-        // 0600 whatever the umask, so a later clean-up can open what a
-        // killed recording leaves.
-        (void)::fchmod(fd, 0600);
-        const tNewFileHold hold = HoldNewFile(fd, pattern);
-        if (hold == tNewFileHold::Held) {
-            *Name = QString::fromLocal8Bit(pattern);
-            return fd;
-        }
-        ::close(fd);
+    // The folder judged private as it stands, and the file made through
+    // the descriptor judged, so that no link at the folder's name leads it
+    // elsewhere. Its name: "QTX", six letters or digits, ".tmp"; it is open
+    // for reading and writing and held from the start.
+    const int folder = JudgeFolder(Folder, tFolderRule::Private, tMissingFolder::Refused, Error);
+    if (folder < 0)
+        return -1;
+    QByteArray name;
+    const int fd = CreateHeldFile(QStringLiteral("QTX"), QStringLiteral(".tmp"), O_RDWR, &name, Error, folder);
+    const int err = errno;
+    ::close(folder);
+    if (fd < 0) {
+        errno = err;
+        return -1;
     }
-    errno = EWOULDBLOCK;
-    if (Error)
-        *Error = NewFilesTakenText();
-    return -1;
+    const auto [parent, own] = FolderAndName(Folder);
+    *Name = QFile::decodeName((parent == "/" ? QByteArray() : parent) + '/' + own + '/' + name);
+    return fd;
 }
 
 int RemoveOldQuickRecordings(const QString &Folder)

@@ -36,9 +36,11 @@ struct tRecordOutcome {
 // letters or digits + ".tmp", with mode 0600 whatever the umask, and held
 // (platform/HeldFile.h) as long as its descriptor is open; never waiting on
 // another's lock (a file another process got hold of first is given up for
-// another name, a bounded number of times). Its descriptor (to be adopted
-// by a tWaveFile), or -1 with Name empty, errno set and the reason in
-// *Error (when given).
+// another name, a bounded number of times). Folder must be a private folder
+// of this user's (platform/PrivateFolder.h), judged as it stands however it
+// is spelled, and the file is made through the descriptor judged. Its
+// descriptor (to be adopted by a tWaveFile), or -1 with Name empty, errno
+// set and the reason in *Error (when given).
 int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error = nullptr);
 // Removes the temporary quick recordings an earlier run of this user left
 // in Folder when it was killed before it could delete them: this user's

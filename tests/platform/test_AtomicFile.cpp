@@ -31,6 +31,7 @@
 #include "platform/HeldFile.h"
 #include "platform/HoldRules.h"
 #include "platform/SaveUnderWay.h"
+#include "platform/SingleInstance.h"
 
 using textfiletest::FileSizeLimit;
 using textfiletest::ReadBytes;
@@ -508,6 +509,66 @@ TEST(SaveNotesFolder, TheNotesLieBesideTheLock)
     ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0700), 0);
     if (GiveAway(state)) {
         EXPECT_EQ(DefaultSaveNotesFolder(), QString());
+    }
+}
+
+// The notes folder is judged as the lock's folder is, each step from the
+// home down: where another user's entry on the way makes the lock refuse
+// the state folder, no notes are kept there, not even in the private state
+// folder of the user's own that the way leads to. The user's own link on
+// the way serves both. Needs root to give entries away.
+TEST(SaveNotesFolder, NoNotesWhereTheLockRefusesTheWay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give entries to another user";
+    struct Row {
+        const char *name;
+        // Sets up the way from the home H; V is a folder of one's own that
+        // holds a private state folder ("state/kelvano").
+        std::function<bool(const QString &H, const QString &V)> setUp;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"a .local that is another user's link to a folder of one's own",
+         [](const QString &H, const QString &V) { return QFile::link(V, H + "/.local") && GiveAway(H + "/.local"); },
+         false},
+        {"a state that is another user's link to a folder of one's own",
+         [](const QString &H, const QString &V) {
+             return MakeFolder(H + "/.local", 0700) && QFile::link(V + "/state", H + "/.local/state")
+                    && GiveAway(H + "/.local/state");
+         },
+         false},
+        {"a .local that is another user's folder",
+         [](const QString &H, const QString &V) {
+             return MakeFolder(H + "/.local", 0755) && QFile::link(V + "/state", H + "/.local/state")
+                    && GiveAway(H + "/.local");
+         },
+         false},
+        {"a .local that is one's own link to a folder of one's own",
+         [](const QString &H, const QString &V) { return QFile::link(V, H + "/.local"); }, true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        const QString own = dir.filePath("own");
+        const QString state = own + "/state/kelvano";
+        ASSERT_TRUE(MakeFolder(home, 0700) && MakeFolder(own, 0700) && MakeFolder(own + "/state", 0700)
+                    && MakeFolder(state, 0700));
+        ASSERT_TRUE(r.setUp(home, own));
+        ScopedEnv homeVariable("HOME", QFile::encodeName(home).constData());
+        {
+            SingleInstance lock(home);
+            EXPECT_EQ(lock.holdsLock(), r.taken) << lock.unguardedReason().toStdString();
+        }
+        const QString notes = DefaultSaveNotesFolder();
+        EXPECT_EQ(notes.toStdString(), r.taken ? (StateFolderIn(home) + "/saves").toStdString() : "");
+        SetSaveNotesFolder(notes);
+        const QString target = dir.filePath("Morning.kvp");
+        ASSERT_TRUE(WriteBytes(target, "old"));
+        killedMidWrite(target);
+        SetSaveNotesFolder(QString());
+        EXPECT_EQ(QDir(state + "/saves").entryList(QDir::Files).size(), r.taken ? 1 : 0);
     }
 }
 
