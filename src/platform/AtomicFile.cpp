@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <functional>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -199,44 +200,39 @@ int removeCopiesBeside(const QStringList &Targets)
     return removed;
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error)
+// Replaces Target, taken as it stands, by a new file whose content Write
+// puts through its descriptor: the copy (made and held by CreateHeldFile(),
+// beside Target, while the save's note names Target) is given Mode just
+// before it is renamed over Target. A failure to give the mode fails the
+// save only when ModeMatters. *ContentFailed (when given) tells whether a
+// failure was the content's: Write, the flush to the disk or the close.
+bool replaceThroughCopy(const QString &Target, const std::function<bool(int Fd)> &Write, mode_t Mode,
+                        bool ModeMatters, QString *Error, bool *ContentFailed)
 {
-    bool refused = false;
-    const QString target = resolvedTarget(Path, &refused);
-    if (refused) {
-        setError(Error, SystemErrorText(EACCES));
-        return false;
-    }
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat old = {};
-    const bool exists = ::stat(targetName.constData(), &old) == 0;
-    if (!exists && errno != ENOENT) {
-        setError(Error, SystemErrorText(errno));
-        return false;
-    }
-    // Only a regular file is ever replaced: a folder, a pipe or a device of
-    // that name stays what it is.
-    if (exists && !S_ISREG(old.st_mode)) {
-        setError(Error, NotRegularFileText(old.st_mode));
-        return false;
-    }
-
-    const SaveNote note(target);
+    if (ContentFailed)
+        *ContentFailed = false;
+    const QByteArray targetName = QFile::encodeName(Target);
+    const SaveNote note(Target);
     QByteArray tempName;
     // The copy is this user's alone while it is written (nobody else can
     // open it, to read it half-made or to take hold of it); before the
-    // rename it gets the old file's permissions, or for a new file the ones
-    // any new file of the user gets. Should a file system keep no modes, a
-    // new file is saved all the same and only stays private.
-    const int fd = CreateHeldFile(target + kTempMark, QString(), O_WRONLY, &tempName, Error);
+    // rename it gets its final permissions.
+    const int fd = CreateHeldFile(Target + kTempMark, QString(), O_WRONLY, &tempName, Error);
     if (fd < 0)
         return false;
-    const mode_t mode = exists ? old.st_mode & 07777 : mode_t(UsualNewFileMode());
     // A full disk or a size limit may show only when the data reach the disk.
-    bool ok = writeAll(fd, Bytes) && (::fchmod(fd, mode) == 0 || !exists) && ::fsync(fd) == 0;
+    bool ok = Write(fd);
     int err = errno;
+    bool contentFailed = !ok;
+    if (ok && ::fchmod(fd, Mode) != 0 && ModeMatters) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+        contentFailed = true;
+    }
     // A second descriptor of the same open file keeps the copy held until
     // it is renamed, while the first one is closed and its error heard.
     int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -249,6 +245,7 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     } else if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
+        contentFailed = true;
     }
     // The copy's name must still lead to the file written: another program
     // of the user may have put a file, a link or a pipe of its own there
@@ -275,9 +272,48 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
         if (NamesTheOpenFile(tempName, hold))
             ::unlink(tempName.constData());
         setError(Error, replaced ? CopyReplacedText() : SystemErrorText(err));
+        if (ContentFailed)
+            *ContentFailed = contentFailed && !replaced;
     }
     ::close(hold);
     return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error)
+{
+    bool refused = false;
+    const QString target = resolvedTarget(Path, &refused);
+    if (refused) {
+        setError(Error, SystemErrorText(EACCES));
+        return false;
+    }
+    struct stat old = {};
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        setError(Error, SystemErrorText(errno));
+        return false;
+    }
+    // Only a regular file is ever replaced: a folder, a pipe or a device of
+    // that name stays what it is.
+    if (exists && !S_ISREG(old.st_mode)) {
+        setError(Error, NotRegularFileText(old.st_mode));
+        return false;
+    }
+    // The old file's permissions, or for a new file the ones any new file
+    // of the user gets. Should a file system keep no modes, a new file is
+    // saved all the same and only stays private.
+    const mode_t mode = exists ? old.st_mode & 07777 : mode_t(UsualNewFileMode());
+    return replaceThroughCopy(target, [&Bytes](int Fd) { return writeAll(Fd, Bytes); }, mode, exists, Error,
+                              nullptr);
+}
+
+bool WriteNewFileAtomically(const QString &Path, const std::function<bool(int Fd)> &Write, QString *Error,
+                            bool *ContentFailed)
+{
+    return replaceThroughCopy(QFileInfo(Path).absoluteFilePath(), Write, mode_t(UsualNewFileMode()), false, Error,
+                              ContentFailed);
 }
 
 QString CopyReplacedText()

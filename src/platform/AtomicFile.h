@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Writes Bytes to Path in one step: a new file is written beside the old one
 // and renamed over it. On any failure (no space, a size limit, no rights, a
 // target that is not a regular file) the new file is thrown away, the old
@@ -36,6 +38,18 @@
 // removed). Only when that happens in the moment between the check and the
 // rename is the old file lost, and the save still says so.
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error = nullptr);
+// Writes a new file at Path in one step as WriteFileAtomically() does (its
+// copy named, made, held, noted, checked and cleaned the same way), its
+// content put through the copy's descriptor by Write, which returns false,
+// with errno set, when it cannot. Unlike WriteFileAtomically(), Path is
+// taken as it stands, as a rename takes it (a link there is replaced, not
+// followed), and the new file gets the permissions of any new file of the
+// user (0666 less the umask) whatever stood there. On failure
+// *ContentFailed (when given) tells whether it was the content that could
+// not be written whole (Write failed, or the flush to the disk), rather than
+// the copy made or put in Path's place.
+bool WriteNewFileAtomically(const QString &Path, const std::function<bool(int Fd)> &Write, QString *Error = nullptr,
+                            bool *ContentFailed = nullptr);
 // Why a save failed whose copy another program replaced under its name.
 QString CopyReplacedText();
 

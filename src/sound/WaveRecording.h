@@ -134,12 +134,15 @@ enum class tWaveSave {
 };
 
 // Moves the finished wave file From to To. A rename when both are on one
-// file system; otherwise a copy in blocks of 16384 bytes into a new file
-// beside To that replaces To only once it is complete, then From is
-// deleted. The copy reads From through Held, a descriptor of From's open
-// file that holds it (tWaveRecording::QuickHold(); it stays open), when
-// one is given: on a file system whose locks are mandatory a held file can
-// be read through no other. Whatever fails, From stays and an existing To
-// is left as it was.
+// file system; otherwise a copy in blocks of 16384 bytes, through Fs, into a
+// new file beside To that replaces To only once it is complete, then From
+// is deleted. That copy is made, held, noted and cleaned as every save's
+// copy is (platform/AtomicFile.h, WriteNewFileAtomically()): a kill at any
+// moment leaves To as it was or whole, and the next start's clean-up
+// removes the copy. The copy reads From through Held, a descriptor of
+// From's open file that holds it (tWaveRecording::QuickHold(); it stays
+// open), when one is given: on a file system whose locks are mandatory a
+// held file can be read through no other. Whatever fails, From stays and an
+// existing To is left as it was.
 tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSystem &Fs = tWaveFileSystem::Real(),
                        int Held = -1);

@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "platform/HeldFile.h"
 
 namespace holdrules {
@@ -140,29 +141,22 @@ inline std::function<void(int Fd)> TakeFirst(std::vector<int> &Grabbed)
 // when it did not end within Seconds (the child is then killed).
 inline std::optional<QByteArray> EndsWithin(int Seconds, const std::function<QByteArray()> &Work)
 {
-    int out[2];
-    if (::pipe(out) != 0)
+    int out = -1;
+    const pid_t child = childprocess::Start(Work, &out);
+    if (out < 0)
         return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        const QByteArray result = Work();
-        (void)!::write(out[1], result.constData(), size_t(result.size()));
-        ::_exit(0);
-    }
-    ::close(out[1]);
     QByteArray result;
     bool ended = false;
     const int deadline = Seconds * 1000;
     for (int waited = 0; child > 0 && waited < deadline;) {
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{out, POLLIN, 0};
         const int r = ::poll(&p, 1, 100);
         if (r == 0) {
             waited += 100;
             continue;
         }
         char chunk[4096];
-        const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+        const ssize_t n = ::read(out, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -171,7 +165,7 @@ inline std::optional<QByteArray> EndsWithin(int Seconds, const std::function<QBy
         }
         result.append(chunk, int(n));
     }
-    ::close(out[0]);
+    ::close(out);
     if (child > 0) {
         if (!ended)
             ::kill(child, SIGKILL);

@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
-#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -32,6 +31,7 @@
 #include "platform/HoldRules.h"
 #include "platform/SaveUnderWay.h"
 #include "platform/SingleInstance.h"
+#include "platform/TracedCalls.h"
 
 using textfiletest::FileSizeLimit;
 using textfiletest::ReadBytes;
@@ -845,70 +845,6 @@ TEST_F(AtomicFileTest, ThousandsOfNotesIntoOneFolderAreCleanedInOnePass)
 
 namespace {
 
-// Runs Work in a child process that this one traces, and runs Act here the
-// first time the child enters one of the system calls Calls, while the
-// child waits at its door: another process acting at that very moment of
-// what Work does. What Work returned; nothing when the child could not be
-// traced or never made such a call.
-std::optional<QByteArray> actingAtCall(const std::vector<long> &Calls, const std::function<void()> &Act,
-                                       const std::function<QByteArray()> &Work)
-{
-    int out[2];
-    if (::pipe(out) != 0)
-        return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            ::_exit(1);
-        ::raise(SIGSTOP);
-        const QByteArray result = Work();
-        (void)!::write(out[1], result.constData(), size_t(result.size()));
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    int status = 0;
-    // Whether the child is stopped (and so not yet reaped).
-    const auto stopped = [&] { return ::waitpid(child, &status, 0) == child && WIFSTOPPED(status); };
-    bool alive = child > 0 && stopped();
-    const bool traced = alive
-                        && ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
-                                    reinterpret_cast<void *>(intptr_t(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)))
-                               == 0;
-    bool acted = false;
-    intptr_t signal = 0;
-    while (traced && !acted && ::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void *>(signal)) == 0
-           && (alive = stopped())) {
-        signal = 0;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            signal = WSTOPSIG(status);  // the child's own signal, handed on
-            continue;
-        }
-        __ptrace_syscall_info call = {};
-        if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void *>(sizeof call), &call) > 0
-            && call.op == PTRACE_SYSCALL_INFO_ENTRY
-            && std::find(Calls.begin(), Calls.end(), long(call.entry.nr)) != Calls.end()) {
-            Act();
-            acted = true;
-            ::ptrace(PTRACE_DETACH, child, nullptr, nullptr);
-        }
-    }
-    if (alive && !acted)
-        ::kill(child, SIGKILL);
-    QByteArray result;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
-        if (n < 0 && errno != EINTR)
-            break;
-        if (n > 0)
-            result.append(chunk, int(n));
-    }
-    ::close(out[0]);
-    if (alive)
-        ::waitpid(child, nullptr, 0);
-    return acted ? std::optional<QByteArray>(result) : std::nullopt;
-}
-
 const std::vector<long> kFsync = {SYS_fsync};
 const std::vector<long> kRename = {
 #ifdef SYS_rename
@@ -962,7 +898,7 @@ TEST_F(AtomicFileTest, ACopyReplacedUnderItsNameNeverTakesTheOldFilesPlace)
             if (!made || ::rename(own.constData(), QFile::encodeName(copy).constData()) != 0)
                 copy.clear();
         };
-        const std::optional<QByteArray> outcome = actingAtCall(c.when, swap, [&] {
+        const std::optional<QByteArray> outcome = tracedcalls::ActingAtCall(c.when, swap, [&] {
             QString error;
             return WriteFileAtomically(target, "new", &error) ? QByteArray("saved") : "failed: " + error.toUtf8();
         });
