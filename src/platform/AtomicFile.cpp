@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,26 +176,65 @@ bool writeAll(int Fd, const QByteArray &Bytes)
     return true;
 }
 
+// A target as the clean-up knows it: its folder (made absolute and clean)
+// and its name there.
+struct Beside {
+    QString Folder;
+    QString Name;
+};
+
+Beside besideOf(const QString &Target)
+{
+    const QFileInfo info(Target);
+    return {QDir::cleanPath(info.absolutePath()), info.fileName()};
+}
+
+QString keyOf(const Beside &Target) { return Target.Folder + QLatin1Char('/') + Target.Name; }
+
+// Whether Name in the open folder Folder is a regular file of this user's
+// own (a link there is not followed).
+bool ownFileAt(int Folder, const QString &Name)
+{
+    struct stat st = {};
+    return ::fstatat(Folder, QFile::encodeName(Name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // Removes the temporary copies beside each of Targets (each taken as it
 // stands: a link there is not followed into another folder). Each folder is
 // listed once, and each of its entries looked up among the names of that
 // folder's targets, so the work grows with the targets plus the entries.
-int removeCopiesBeside(const QStringList &Targets)
+// The targets that have no copy left afterwards (their folder was read
+// whole and holds no copy of this user's own: none was held by another
+// program, none could not be removed) go into *Cleaned (keyOf()).
+int removeCopiesBeside(const QStringList &Targets, QSet<QString> *Cleaned = nullptr)
 {
     QHash<QString, QSet<QString>> namesByFolder;
     for (const QString &target : Targets) {
-        const QFileInfo info(target);
-        if (!info.fileName().isEmpty())
-            namesByFolder[QDir::cleanPath(info.absolutePath())].insert(info.fileName());
+        const Beside beside = besideOf(target);
+        if (!beside.Name.isEmpty())
+            namesByFolder[beside.Folder].insert(beside.Name);
     }
     int removed = 0;
     for (auto folder = namesByFolder.cbegin(); folder != namesByFolder.cend(); ++folder) {
-        const QDir dir(folder.key());
-        const QStringList names =
-            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
-        for (const QString &name : names) {
-            if (folder->contains(copiedName(name)) && RemoveUnlessHeld(dir.filePath(name)))
+        const int fd = ::open(QFile::encodeName(folder.key()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QStringList names;
+        const bool whole = fd >= 0 && ListFileNames(fd, &names);
+        QSet<QString> left;
+        for (const QString &name : std::as_const(names)) {
+            const QString target = copiedName(name);
+            if (!folder->contains(target))
+                continue;
+            if (RemoveUnlessHeld(name, {}, fd))
                 ++removed;
+            else if (ownFileAt(fd, name))
+                left.insert(target);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        for (const QString &target : *folder) {
+            if (Cleaned && whole && !left.contains(target))
+                Cleaned->insert(keyOf({folder.key(), target}));
         }
     }
     return removed;
@@ -372,6 +412,7 @@ int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBes
     struct Read {
         dev_t Device;
         ino_t Inode;
+        QString Target;  // empty: the note names none
     };
     QHash<QString, Read> read;
     QStringList targets = AlsoBeside;
@@ -380,25 +421,29 @@ int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBes
             struct stat st = {};
             if (!isHeadAndLetters(Name, kNoteHead, kTempLetters) || ::fstat(Fd, &st) != 0)
                 return false;
-            read.insert(Name, Read{st.st_dev, st.st_ino});
             QByteArray text;
-            if (ReadHeldFile(Fd, kMaxNoteSize, &text)) {
-                const QString target = notedTarget(text);
-                if (!target.isEmpty())
-                    targets << target;
-            }
+            QString target = ReadHeldFile(Fd, kMaxNoteSize, &text) ? notedTarget(text) : QString();
+            if (besideOf(target).Name.isEmpty())
+                target.clear();  // no file name: nothing can lie beside it
+            read.insert(Name, Read{st.st_dev, st.st_ino, target});
+            if (!target.isEmpty())
+                targets << target;
             return false;  // a note goes only once its copies are gone
         });
     }
-    const int removed = removeCopiesBeside(targets);
+    QSet<QString> cleaned;
+    const int removed = removeCopiesBeside(targets, &cleaned);
     // Then the notes that were read, each while it is still the same file
-    // and nobody holds it.
+    // and nobody holds it, once no copy of its target is left: a folder
+    // that could not be read (gone or shut for the moment) or a copy that
+    // stays (held by another program) keeps the note for the next start.
     if (notes >= 0) {
-        RemoveOwnFilesIn(notes, [&read](const QString &Name, int Fd) {
+        RemoveOwnFilesIn(notes, [&](const QString &Name, int Fd) {
             const auto it = read.constFind(Name);
             struct stat st = {};
-            return it != read.constEnd() && ::fstat(Fd, &st) == 0 && st.st_dev == it->Device
-                   && st.st_ino == it->Inode;
+            if (it == read.constEnd() || ::fstat(Fd, &st) != 0 || st.st_dev != it->Device || st.st_ino != it->Inode)
+                return false;
+            return it->Target.isEmpty() || cleaned.contains(keyOf(besideOf(it->Target)));
         });
         ::close(notes);
     }

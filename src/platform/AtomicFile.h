@@ -75,11 +75,14 @@ void SetSaveNotesFolder(const QString &Folder);
 QString DefaultSaveNotesFolder();
 // Removes what the saves noted in Folder left behind when they were killed:
 // beside each noted target, and beside each file of AlsoBeside, the copies
-// RemoveStaleTemporaryCopies() would remove; then the notes themselves. The
-// notes of saves still under way (held) are passed over, and so are their
-// copies. Only a private folder of this user is read, judged once and read
-// through the descriptor judged. Each folder is listed once, however many
-// targets lie in it, and one note is open at a time. Returns how many
+// RemoveStaleTemporaryCopies() would remove; then the notes whose targets
+// have no copy left. A note stays for the next start while its target's
+// folder cannot be read (gone or shut for the moment) or a copy of the
+// user's own stays beside it (held by another program, or not removable).
+// The notes of saves still under way (held) are passed over, and so are
+// their copies. Only a private folder of this user is read, judged once and
+// read through the descriptor judged. Each folder is listed once, however
+// many targets lie in it, and one note is open at a time. Returns how many
 // copies were removed.
 int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside = {});
 

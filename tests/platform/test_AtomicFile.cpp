@@ -572,6 +572,74 @@ TEST(SaveNotesFolder, NoNotesWhereTheLockRefusesTheWay)
     }
 }
 
+// A note stays while the copy it leads to cannot go: while the target's
+// folder cannot be read (gone, or shut to the user, for the moment) or while
+// another program holds the copy. The next start, once the copy can go,
+// still finds it through the note. A look-alike of another user's beside
+// the target is not a copy of this user's, and keeps no note. The
+// clean-ups run as a user the rights bind.
+TEST_F(AtomicFileTest, ANoteStaysUntilItsCopyIsGone)
+{
+    pid_t holder = -1;
+    struct Case {
+        const char *name;
+        // Spoils the moment for the clean-up (F: the target's folder, C: the
+        // copy) and mends it; false when it cannot be spoiled here.
+        std::function<bool(const QString &F, const QString &C)> spoil;
+        std::function<void(const QString &F)> mend;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"its folder gone for the moment",
+         [](const QString &F, const QString &) { return QDir().rename(F, F + ".away"); },
+         [](const QString &F) { QDir().rename(F + ".away", F); }, true},
+        {"its folder shut for the moment",
+         [](const QString &F, const QString &) { return ::chmod(QFile::encodeName(F).constData(), 0) == 0; },
+         [](const QString &F) { ::chmod(QFile::encodeName(F).constData(), 0700); }, true},
+        {"its copy held by another program",
+         [&holder](const QString &, const QString &C) {
+             return QFile::remove(C) && (holder = holdrules::HeldByAnotherProcess(C)) > 0
+                    && asanotheruser::GiveToRunner(C, 0600);
+         },
+         [&holder](const QString &) { saveunderway::KillSave(holder); }, true},
+        {"another user's look-alike beside it", [](const QString &, const QString &C) { return GiveAway(C); },
+         [](const QString &) {}, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString top = asanotheruser::RunnersFolderIn(dir.path(), QStringLiteral("top%1").arg(++n));
+        ASSERT_FALSE(top.isEmpty());
+        const QString notes = top + "/saves";
+        const QString folder = top + "/presets";
+        const QString target = folder + "/Morning.kvp";
+        const QString copy = target + "~kvsave.Abc123";
+        const QString note = notes + "/save-Abc123";
+        ASSERT_TRUE(QDir().mkdir(notes) && QDir().mkdir(folder) && WriteBytes(target, "old")
+                    && WriteBytes(copy, "left by a kill") && WriteBytes(note, QFile::encodeName(target) + '\n'));
+        for (const QString &mine : {notes, folder})
+            ASSERT_TRUE(asanotheruser::GiveToRunner(mine, 0700));
+        for (const QString &mine : {target, copy, note})
+            ASSERT_TRUE(asanotheruser::GiveToRunner(mine, 0600));
+        if (!c.spoil(folder, copy)) {
+            std::printf("skipped: %s\n", c.name);
+            continue;
+        }
+        const auto cleanUp = [&notes] {
+            return asanotheruser::Run(022, [&notes] {
+                const int removed = RemoveNotedTemporaryCopies(notes);
+                const qsizetype noted = QDir(notes).entryList(QDir::Files).size();
+                return QStringLiteral("%1 removed, %2 noted").arg(removed).arg(noted);
+            });
+        };
+        EXPECT_EQ(cleanUp(), c.kept ? "0 removed, 1 noted" : "0 removed, 0 noted");
+        c.mend(folder);
+        EXPECT_EQ(cleanUp(), c.kept ? "1 removed, 0 noted" : "0 removed, 0 noted");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name).join(' ').toStdString(),
+                  c.kept ? "Morning.kvp" : "Morning.kvp Morning.kvp~kvsave.Abc123");
+    }
+}
+
 // Another process that takes hold of a new copy before the save can (it
 // opened the file first) never makes the save wait: the copy is given up
 // for another name, and when every new copy is taken the save fails after
