@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -859,9 +858,10 @@ TEST_F(AtomicFileTest, ATargetWithALineFeedInItsNameIsNotedWhole)
 }
 
 // Thousands of notes whose targets lie in one large folder: the folder is
-// listed once, not once a note, so the clean-up takes a fraction of a second
-// (listing it per note took many seconds), with few descriptors open at
-// once. The copies of a save under way stay, and so does every other file.
+// listed once, not once a note (which took many seconds), with few
+// descriptors open at once. The copies of a save under way stay, and so does
+// every other file. Each listing opens and closes the folder, and the
+// system tells each opening (the closing between two keeps them apart).
 TEST_F(AtomicFileTest, ThousandsOfNotesIntoOneFolderAreCleanedInOnePass)
 {
     QTemporaryDir state;
@@ -893,20 +893,36 @@ TEST_F(AtomicFileTest, ThousandsOfNotesIntoOneFolderAreCleanedInOnePass)
     kept << underWay;
     kept.sort();
 
+    const int openings = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(openings, 0);
+    const int watched = IN_OPEN | IN_CLOSE_NOWRITE | IN_ONLYDIR;
+    ASSERT_GE(::inotify_add_watch(openings, QFile::encodeName(many.path()).constData(), watched), 0);
     rlimit files = {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
     rlimit few = files;
     few.rlim_cur = 64;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
-    QElapsedTimer took;
-    took.start();
     const int removed = RemoveNotedTemporaryCopies(notes);
-    const qint64 ms = took.elapsed();
     ::setrlimit(RLIMIT_NOFILE, &files);
     saving.Kill();
+    // The openings of the folder itself, not of the files in it.
+    int listings = 0;
+    bool overflowed = false;
+    alignas(inotify_event) char events[65536];
+    for (ssize_t n; (n = ::read(openings, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(events + at);
+            at += ssize_t(sizeof(inotify_event) + e->len);
+            overflowed = overflowed || (e->mask & IN_Q_OVERFLOW);
+            if ((e->mask & IN_OPEN) && e->len == 0)
+                ++listings;
+        }
+    }
+    ::close(openings);
 
     EXPECT_EQ(removed, kNotes);
-    EXPECT_LT(ms, 5000);
+    ASSERT_FALSE(overflowed);
+    EXPECT_EQ(listings, 1);
     EXPECT_EQ(many.entryList(QDir::Files, QDir::Name), kept);
     EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);  // the note of the save under way
 }
