@@ -59,7 +59,7 @@ QString PrivateRuntimeFolder(const QString &Home)
 {
     const int state = OpenStateFolder(Home, nullptr);
     if (state >= 0) {
-        const int runtime = OpenOwnFolderAt(state, QLatin1String(kRuntimeFolderName), nullptr);
+        const int runtime = JudgeFolderAt(state, kRuntimeFolderName, tFolderRule::Closed, tMissingFolder::Made);
         ::close(state);
         if (runtime >= 0) {
             ::close(runtime);

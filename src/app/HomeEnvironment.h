@@ -50,7 +50,7 @@ QProcessEnvironment OwnHomeEnvironment(const QProcessEnvironment &Given, const Q
 // The runtime folder of the program's own, for a start that was given none
 // that serves: "runtime" in the program's state folder in Home, opened as
 // the lock's folder is (OpenStateFolder()) and made or closed to others
-// (OpenOwnFolderAt()). With no home, or its state folder refused, the
+// (JudgeFolderAt(), Closed). With no home, or its state folder refused, the
 // private folder of the quick recordings in the temporary folder
 // (TempDirFor()), judged and made as for them (EnsurePrivateFolder()).
 // Empty when neither can be had.

@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 
+#include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
 
 #include <QCoreApplication>
@@ -69,61 +70,6 @@ QString StateFolderIn(const QString &Home)
     return Home.isEmpty() ? QString() : QDir(Home).filePath(QStringLiteral(".local/state/kelvano"));
 }
 
-namespace {
-// Opens the folder Name in the open folder Parent, made (mode 0700) when it
-// is missing, as an O_PATH descriptor, which needs no rights on the folder
-// itself: a folder whose rights shut out its owner too is still judged and
-// can be given back. The entry itself must be the effective user's own: a
-// real folder, or, when FollowLink, a symbolic link that is the user's own
-// and leads to a folder of the user's own. A folder made here is brought to
-// 0700 at once (a umask may have masked the owner's own bits); with Private
-// so is any folder taken. Returns -1 with the reason in *Why otherwise.
-int openFolderPathAt(int Parent, const char *Name, bool FollowLink, bool Private, QString *Why)
-{
-    const bool made = ::mkdirat(Parent, Name, 0700) == 0;
-    if (!made && errno != EEXIST) {
-        *Why = QStringLiteral("cannot be made: ") + SystemErrorText(errno);
-        return -1;
-    }
-    struct stat entry = {};
-    if (::fstatat(Parent, Name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-        *Why = QStringLiteral("cannot be examined: ") + SystemErrorText(errno);
-        return -1;
-    }
-    const bool link = S_ISLNK(entry.st_mode);
-    if (link && !FollowLink)
-        *Why = QStringLiteral("is a symbolic link");
-    else if (!link && !S_ISDIR(entry.st_mode))
-        *Why = QStringLiteral("is not a folder");
-    else if (entry.st_uid != ::geteuid())
-        *Why = link ? QStringLiteral("is a symbolic link of another user's") : QStringLiteral("belongs to another user");
-    if (!Why->isEmpty())
-        return -1;
-    // Judged again by what was opened: the entry cannot be swapped between
-    // the judgement and the change of its rights.
-    const int fd = ::openat(Parent, Name, O_PATH | O_DIRECTORY | O_CLOEXEC | (FollowLink ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
-        *Why = QStringLiteral("cannot be opened: ") + SystemErrorText(errno);
-        return -1;
-    }
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0)
-        *Why = QStringLiteral("cannot be examined: ") + SystemErrorText(errno);
-    else if (!S_ISDIR(st.st_mode))
-        *Why = QStringLiteral("is not a folder");
-    else if (st.st_uid != ::geteuid())
-        *Why = link ? QStringLiteral("leads to another user's folder") : QStringLiteral("belongs to another user");
-    else if (!link && (st.st_dev != entry.st_dev || st.st_ino != entry.st_ino))
-        *Why = QStringLiteral("was replaced while it was opened");
-    else if ((made || Private) && (st.st_mode & 07777) != 0700 && !SetModeThroughPath(fd, 0700))
-        *Why = QStringLiteral("cannot be closed to others: ") + SystemErrorText(errno);
-    if (Why->isEmpty())
-        return fd;
-    ::close(fd);
-    return -1;
-}
-}  // namespace
-
 bool SetModeThroughPath(int Fd, mode_t Mode)
 {
     if (::fchmodat(Fd, "", Mode, AT_EMPTY_PATH) == 0)
@@ -133,24 +79,7 @@ bool SetModeThroughPath(int Fd, mode_t Mode)
     return ::chmod(self, Mode) == 0;
 }
 
-int OpenOwnFolderAt(int Parent, const QString &Name, QString *Reason)
-{
-    QString why;
-    // A folder of the user's own, whatever rights an earlier version, a
-    // mkdir -p under another umask or the user gave it, is closed to
-    // everyone else, and only then opened for use.
-    const int path = openFolderPathAt(Parent, QFile::encodeName(Name).constData(), false, true, &why);
-    const int fd = path < 0 ? -1 : ::openat(path, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (path >= 0 && fd < 0)
-        why = QStringLiteral("cannot be opened: ") + SystemErrorText(errno);
-    if (path >= 0)
-        ::close(path);
-    if (fd < 0 && Reason)
-        *Reason = why;
-    return fd;
-}
-
-int OpenStateFolder(const QString &Home, QString *Reason)
+int OpenStateFolder(const QString &Home, QString *Reason, tMissingFolder Missing)
 {
     const auto fail = [Reason](const QString &Text) {
         if (Reason)
@@ -169,23 +98,32 @@ int OpenStateFolder(const QString &Home, QString *Reason)
     }
     // The folders on the way may be the user's own links (a .local kept on
     // another disk), but nothing of another user's is taken, in case the
-    // home is open to others' writes; only the state folder itself is
-    // judged strictly.
+    // home is open to others' writes. The state folder itself is a real
+    // folder of the user's own, closed to others: closed here when it is
+    // made or taken, and already closed where nothing is to be made.
     QString path = Home;
-    for (const char *step : {".local", "state"}) {
-        path = QDir(path).filePath(QLatin1String(step));
+    const struct {
+        const char *Name;
+        tFolderRule Rule;
+    } steps[] = {
+        {".local", tFolderRule::OnTheWay},
+        {"state", tFolderRule::OnTheWay},
+        {"kelvano", Missing == tMissingFolder::Made ? tFolderRule::Closed : tFolderRule::Private},
+    };
+    for (const auto &step : steps) {
+        path = QDir(path).filePath(QLatin1String(step.Name));
         QString why;
-        const int next = openFolderPathAt(folder, step, true, false, &why);
+        const int next = JudgeFolderAt(folder, QByteArray(step.Name), step.Rule, Missing, &why);
         ::close(folder);
         if (next < 0)
             return fail(path + QLatin1Char(' ') + why);
         folder = next;
     }
-    QString why;
-    const int state = OpenOwnFolderAt(folder, QStringLiteral("kelvano"), &why);
+    const int state = OpenJudgedFolder(folder);
+    const int err = errno;
     ::close(folder);
     if (state < 0)
-        return fail(StateFolderIn(Home) + QLatin1Char(' ') + why);
+        return fail(path + QStringLiteral(" cannot be opened: ") + SystemErrorText(err));
     return state;
 }
 

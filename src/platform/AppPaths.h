@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include "platform/PrivateFolder.h"
+
 // The folder that holds the program's own files (settings, station archive,
 // tip file): KELVANO_HOME when it is set and not empty, otherwise the folder
 // of the executable.
@@ -29,19 +31,13 @@ QString StateFolderIn(const QString &Home);
 // closes it), or -1 with the reason in *Reason. Home itself is never made
 // (it must be a folder of the effective user's own); missing folders below
 // it are made and given mode 0700 whatever the umask. Each folder on the
-// way (.local, state) is taken only when its entry is the user's own (a
-// folder, or a link that is the user's own itself) and what it leads to is
-// a folder of the user's own. The state folder is then taken by
-// OpenOwnFolderAt's rule.
-int OpenStateFolder(const QString &Home, QString *Reason);
-// Opens the folder Name in the open folder Parent, made when it is missing.
-// A real folder (not a symbolic link) of the effective user's own is taken
-// whatever its rights, even rights that shut out its owner: it is judged
-// through a descriptor that needs no rights on it and closed to others
-// (mode 0700) through that descriptor before it is opened for use. Anything
-// else (a link, a file, another user's folder) is refused and left as it
-// is. Returns the descriptor, or -1 with the reason in *Reason (when given).
-int OpenOwnFolderAt(int Parent, const QString &Name, QString *Reason);
+// way (.local, state) is taken by the OnTheWay rule of PrivateFolder.h (a
+// folder of the user's own, or a link of the user's own to one), the state
+// folder by the Closed rule (a real folder of the user's own, taken whatever
+// its rights and closed to others). With Missing Refused nothing is made or
+// changed, and the state folder must already be closed to others (the
+// Private rule).
+int OpenStateFolder(const QString &Home, QString *Reason, tMissingFolder Missing = tMissingFolder::Made);
 // Gives the file or folder open as the O_PATH descriptor Fd the mode Mode
 // (fchmod() does not take such a descriptor): by fchmodat() with
 // AT_EMPTY_PATH where the system has it, else through the descriptor's

@@ -9,11 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <cerrno>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,47 +82,6 @@ QString copiedName(const QString &Name)
     return Name.left(head);
 }
 
-QString randomLetters(int Count)
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString s;
-    for (int i = 0; i < Count; ++i)
-        s += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-    return s;
-}
-
-// Creates a new, empty file open for writing, with a fresh name of Head and
-// six letters or digits and mode 0600 (this user's alone, whatever the
-// umask), and holds it (HeldFile.h) until its descriptor is closed. A name
-// in use is passed over; a file that another process got hold of first, or
-// that a clean-up removed before it was held, is given up for another name.
-// After a hundred tries it fails with the reason.
-int createFreshFile(const QString &Head, QByteArray *Name, QString *Error)
-{
-    QString reason = SystemErrorText(EEXIST);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *Name = QFile::encodeName(Head + randomLetters(kTempLetters));
-        const int fd = ::open(Name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
-            if (errno != EEXIST) {
-                setError(Error, SystemErrorText(errno));
-                return -1;
-            }
-            continue;
-        }
-        // This user's alone and open to its owner whatever the umask, so a
-        // later clean-up can read and remove what a killed save leaves.
-        (void)::fchmod(fd, 0600);
-        const tNewFileHold hold = HoldNewFile(fd, *Name);
-        if (hold == tNewFileHold::Held)
-            return fd;
-        ::close(fd);
-        reason = NewFilesTakenText();
-    }
-    setError(Error, reason);
-    return -1;
-}
-
 // ---- notes of the saves under way ----
 
 // A note is a file "save-" + six letters or digits holding the target's
@@ -129,13 +89,17 @@ int createFreshFile(const QString &Head, QByteArray *Name, QString *Error)
 const QString kNoteHead = QStringLiteral("save-");
 constexpr qint64 kMaxNoteSize = 8192;
 
+// The notes folder, judged and opened once (SetSaveNotesFolder()); every
+// note is made and removed through this descriptor, -1 for none.
 std::mutex notesLock;
-QString notesFolder;
+int notesFolder = -1;
 
-QString currentNotesFolder()
+// A descriptor of the notes folder of its own for the caller to close, -1
+// when there is none.
+int openNotesFolder()
 {
     const std::lock_guard<std::mutex> guard(notesLock);
-    return notesFolder;
+    return notesFolder < 0 ? -1 : ::fcntl(notesFolder, F_DUPFD_CLOEXEC, 0);
 }
 
 // The note of one save: written before the temporary copy is made, removed
@@ -144,21 +108,23 @@ QString currentNotesFolder()
 // cannot be written does not stop the save.
 class SaveNote {
 public:
-    explicit SaveNote(const QString &Target)
+    explicit SaveNote(const QString &Target) : folder_(openNotesFolder())
     {
-        const QString folder = currentNotesFolder();
-        if (folder.isEmpty())
+        if (folder_ < 0)
             return;
-        fd_ = createFreshFile(QDir(folder).filePath(kNoteHead), &name_, nullptr);
-        if (fd_ < 0) {
-            name_.clear();
+        fd_ = CreateHeldFile(kNoteHead, QString(), O_WRONLY, &name_, nullptr, folder_);
+        if (fd_ < 0)
             return;
-        }
         const QByteArray text = QFile::encodeName(Target) + '\n';
         if (::write(fd_, text.constData(), size_t(text.size())) != text.size())
             drop();
     }
-    ~SaveNote() { drop(); }
+    ~SaveNote()
+    {
+        drop();
+        if (folder_ >= 0)
+            ::close(folder_);
+    }
     SaveNote(const SaveNote &) = delete;
     SaveNote &operator=(const SaveNote &) = delete;
 
@@ -166,12 +132,13 @@ private:
     void drop()
     {
         if (!name_.isEmpty())
-            ::unlink(name_.constData());
+            ::unlinkat(folder_, name_.constData(), 0);
         name_.clear();
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
     }
+    int folder_;
     QByteArray name_;
     int fd_ = -1;
 };
@@ -209,69 +176,103 @@ bool writeAll(int Fd, const QByteArray &Bytes)
     return true;
 }
 
+// A target as the clean-up knows it: its folder (made absolute and clean)
+// and its name there.
+struct Beside {
+    QString Folder;
+    QString Name;
+};
+
+Beside besideOf(const QString &Target)
+{
+    const QFileInfo info(Target);
+    return {QDir::cleanPath(info.absolutePath()), info.fileName()};
+}
+
+QString keyOf(const Beside &Target) { return Target.Folder + QLatin1Char('/') + Target.Name; }
+
+// Whether Name in the open folder Folder is a regular file of this user's
+// own (a link there is not followed).
+bool ownFileAt(int Folder, const QString &Name)
+{
+    struct stat st = {};
+    return ::fstatat(Folder, QFile::encodeName(Name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // Removes the temporary copies beside each of Targets (each taken as it
 // stands: a link there is not followed into another folder). Each folder is
 // listed once, and each of its entries looked up among the names of that
 // folder's targets, so the work grows with the targets plus the entries.
-int removeCopiesBeside(const QStringList &Targets)
+// The targets that have no copy left afterwards (their folder was read
+// whole and holds no copy of this user's own: none was held by another
+// program, none could not be removed) go into *Cleaned (keyOf()).
+int removeCopiesBeside(const QStringList &Targets, QSet<QString> *Cleaned = nullptr)
 {
     QHash<QString, QSet<QString>> namesByFolder;
     for (const QString &target : Targets) {
-        const QFileInfo info(target);
-        if (!info.fileName().isEmpty())
-            namesByFolder[QDir::cleanPath(info.absolutePath())].insert(info.fileName());
+        const Beside beside = besideOf(target);
+        if (!beside.Name.isEmpty())
+            namesByFolder[beside.Folder].insert(beside.Name);
     }
     int removed = 0;
     for (auto folder = namesByFolder.cbegin(); folder != namesByFolder.cend(); ++folder) {
-        const QDir dir(folder.key());
-        const QStringList names =
-            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
-        for (const QString &name : names) {
-            if (folder->contains(copiedName(name)) && RemoveUnlessHeld(dir.filePath(name)))
+        const int fd = ::open(QFile::encodeName(folder.key()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QStringList names;
+        const bool whole = fd >= 0 && ListFileNames(fd, &names);
+        QSet<QString> left;
+        for (const QString &name : std::as_const(names)) {
+            const QString target = copiedName(name);
+            if (!folder->contains(target))
+                continue;
+            if (RemoveUnlessHeld(name, {}, fd))
                 ++removed;
+            else if (ownFileAt(fd, name))
+                left.insert(target);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        for (const QString &target : *folder) {
+            if (Cleaned && whole && !left.contains(target))
+                Cleaned->insert(keyOf({folder.key(), target}));
         }
     }
     return removed;
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error)
+// Replaces Target, taken as it stands, by a new file whose content Write
+// puts through its descriptor: the copy (made and held by CreateHeldFile(),
+// beside Target, while the save's note names Target) is given Mode just
+// before it is renamed over Target. A failure to give the mode fails the
+// save only when ModeMatters. *ContentFailed (when given) tells whether a
+// failure was the content's: Write, the flush to the disk or the close.
+bool replaceThroughCopy(const QString &Target, const std::function<bool(int Fd)> &Write, mode_t Mode,
+                        bool ModeMatters, QString *Error, bool *ContentFailed)
 {
-    bool refused = false;
-    const QString target = resolvedTarget(Path, &refused);
-    if (refused) {
-        setError(Error, SystemErrorText(EACCES));
-        return false;
-    }
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat old = {};
-    const bool exists = ::stat(targetName.constData(), &old) == 0;
-    if (!exists && errno != ENOENT) {
-        setError(Error, SystemErrorText(errno));
-        return false;
-    }
-    // Only a regular file is ever replaced: a folder, a pipe or a device of
-    // that name stays what it is.
-    if (exists && !S_ISREG(old.st_mode)) {
-        setError(Error, NotRegularFileText(old.st_mode));
-        return false;
-    }
-
-    const SaveNote note(target);
+    if (ContentFailed)
+        *ContentFailed = false;
+    const QByteArray targetName = QFile::encodeName(Target);
+    const SaveNote note(Target);
     QByteArray tempName;
     // The copy is this user's alone while it is written (nobody else can
     // open it, to read it half-made or to take hold of it); before the
-    // rename it gets the old file's permissions, or for a new file the ones
-    // any new file of the user gets. Should a file system keep no modes, a
-    // new file is saved all the same and only stays private.
-    const int fd = createFreshFile(target + kTempMark, &tempName, Error);
+    // rename it gets its final permissions.
+    const int fd = CreateHeldFile(Target + kTempMark, QString(), O_WRONLY, &tempName, Error);
     if (fd < 0)
         return false;
-    const mode_t mode = exists ? old.st_mode & 07777 : mode_t(UsualNewFileMode());
     // A full disk or a size limit may show only when the data reach the disk.
-    bool ok = writeAll(fd, Bytes) && (::fchmod(fd, mode) == 0 || !exists) && ::fsync(fd) == 0;
+    bool ok = Write(fd);
     int err = errno;
+    bool contentFailed = !ok;
+    if (ok && ::fchmod(fd, Mode) != 0 && ModeMatters) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+        contentFailed = true;
+    }
     // A second descriptor of the same open file keeps the copy held until
     // it is renamed, while the first one is closed and its error heard.
     int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -284,6 +285,7 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
     } else if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
+        contentFailed = true;
     }
     // The copy's name must still lead to the file written: another program
     // of the user may have put a file, a link or a pipe of its own there
@@ -310,9 +312,48 @@ bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *
         if (NamesTheOpenFile(tempName, hold))
             ::unlink(tempName.constData());
         setError(Error, replaced ? CopyReplacedText() : SystemErrorText(err));
+        if (ContentFailed)
+            *ContentFailed = contentFailed && !replaced;
     }
     ::close(hold);
     return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error)
+{
+    bool refused = false;
+    const QString target = resolvedTarget(Path, &refused);
+    if (refused) {
+        setError(Error, SystemErrorText(EACCES));
+        return false;
+    }
+    struct stat old = {};
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        setError(Error, SystemErrorText(errno));
+        return false;
+    }
+    // Only a regular file is ever replaced: a folder, a pipe or a device of
+    // that name stays what it is.
+    if (exists && !S_ISREG(old.st_mode)) {
+        setError(Error, NotRegularFileText(old.st_mode));
+        return false;
+    }
+    // The old file's permissions, or for a new file the ones any new file
+    // of the user gets. Should a file system keep no modes, a new file is
+    // saved all the same and only stays private.
+    const mode_t mode = exists ? old.st_mode & 07777 : mode_t(UsualNewFileMode());
+    return replaceThroughCopy(target, [&Bytes](int Fd) { return writeAll(Fd, Bytes); }, mode, exists, Error,
+                              nullptr);
+}
+
+bool WriteNewFileAtomically(const QString &Path, const std::function<bool(int Fd)> &Write, QString *Error,
+                            bool *ContentFailed)
+{
+    return replaceThroughCopy(QFileInfo(Path).absoluteFilePath(), Write, mode_t(UsualNewFileMode()), false, Error,
+                              ContentFailed);
 }
 
 QString CopyReplacedText()
@@ -324,71 +365,87 @@ int RemoveStaleTemporaryCopies(const QString &Path) { return removeCopiesBeside(
 
 void SetSaveNotesFolder(const QString &Folder)
 {
-    QString folder;
+    int folder = -1;
     if (!Folder.isEmpty()) {
-        const QFileInfo info(Folder);
-        // Only inside a folder that is already the user's own and closed to
-        // others' writes (the lock's folder once the lock took it); that
-        // folder is never made here and a link there is not followed.
-        const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st = {};
-        if (parent >= 0 && ::fstat(parent, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0) {
-            const int notes = OpenOwnFolderAt(parent, info.fileName(), nullptr);
-            if (notes >= 0) {
-                folder = QDir::cleanPath(info.absoluteFilePath());
-                ::close(notes);
-            }
+        // Only inside a folder that is already private (the lock's folder
+        // once the lock took it), never made here; the notes folder in it
+        // is made or taken by the rule of the folders the program keeps
+        // closed. Neither is taken through a link.
+        const auto [parentName, name] = FolderAndName(Folder);
+        const int parent = JudgeFolder(QFile::decodeName(parentName), tFolderRule::Private, tMissingFolder::Refused);
+        const int notes = parent < 0 ? -1 : JudgeFolderAt(parent, name, tFolderRule::Closed, tMissingFolder::Made);
+        if (notes >= 0) {
+            folder = OpenJudgedFolder(notes);
+            ::close(notes);
         }
         if (parent >= 0)
             ::close(parent);
     }
     const std::lock_guard<std::mutex> guard(notesLock);
+    if (notesFolder >= 0)
+        ::close(notesFolder);
     notesFolder = folder;
 }
 
 QString DefaultSaveNotesFolder()
 {
-    // Only a state folder as the lock takes it: a real folder of the
-    // user's own, closed to others. A refused one (a link, a file, another
-    // user's folder) holds no notes.
-    const QString state = StateFolderIn(UserHomeFolder());
-    return IsPrivateFolder(state) ? QDir(state).filePath(QStringLiteral("saves")) : QString();
+    // Only a state folder as the lock takes it, judged the same way from
+    // the home down with nothing made or changed: a refused one (a link, a
+    // file, another user's folder, in its place or on the way to it) holds
+    // no notes, and nor does one not yet closed to others.
+    const QString home = UserHomeFolder();
+    const int state = OpenStateFolder(home, nullptr, tMissingFolder::Refused);
+    if (state < 0)
+        return QString();
+    ::close(state);
+    return QDir(StateFolderIn(home)).filePath(QStringLiteral("saves"));
 }
 
 int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside)
 {
     // Only a folder of this user's own, which nobody else could have written
-    // notes into (RemoveOwnFiles reads nothing else). The notes of saves no
-    // longer under way are read first, each through the descriptor that
-    // holds it for that moment; one note is open at a time, however many
-    // there are.
+    // notes into, judged once and read through the descriptor judged. The
+    // notes of saves no longer under way are read first, each through the
+    // descriptor that holds it for that moment; one note is open at a time,
+    // however many there are.
+    const int notes = OpenPrivateFolder(Folder);
     struct Read {
         dev_t Device;
         ino_t Inode;
+        QString Target;  // empty: the note names none
     };
     QHash<QString, Read> read;
     QStringList targets = AlsoBeside;
-    RemoveOwnFiles(Folder, [&](const QString &Name, int Fd) {
-        struct stat st = {};
-        if (!isHeadAndLetters(Name, kNoteHead, kTempLetters) || ::fstat(Fd, &st) != 0)
-            return false;
-        read.insert(Name, Read{st.st_dev, st.st_ino});
-        QByteArray text;
-        if (ReadHeldFile(Fd, kMaxNoteSize, &text)) {
-            const QString target = notedTarget(text);
+    if (notes >= 0) {
+        RemoveOwnFilesIn(notes, [&](const QString &Name, int Fd) {
+            struct stat st = {};
+            if (!isHeadAndLetters(Name, kNoteHead, kTempLetters) || ::fstat(Fd, &st) != 0)
+                return false;
+            QByteArray text;
+            QString target = ReadHeldFile(Fd, kMaxNoteSize, &text) ? notedTarget(text) : QString();
+            if (besideOf(target).Name.isEmpty())
+                target.clear();  // no file name: nothing can lie beside it
+            read.insert(Name, Read{st.st_dev, st.st_ino, target});
             if (!target.isEmpty())
                 targets << target;
-        }
-        return false;  // a note goes only once its copies are gone
-    });
-    const int removed = removeCopiesBeside(targets);
+            return false;  // a note goes only once its copies are gone
+        });
+    }
+    QSet<QString> cleaned;
+    const int removed = removeCopiesBeside(targets, &cleaned);
     // Then the notes that were read, each while it is still the same file
-    // and nobody holds it.
-    RemoveOwnFiles(Folder, [&read](const QString &Name, int Fd) {
-        const auto it = read.constFind(Name);
-        struct stat st = {};
-        return it != read.constEnd() && ::fstat(Fd, &st) == 0 && st.st_dev == it->Device && st.st_ino == it->Inode;
-    });
+    // and nobody holds it, once no copy of its target is left: a folder
+    // that could not be read (gone or shut for the moment) or a copy that
+    // stays (held by another program) keeps the note for the next start.
+    if (notes >= 0) {
+        RemoveOwnFilesIn(notes, [&](const QString &Name, int Fd) {
+            const auto it = read.constFind(Name);
+            struct stat st = {};
+            if (it == read.constEnd() || ::fstat(Fd, &st) != 0 || st.st_dev != it->Device || st.st_ino != it->Inode)
+                return false;
+            return it->Target.isEmpty() || cleaned.contains(keyOf(besideOf(it->Target)));
+        });
+        ::close(notes);
+    }
     return removed;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Writes Bytes to Path in one step: a new file is written beside the old one
 // and renamed over it. On any failure (no space, a size limit, no rights, a
 // target that is not a regular file) the new file is thrown away, the old
@@ -36,32 +38,52 @@
 // removed). Only when that happens in the moment between the check and the
 // rename is the old file lost, and the save still says so.
 bool WriteFileAtomically(const QString &Path, const QByteArray &Bytes, QString *Error = nullptr);
+// Writes a new file at Path in one step as WriteFileAtomically() does (its
+// copy named, made, held, noted, checked and cleaned the same way), its
+// content put through the copy's descriptor by Write, which returns false,
+// with errno set, when it cannot. Unlike WriteFileAtomically(), Path is
+// taken as it stands, as a rename takes it (a link there is replaced, not
+// followed), and the new file gets the permissions of any new file of the
+// user (0666 less the umask) whatever stood there. On failure
+// *ContentFailed (when given) tells whether it was the content that could
+// not be written whole (Write failed, or the flush to the disk), rather than
+// the copy made or put in Path's place.
+bool WriteNewFileAtomically(const QString &Path, const std::function<bool(int Fd)> &Write, QString *Error = nullptr,
+                            bool *ContentFailed = nullptr);
 // Why a save failed whose copy another program replaced under its name.
 QString CopyReplacedText();
 
 // The folder where the saves of this process note their targets. It is
-// taken only inside a folder that exists and is already the user's own and
-// closed to others' writes (not a link, not another user's, not a file):
-// there it is made (mode 0700) when missing, and an existing real folder of
-// the user's own is taken whatever its rights and closed to others (0700);
-// no other folder is made. Empty, the default, takes no notes; so does a
-// folder refused by these rules. Set it once at start, before any save.
+// taken only inside a folder that is already private (PrivateFolder.h:
+// a real folder of the user's own, closed to others, not taken through a
+// link), however the path is spelled: there it is made (mode 0700) when
+// missing, and an existing real folder of the user's own is taken whatever
+// its rights and closed to others (0700); no other folder is made. It is
+// judged once, here, and the notes are made and removed through the
+// descriptor judged. Empty, the default, takes no notes; so does a folder
+// refused by these rules. Set it once at start, before any save.
 void SetSaveNotesFolder(const QString &Folder);
 // This user's folder for the notes: "saves" in the state folder that also
 // holds the one-instance lock (~/.local/state/kelvano, the home as
 // UserHomeFolder() gives it), so that every start of the user meets the
-// same notes whatever its environment. Empty when there is no such home, or
-// when the state folder is not as the lock takes it (a real folder of the
-// user's own, closed to others), e.g. a link or another user's folder.
-// Nothing is made.
+// same notes whatever its environment. The state folder is judged as the
+// lock judges it, each step from the home down (OpenStateFolder()), with
+// nothing made or changed: empty when there is no such home, when the lock
+// would refuse the state folder or a folder on the way to it (a link or a
+// folder of another user's), or when the state folder is not yet closed to
+// others.
 QString DefaultSaveNotesFolder();
 // Removes what the saves noted in Folder left behind when they were killed:
 // beside each noted target, and beside each file of AlsoBeside, the copies
-// RemoveStaleTemporaryCopies() would remove; then the notes themselves. The
-// notes of saves still under way (held) are passed over, and so are their
-// copies. Only a private folder of this user is read. Each folder is listed
-// once, however many targets lie in it, and one note is open at a time.
-// Returns how many copies were removed.
+// RemoveStaleTemporaryCopies() would remove; then the notes whose targets
+// have no copy left. A note stays for the next start while its target's
+// folder cannot be read (gone or shut for the moment) or a copy of the
+// user's own stays beside it (held by another program, or not removable).
+// The notes of saves still under way (held) are passed over, and so are
+// their copies. Only a private folder of this user is read, judged once and
+// read through the descriptor judged. Each folder is listed once, however
+// many targets lie in it, and one note is open at a time. Returns how many
+// copies were removed.
 int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBeside = {});
 
 // Removes the temporary copies that WriteFileAtomically(Path, ...) left

@@ -1,6 +1,9 @@
 #include "platform/HeldFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,7 +28,7 @@ int lockAtOnce(int Fd, int Operation)
 }
 
 // NamesTheOpenFile(), with the descriptor's status when it is already known.
-bool namesTheOpenFile(const QByteArray &Path, int Fd, const struct stat *Opened = nullptr)
+bool namesTheOpenFile(int Folder, const QByteArray &Path, int Fd, const struct stat *Opened = nullptr)
 {
     struct stat open = {};
     if (!Opened) {
@@ -34,7 +37,17 @@ bool namesTheOpenFile(const QByteArray &Path, int Fd, const struct stat *Opened 
         Opened = &open;
     }
     struct stat named = {};
-    return ::lstat(Path.constData(), &named) == 0 && named.st_dev == Opened->st_dev && named.st_ino == Opened->st_ino;
+    return ::fstatat(Folder, Path.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == Opened->st_dev
+           && named.st_ino == Opened->st_ino;
+}
+
+QString randomLetters(int Count)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < Count; ++i)
+        s += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return s;
 }
 
 }  // namespace
@@ -43,23 +56,53 @@ const tHoldCalls &tHoldCalls::Real() { return kRealCalls; }
 
 void SetHoldCalls(const tHoldCalls &Calls) { calls = Calls; }
 
-bool NamesTheOpenFile(const QByteArray &Path, int Fd) { return namesTheOpenFile(Path, Fd); }
+bool NamesTheOpenFile(const QByteArray &Path, int Fd, int Folder) { return namesTheOpenFile(Folder, Path, Fd); }
 
-tNewFileHold HoldNewFile(int Fd, const QByteArray &Path)
+tNewFileHold HoldNewFile(int Fd, const QByteArray &Path, int Folder)
 {
     // Never waited for: a process that got hold of the fresh file first (a
     // clean-up looking at it, or anyone who can open it) may keep it for as
     // long as it likes, so the file is given up instead. Only the file this
     // call made is removed, never one put at the name since.
     if (lockAtOnce(Fd, LOCK_EX) != 0 && errno == EWOULDBLOCK) {
-        if (namesTheOpenFile(Path, Fd))
-            ::unlink(Path.constData());
+        if (namesTheOpenFile(Folder, Path, Fd))
+            ::unlinkat(Folder, Path.constData(), 0);
         return tNewFileHold::Taken;
     }
     // Held, or a file system without flock. A clean-up that removed the file
     // before the hold was taken leaves the name leading nowhere (or, made
     // anew, to another file).
-    return namesTheOpenFile(Path, Fd) ? tNewFileHold::Held : tNewFileHold::Gone;
+    return namesTheOpenFile(Folder, Path, Fd) ? tNewFileHold::Held : tNewFileHold::Gone;
+}
+
+int CreateHeldFile(const QString &Head, const QString &Tail, int Access, QByteArray *Name, QString *Error, int Folder)
+{
+    int err = EEXIST;
+    QString reason = SystemErrorText(err);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *Name = QFile::encodeName(Head + randomLetters(6) + Tail);
+        const int fd = ::openat(Folder, Name->constData(), Access | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                err = errno;
+                reason = SystemErrorText(err);
+                break;
+            }
+            continue;
+        }
+        // This user's alone and open to its owner whatever the umask.
+        (void)::fchmod(fd, 0600);
+        if (HoldNewFile(fd, *Name, Folder) == tNewFileHold::Held)
+            return fd;
+        ::close(fd);
+        err = EWOULDBLOCK;
+        reason = NewFilesTakenText();
+    }
+    Name->clear();
+    if (Error)
+        *Error = reason;
+    errno = err;
+    return -1;
 }
 
 QString NewFilesTakenText()
@@ -67,12 +110,12 @@ QString NewFilesTakenText()
     return QStringLiteral("Another program took hold of each new file, or removed it, before this one could");
 }
 
-bool RemoveUnlessHeld(const QString &Path, const std::function<bool(int Fd)> &Wanted)
+bool RemoveUnlessHeld(const QString &Path, const std::function<bool(int Fd)> &Wanted, int Folder)
 {
     const QByteArray name = QFile::encodeName(Path);
     // O_NONBLOCK: a pipe or a device put under the name never blocks the
     // open; O_NOFOLLOW: a link is never followed.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(Folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool removed = false;
@@ -80,8 +123,8 @@ bool RemoveUnlessHeld(const QString &Path, const std::function<bool(int Fd)> &Wa
     // A shared hold: refused while a writer holds the file, and it needs
     // only the read access this descriptor has.
     if (calls.Fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
-        && lockAtOnce(fd, LOCK_SH) == 0 && (!Wanted || Wanted(fd)) && namesTheOpenFile(name, fd, &opened))
-        removed = ::unlink(name.constData()) == 0;
+        && lockAtOnce(fd, LOCK_SH) == 0 && (!Wanted || Wanted(fd)) && namesTheOpenFile(Folder, name, fd, &opened))
+        removed = ::unlinkat(Folder, name.constData(), 0) == 0;
     ::close(fd);  // lets go of the hold, if this call took it
     return removed;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -30,20 +31,35 @@ enum class tNewFileHold {
     Taken,  // another process holds a lock on it: it is given up and removed
 };
 
-// Takes hold of the file just created as Path (its name as given to the
-// system) and opened for writing as Fd (not a symbolic link: opened with
-// O_NOFOLLOW or made by mkstemp), without waiting. On Gone and Taken the
-// caller closes Fd and makes a new file under a new name, a bounded number
-// of times. On a file system without flock the file is kept unheld.
-tNewFileHold HoldNewFile(int Fd, const QByteArray &Path);
+// In what follows a Path is the name as given to the system, taken in the
+// open folder Folder when it is relative (the current folder by default).
+
+// Takes hold of the file just created as Path and opened for writing as Fd
+// (not a symbolic link: opened with O_NOFOLLOW or made by mkstemp), without
+// waiting. On Gone and Taken the caller closes Fd and makes a new file
+// under a new name, a bounded number of times. On a file system without
+// flock the file is kept unheld.
+tNewFileHold HoldNewFile(int Fd, const QByteArray &Path, int Folder = AT_FDCWD);
 // Why no new file could be made when every one was Taken or Gone.
 QString NewFilesTakenText();
 
-// Whether Path (its name as given to the system; a symbolic link there is
-// not followed) names the very file open as Fd. Judged by device and
-// inode, not by the link count: on a network file system an unlinked file
-// that is still open keeps a link under another name.
-bool NamesTheOpenFile(const QByteArray &Path, int Fd);
+// Makes a new, empty file named Head, six letters or digits and Tail, open
+// for Access (O_WRONLY or O_RDWR) and this user's alone (mode 0600 whatever
+// the umask, so a later clean-up can read and remove what a kill leaves),
+// and holds it (HoldNewFile()) until its descriptor is closed. A name in use
+// is passed over; a file that another process got hold of first, or that a
+// clean-up removed before it was held, is given up for another name. After
+// a hundred tries it fails with the reason. The descriptor, with the name
+// given to the system in *Name; or -1, with errno set and the reason in
+// *Error (when given).
+int CreateHeldFile(const QString &Head, const QString &Tail, int Access, QByteArray *Name, QString *Error,
+                   int Folder = AT_FDCWD);
+
+// Whether Path (a symbolic link there is not followed) names the very file
+// open as Fd. Judged by device and inode, not by the link count: on a
+// network file system an unlinked file that is still open keeps a link
+// under another name.
+bool NamesTheOpenFile(const QByteArray &Path, int Fd, int Folder = AT_FDCWD);
 
 // Removes Path when it is a regular file of this user's own (a symbolic
 // link there is not followed) that no program holds, and Wanted (when
@@ -54,7 +70,7 @@ bool NamesTheOpenFile(const QByteArray &Path, int Fd);
 // still names the file that was judged. A file that cannot be held (a file
 // system without flock) is kept: it may be in use. True when it was
 // removed.
-bool RemoveUnlessHeld(const QString &Path, const std::function<bool(int Fd)> &Wanted = {});
+bool RemoveUnlessHeld(const QString &Path, const std::function<bool(int Fd)> &Wanted = {}, int Folder = AT_FDCWD);
 
 // Reads the whole file through Fd, the descriptor that holds it, from where
 // it stands to the end. False on a read error or when the file is larger

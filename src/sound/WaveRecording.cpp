@@ -1,6 +1,6 @@
 #include "sound/WaveRecording.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/HeldFile.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
@@ -20,36 +21,24 @@
 int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
 {
     Name->clear();
-    QString folder = Folder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    // The system's unique name: "QTX", six letters or digits, ".tmp"; the
-    // file is created by the call itself, open for reading and writing, and
-    // held from then on. One that a clean-up removed before the hold was
-    // taken, or that another process got hold of first, is given up for
-    // another.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray pattern = (folder + QStringLiteral("QTXXXXXXX.tmp")).toLocal8Bit();
-        const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-        if (fd < 0) {
-            if (Error)
-                *Error = SystemErrorText(errno);
-            return -1;
-        }
-        // 0600 whatever the umask, so a later clean-up can open what a
-        // killed recording leaves.
-        (void)::fchmod(fd, 0600);
-        const tNewFileHold hold = HoldNewFile(fd, pattern);
-        if (hold == tNewFileHold::Held) {
-            *Name = QString::fromLocal8Bit(pattern);
-            return fd;
-        }
-        ::close(fd);
+    // The folder judged private as it stands, and the file made through
+    // the descriptor judged, so that no link at the folder's name leads it
+    // elsewhere. Its name: "QTX", six letters or digits, ".tmp"; it is open
+    // for reading and writing and held from the start.
+    const int folder = JudgeFolder(Folder, tFolderRule::Private, tMissingFolder::Refused, Error);
+    if (folder < 0)
+        return -1;
+    QByteArray name;
+    const int fd = CreateHeldFile(QStringLiteral("QTX"), QStringLiteral(".tmp"), O_RDWR, &name, Error, folder);
+    const int err = errno;
+    ::close(folder);
+    if (fd < 0) {
+        errno = err;
+        return -1;
     }
-    errno = EWOULDBLOCK;
-    if (Error)
-        *Error = NewFilesTakenText();
-    return -1;
+    const auto [parent, own] = FolderAndName(Folder);
+    *Name = QFile::decodeName((parent == "/" ? QByteArray() : parent) + '/' + own + '/' + name);
+    return fd;
 }
 
 int RemoveOldQuickRecordings(const QString &Folder)
@@ -320,57 +309,40 @@ tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSy
         closeIn();
         return tWaveSave::NoSpace;
     }
-    const QFileInfo target(To);
-    QByteArray copyName = (target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                           + QStringLiteral(".XXXXXX")).toLocal8Bit();
-    const int out = ::mkostemp(copyName.data(), O_CLOEXEC);
-    if (out < 0) {
-        closeIn();
-        return tWaveSave::WriteError;
-    }
-    bool ok = true;
-    std::vector<char> chunk(16384);
-    int64_t at = 0;
-    for (;;) {
-        const ssize_t n = Fs.Read(in, chunk.data(), chunk.size(), off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        // Every chunk goes out, the last short one too.
-        std::size_t done = 0;
-        while (ok && done < std::size_t(n)) {
-            const ssize_t w = Fs.Write(out, chunk.data() + done, std::size_t(n) - done, off_t(at + int64_t(done)));
-            if (w < 0 && errno == EINTR)
+    // The copy is made, held, noted and put in To's place as every save's
+    // copy is, so a kill at any moment leaves the old file or the whole new
+    // one and no copy after the next start's clean-up.
+    const auto copy = [&](int Out) {
+        std::vector<char> chunk(16384);
+        int64_t at = 0;
+        for (;;) {
+            const ssize_t n = Fs.Read(in, chunk.data(), chunk.size(), off_t(at));
+            if (n < 0 && errno == EINTR)
                 continue;
-            if (w <= 0)
-                ok = false;
-            else
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            // Every chunk goes out, the last short one too.
+            std::size_t done = 0;
+            while (done < std::size_t(n)) {
+                const ssize_t w = Fs.Write(Out, chunk.data() + done, std::size_t(n) - done, off_t(at + int64_t(done)));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w == 0)
+                    errno = ENOSPC;
+                if (w <= 0)
+                    return false;
                 done += std::size_t(w);
+            }
+            at += n;
         }
-        if (!ok)
-            break;
-        at += n;
-    }
+    };
+    bool contentFailed = false;
+    const bool saved = WriteNewFileAtomically(To, copy, nullptr, &contentFailed);
     closeIn();
-    if (ok && ::fchmod(out, mode_t(UsualNewFileMode())) != 0)
-        ok = false;
-    if (ok && ::fsync(out) != 0)
-        ok = false;
-    if (::close(out) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(copyName.constData());
-        return tWaveSave::IoError;
-    }
-    if (Fs.Rename(QString::fromLocal8Bit(copyName), To) != 0) {
-        ::unlink(copyName.constData());
-        return tWaveSave::WriteError;
-    }
+    if (!saved)
+        return contentFailed ? tWaveSave::IoError : tWaveSave::WriteError;
     ::unlink(from.constData());
     return tWaveSave::Saved;
 }

@@ -36,9 +36,11 @@ struct tRecordOutcome {
 // letters or digits + ".tmp", with mode 0600 whatever the umask, and held
 // (platform/HeldFile.h) as long as its descriptor is open; never waiting on
 // another's lock (a file another process got hold of first is given up for
-// another name, a bounded number of times). Its descriptor (to be adopted
-// by a tWaveFile), or -1 with Name empty, errno set and the reason in
-// *Error (when given).
+// another name, a bounded number of times). Folder must be a private folder
+// of this user's (platform/PrivateFolder.h), judged as it stands however it
+// is spelled, and the file is made through the descriptor judged. Its
+// descriptor (to be adopted by a tWaveFile), or -1 with Name empty, errno
+// set and the reason in *Error (when given).
 int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error = nullptr);
 // Removes the temporary quick recordings an earlier run of this user left
 // in Folder when it was killed before it could delete them: this user's
@@ -132,12 +134,15 @@ enum class tWaveSave {
 };
 
 // Moves the finished wave file From to To. A rename when both are on one
-// file system; otherwise a copy in blocks of 16384 bytes into a new file
-// beside To that replaces To only once it is complete, then From is
-// deleted. The copy reads From through Held, a descriptor of From's open
-// file that holds it (tWaveRecording::QuickHold(); it stays open), when
-// one is given: on a file system whose locks are mandatory a held file can
-// be read through no other. Whatever fails, From stays and an existing To
-// is left as it was.
+// file system; otherwise a copy in blocks of 16384 bytes, through Fs, into a
+// new file beside To that replaces To only once it is complete, then From
+// is deleted. That copy is made, held, noted and cleaned as every save's
+// copy is (platform/AtomicFile.h, WriteNewFileAtomically()): a kill at any
+// moment leaves To as it was or whole, and the next start's clean-up
+// removes the copy. The copy reads From through Held, a descriptor of
+// From's open file that holds it (tWaveRecording::QuickHold(); it stays
+// open), when one is given: on a file system whose locks are mandatory a
+// held file can be read through no other. Whatever fails, From stays and an
+// existing To is left as it was.
 tWaveSave SaveWaveFile(const QString &From, const QString &To, const tWaveFileSystem &Fs = tWaveFileSystem::Real(),
                        int Held = -1);

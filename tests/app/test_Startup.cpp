@@ -285,3 +285,26 @@ TEST(StartupLeftovers, WhatKilledRunsLeftIsRemovedAndNothingElse)
     // Nothing more to do the next time.
     EXPECT_EQ(RemoveLeftoversOfEarlierRuns(), 0);
 }
+
+// Another user's link planted at the temporary recording folder's name in a
+// sticky folder open to all ($TMPDIR) leads the start's clean-up nowhere:
+// the quick recordings in the user's private folder it leads to stay.
+TEST(StartupLeftovers, ALinkAnotherUserPlantedAtTheQuickFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    QTemporaryDir home, tmp, mine;
+    ScopedEnv kelvanoHome("KELVANO_HOME", QFile::encodeName(home.path()).constData());
+    ScopedEnv userHome("HOME", QFile::encodeName(home.path()).constData());
+    ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp.path()).constData());
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
+    const QString quickFolder = TempDirFor(QString());
+    ASSERT_TRUE(quickFolder.endsWith('/'));
+    const QByteArray link = QFile::encodeName(quickFolder.chopped(1));
+    ASSERT_EQ(::symlink(QFile::encodeName(mine.path()).constData(), link.constData()), 0);
+    ASSERT_EQ(::lchown(link.constData(), 65534, 65534), 0);
+    ASSERT_TRUE(writeFile(mine.filePath("QTXabcdef.tmp"), "mine"));
+
+    EXPECT_EQ(RemoveLeftoversOfEarlierRuns(), 0);
+    EXPECT_EQ(filesIn(mine.path()), QStringList{"QTXabcdef.tmp"});
+}

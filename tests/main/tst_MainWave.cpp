@@ -243,8 +243,8 @@ private slots:
         QTest::addColumn<QString>("how");
         const QList<std::pair<const char *, QString>> spoils{
             // Somebody put a link where the private folder belongs.
-            {"link", QStringLiteral("not a folder of its own (a link or a file)")},
-            {"open to others", QStringLiteral("open to other users (mode is not 0700)")},
+            {"link", QStringLiteral("is a symbolic link")},
+            {"open to others", QStringLiteral("is open to other users")},
             {"disk full", QString::fromLocal8Bit(std::strerror(ENOSPC))},
         };
         for (const auto &[spoil, reason] : spoils)

@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "platform/HeldFile.h"
 
 namespace holdrules {
@@ -136,33 +137,64 @@ inline std::function<void(int Fd)> TakeFirst(std::vector<int> &Grabbed)
     };
 }
 
+// A file made and held the way a writer does it: its descriptor, -1 when
+// it cannot be.
+inline int MakeHeld(const QString &Path)
+{
+    const QByteArray name = QFile::encodeName(Path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 && HoldNewFile(fd, name) != tNewFileHold::Held) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A child process that makes and holds Path until it is killed; its id, -1
+// when it could not.
+inline pid_t HeldByAnotherProcess(const QString &Path)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const char c = MakeHeld(Path) >= 0 ? 1 : 0;
+        (void)!::write(ready[1], &c, 1);
+        for (;;)
+            ::pause();
+    }
+    char c = 0;
+    const bool held = ::read(ready[0], &c, 1) == 1 && c == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (!held && child > 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return held ? child : -1;
+}
+
 // Runs Work in a child process and gives back what it returned, or nothing
 // when it did not end within Seconds (the child is then killed).
 inline std::optional<QByteArray> EndsWithin(int Seconds, const std::function<QByteArray()> &Work)
 {
-    int out[2];
-    if (::pipe(out) != 0)
+    int out = -1;
+    const pid_t child = childprocess::Start(Work, &out);
+    if (out < 0)
         return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        const QByteArray result = Work();
-        (void)!::write(out[1], result.constData(), size_t(result.size()));
-        ::_exit(0);
-    }
-    ::close(out[1]);
     QByteArray result;
     bool ended = false;
     const int deadline = Seconds * 1000;
     for (int waited = 0; child > 0 && waited < deadline;) {
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{out, POLLIN, 0};
         const int r = ::poll(&p, 1, 100);
         if (r == 0) {
             waited += 100;
             continue;
         }
         char chunk[4096];
-        const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+        const ssize_t n = ::read(out, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -171,7 +203,7 @@ inline std::optional<QByteArray> EndsWithin(int Seconds, const std::function<QBy
         }
         result.append(chunk, int(n));
     }
-    ::close(out[0]);
+    ::close(out);
     if (child > 0) {
         if (!ended)
             ::kill(child, SIGKILL);

@@ -1,13 +1,14 @@
 #pragma once
 // A save under way in another process, caught in the middle: a child
-// process saves Target with WriteFileAtomically (its notes in Notes) under a
-// file-size limit whose signal stops it inside the write, its copy and its
-// note made and held, until the test kills it; a kill then leaves both
-// behind as a killed save does.
+// process saves (by default Target with WriteFileAtomically), its notes in
+// Notes, under a file-size limit whose signal stops it inside the write,
+// its copy and its note made and held, until the test kills it; a kill then
+// leaves both behind as a killed save does.
 #include <QByteArray>
 #include <QString>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -27,8 +28,9 @@ inline void stayInTheSave(int)
         ::pause();
 }
 
-// The child's id once it is inside the save, -1 when it never got there.
-inline pid_t SaveHeldMidWay(const QString &Notes, const QString &Target)
+// The child's id once Save is stopped inside a write of more than 4096
+// bytes, -1 when it never got there.
+inline pid_t SaveHeldMidWay(const QString &Notes, const std::function<void()> &Save)
 {
     int ready[2];
     if (::pipe(ready) != 0)
@@ -43,7 +45,7 @@ inline pid_t SaveHeldMidWay(const QString &Notes, const QString &Target)
         ::sigaction(SIGXFSZ, &sa, nullptr);
         rlimit small{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &small);
-        WriteFileAtomically(Target, QByteArray(100000, 'x'));
+        Save();
         ::_exit(0);
     }
     ::close(ready[1]);
@@ -56,6 +58,11 @@ inline pid_t SaveHeldMidWay(const QString &Notes, const QString &Target)
         return -1;
     }
     return child;
+}
+
+inline pid_t SaveHeldMidWay(const QString &Notes, const QString &Target)
+{
+    return SaveHeldMidWay(Notes, [&Target] { WriteFileAtomically(Target, QByteArray(100000, 'x')); });
 }
 
 // Kills the child as a kill -9 of the program would.
@@ -72,6 +79,7 @@ inline void KillSave(pid_t Child)
 class HeldSave {
 public:
     HeldSave(const QString &Notes, const QString &Target) : child_(SaveHeldMidWay(Notes, Target)) {}
+    HeldSave(const QString &Notes, const std::function<void()> &Save) : child_(SaveHeldMidWay(Notes, Save)) {}
     ~HeldSave() { Kill(); }
     HeldSave(const HeldSave &) = delete;
     HeldSave &operator=(const HeldSave &) = delete;

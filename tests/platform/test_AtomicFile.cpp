@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,7 +15,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
-#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -31,6 +29,8 @@
 #include "platform/HeldFile.h"
 #include "platform/HoldRules.h"
 #include "platform/SaveUnderWay.h"
+#include "platform/SingleInstance.h"
+#include "platform/TracedCalls.h"
 
 using textfiletest::FileSizeLimit;
 using textfiletest::ReadBytes;
@@ -511,6 +511,134 @@ TEST(SaveNotesFolder, TheNotesLieBesideTheLock)
     }
 }
 
+// The notes folder is judged as the lock's folder is, each step from the
+// home down: where another user's entry on the way makes the lock refuse
+// the state folder, no notes are kept there, not even in the private state
+// folder of the user's own that the way leads to. The user's own link on
+// the way serves both. Needs root to give entries away.
+TEST(SaveNotesFolder, NoNotesWhereTheLockRefusesTheWay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give entries to another user";
+    struct Row {
+        const char *name;
+        // Sets up the way from the home H; V is a folder of one's own that
+        // holds a private state folder ("state/kelvano").
+        std::function<bool(const QString &H, const QString &V)> setUp;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"a .local that is another user's link to a folder of one's own",
+         [](const QString &H, const QString &V) { return QFile::link(V, H + "/.local") && GiveAway(H + "/.local"); },
+         false},
+        {"a state that is another user's link to a folder of one's own",
+         [](const QString &H, const QString &V) {
+             return MakeFolder(H + "/.local", 0700) && QFile::link(V + "/state", H + "/.local/state")
+                    && GiveAway(H + "/.local/state");
+         },
+         false},
+        {"a .local that is another user's folder",
+         [](const QString &H, const QString &V) {
+             return MakeFolder(H + "/.local", 0755) && QFile::link(V + "/state", H + "/.local/state")
+                    && GiveAway(H + "/.local");
+         },
+         false},
+        {"a .local that is one's own link to a folder of one's own",
+         [](const QString &H, const QString &V) { return QFile::link(V, H + "/.local"); }, true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        const QString own = dir.filePath("own");
+        const QString state = own + "/state/kelvano";
+        ASSERT_TRUE(MakeFolder(home, 0700) && MakeFolder(own, 0700) && MakeFolder(own + "/state", 0700)
+                    && MakeFolder(state, 0700));
+        ASSERT_TRUE(r.setUp(home, own));
+        ScopedEnv homeVariable("HOME", QFile::encodeName(home).constData());
+        {
+            SingleInstance lock(home);
+            EXPECT_EQ(lock.holdsLock(), r.taken) << lock.unguardedReason().toStdString();
+        }
+        const QString notes = DefaultSaveNotesFolder();
+        EXPECT_EQ(notes.toStdString(), r.taken ? (StateFolderIn(home) + "/saves").toStdString() : "");
+        SetSaveNotesFolder(notes);
+        const QString target = dir.filePath("Morning.kvp");
+        ASSERT_TRUE(WriteBytes(target, "old"));
+        killedMidWrite(target);
+        SetSaveNotesFolder(QString());
+        EXPECT_EQ(QDir(state + "/saves").entryList(QDir::Files).size(), r.taken ? 1 : 0);
+    }
+}
+
+// A note stays while the copy it leads to cannot go: while the target's
+// folder cannot be read (gone, or shut to the user, for the moment) or while
+// another program holds the copy. The next start, once the copy can go,
+// still finds it through the note. A look-alike of another user's beside
+// the target is not a copy of this user's, and keeps no note. The
+// clean-ups run as a user the rights bind.
+TEST_F(AtomicFileTest, ANoteStaysUntilItsCopyIsGone)
+{
+    pid_t holder = -1;
+    struct Case {
+        const char *name;
+        // Spoils the moment for the clean-up (F: the target's folder, C: the
+        // copy) and mends it; false when it cannot be spoiled here.
+        std::function<bool(const QString &F, const QString &C)> spoil;
+        std::function<void(const QString &F)> mend;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"its folder gone for the moment",
+         [](const QString &F, const QString &) { return QDir().rename(F, F + ".away"); },
+         [](const QString &F) { QDir().rename(F + ".away", F); }, true},
+        {"its folder shut for the moment",
+         [](const QString &F, const QString &) { return ::chmod(QFile::encodeName(F).constData(), 0) == 0; },
+         [](const QString &F) { ::chmod(QFile::encodeName(F).constData(), 0700); }, true},
+        {"its copy held by another program",
+         [&holder](const QString &, const QString &C) {
+             return QFile::remove(C) && (holder = holdrules::HeldByAnotherProcess(C)) > 0
+                    && asanotheruser::GiveToRunner(C, 0600);
+         },
+         [&holder](const QString &) { saveunderway::KillSave(holder); }, true},
+        {"another user's look-alike beside it", [](const QString &, const QString &C) { return GiveAway(C); },
+         [](const QString &) {}, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString top = asanotheruser::RunnersFolderIn(dir.path(), QStringLiteral("top%1").arg(++n));
+        ASSERT_FALSE(top.isEmpty());
+        const QString notes = top + "/saves";
+        const QString folder = top + "/presets";
+        const QString target = folder + "/Morning.kvp";
+        const QString copy = target + "~kvsave.Abc123";
+        const QString note = notes + "/save-Abc123";
+        ASSERT_TRUE(QDir().mkdir(notes) && QDir().mkdir(folder) && WriteBytes(target, "old")
+                    && WriteBytes(copy, "left by a kill") && WriteBytes(note, QFile::encodeName(target) + '\n'));
+        for (const QString &mine : {notes, folder})
+            ASSERT_TRUE(asanotheruser::GiveToRunner(mine, 0700));
+        for (const QString &mine : {target, copy, note})
+            ASSERT_TRUE(asanotheruser::GiveToRunner(mine, 0600));
+        if (!c.spoil(folder, copy)) {
+            std::printf("skipped: %s\n", c.name);
+            continue;
+        }
+        const auto cleanUp = [&notes] {
+            return asanotheruser::Run(022, [&notes] {
+                const int removed = RemoveNotedTemporaryCopies(notes);
+                const qsizetype noted = QDir(notes).entryList(QDir::Files).size();
+                return QStringLiteral("%1 removed, %2 noted").arg(removed).arg(noted);
+            });
+        };
+        EXPECT_EQ(cleanUp(), c.kept ? "0 removed, 1 noted" : "0 removed, 0 noted");
+        c.mend(folder);
+        EXPECT_EQ(cleanUp(), c.kept ? "1 removed, 0 noted" : "0 removed, 0 noted");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name).join(' ').toStdString(),
+                  c.kept ? "Morning.kvp" : "Morning.kvp Morning.kvp~kvsave.Abc123");
+    }
+}
+
 // Another process that takes hold of a new copy before the save can (it
 // opened the file first) never makes the save wait: the copy is given up
 // for another name, and when every new copy is taken the save fails after
@@ -730,9 +858,10 @@ TEST_F(AtomicFileTest, ATargetWithALineFeedInItsNameIsNotedWhole)
 }
 
 // Thousands of notes whose targets lie in one large folder: the folder is
-// listed once, not once a note, so the clean-up takes a fraction of a second
-// (listing it per note took many seconds), with few descriptors open at
-// once. The copies of a save under way stay, and so does every other file.
+// listed once, not once a note (which took many seconds), with few
+// descriptors open at once. The copies of a save under way stay, and so does
+// every other file. Each listing opens and closes the folder, and the
+// system tells each opening (the closing between two keeps them apart).
 TEST_F(AtomicFileTest, ThousandsOfNotesIntoOneFolderAreCleanedInOnePass)
 {
     QTemporaryDir state;
@@ -764,89 +893,41 @@ TEST_F(AtomicFileTest, ThousandsOfNotesIntoOneFolderAreCleanedInOnePass)
     kept << underWay;
     kept.sort();
 
+    const int openings = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(openings, 0);
+    const int watched = IN_OPEN | IN_CLOSE_NOWRITE | IN_ONLYDIR;
+    ASSERT_GE(::inotify_add_watch(openings, QFile::encodeName(many.path()).constData(), watched), 0);
     rlimit files = {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
     rlimit few = files;
     few.rlim_cur = 64;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
-    QElapsedTimer took;
-    took.start();
     const int removed = RemoveNotedTemporaryCopies(notes);
-    const qint64 ms = took.elapsed();
     ::setrlimit(RLIMIT_NOFILE, &files);
     saving.Kill();
+    // The openings of the folder itself, not of the files in it.
+    int listings = 0;
+    bool overflowed = false;
+    alignas(inotify_event) char events[65536];
+    for (ssize_t n; (n = ::read(openings, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(events + at);
+            at += ssize_t(sizeof(inotify_event) + e->len);
+            overflowed = overflowed || (e->mask & IN_Q_OVERFLOW);
+            if ((e->mask & IN_OPEN) && e->len == 0)
+                ++listings;
+        }
+    }
+    ::close(openings);
 
     EXPECT_EQ(removed, kNotes);
-    EXPECT_LT(ms, 5000);
+    ASSERT_FALSE(overflowed);
+    EXPECT_EQ(listings, 1);
     EXPECT_EQ(many.entryList(QDir::Files, QDir::Name), kept);
     EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);  // the note of the save under way
 }
 
 namespace {
-
-// Runs Work in a child process that this one traces, and runs Act here the
-// first time the child enters one of the system calls Calls, while the
-// child waits at its door: another process acting at that very moment of
-// what Work does. What Work returned; nothing when the child could not be
-// traced or never made such a call.
-std::optional<QByteArray> actingAtCall(const std::vector<long> &Calls, const std::function<void()> &Act,
-                                       const std::function<QByteArray()> &Work)
-{
-    int out[2];
-    if (::pipe(out) != 0)
-        return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            ::_exit(1);
-        ::raise(SIGSTOP);
-        const QByteArray result = Work();
-        (void)!::write(out[1], result.constData(), size_t(result.size()));
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    int status = 0;
-    // Whether the child is stopped (and so not yet reaped).
-    const auto stopped = [&] { return ::waitpid(child, &status, 0) == child && WIFSTOPPED(status); };
-    bool alive = child > 0 && stopped();
-    const bool traced = alive
-                        && ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
-                                    reinterpret_cast<void *>(intptr_t(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)))
-                               == 0;
-    bool acted = false;
-    intptr_t signal = 0;
-    while (traced && !acted && ::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void *>(signal)) == 0
-           && (alive = stopped())) {
-        signal = 0;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            signal = WSTOPSIG(status);  // the child's own signal, handed on
-            continue;
-        }
-        __ptrace_syscall_info call = {};
-        if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void *>(sizeof call), &call) > 0
-            && call.op == PTRACE_SYSCALL_INFO_ENTRY
-            && std::find(Calls.begin(), Calls.end(), long(call.entry.nr)) != Calls.end()) {
-            Act();
-            acted = true;
-            ::ptrace(PTRACE_DETACH, child, nullptr, nullptr);
-        }
-    }
-    if (alive && !acted)
-        ::kill(child, SIGKILL);
-    QByteArray result;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
-        if (n < 0 && errno != EINTR)
-            break;
-        if (n > 0)
-            result.append(chunk, int(n));
-    }
-    ::close(out[0]);
-    if (alive)
-        ::waitpid(child, nullptr, 0);
-    return acted ? std::optional<QByteArray>(result) : std::nullopt;
-}
 
 const std::vector<long> kFsync = {SYS_fsync};
 const std::vector<long> kRename = {
@@ -901,7 +982,7 @@ TEST_F(AtomicFileTest, ACopyReplacedUnderItsNameNeverTakesTheOldFilesPlace)
             if (!made || ::rename(own.constData(), QFile::encodeName(copy).constData()) != 0)
                 copy.clear();
         };
-        const std::optional<QByteArray> outcome = actingAtCall(c.when, swap, [&] {
+        const std::optional<QByteArray> outcome = tracedcalls::ActingAtCall(c.when, swap, [&] {
             QString error;
             return WriteFileAtomically(target, "new", &error) ? QByteArray("saved") : "failed: " + error.toUtf8();
         });

@@ -21,38 +21,6 @@ using textfiletest::WriteBytes;
 
 namespace {
 
-// A file made and held the way a writer does it.
-int makeHeld(const QString &Path)
-{
-    const QByteArray name = QFile::encodeName(Path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 && HoldNewFile(fd, name) != tNewFileHold::Held) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A child process that makes and holds Path until it is killed.
-pid_t heldByAnotherProcess(const QString &Path)
-{
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const char c = makeHeld(Path) >= 0 ? 1 : 0;
-        (void)!::write(ready[1], &c, 1);
-        for (;;)
-            ::pause();
-    }
-    char c = 0;
-    const bool held = ::read(ready[0], &c, 1) == 1 && c == 1;
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return held ? child : -1;
-}
-
 // The file systems the holds are tried on: the local one as it is, and
 // the rules of a network file system imposed on it (HoldRules.h).
 struct FileSystem {
@@ -85,7 +53,7 @@ TEST_P(HeldFileOn, OnlyAnOwnRegularFileThatNobodyHoldsIsRemoved)
     const Case cases[] = {
         {"a leftover nobody holds", [](const QString &p, const QString &) { return WriteBytes(p, "old"); }, true},
         {"held by a writer of this process",
-         [&heldFd](const QString &p, const QString &) { return (heldFd = makeHeld(p)) >= 0; }, false},
+         [&heldFd](const QString &p, const QString &) { return (heldFd = holdrules::MakeHeld(p)) >= 0; }, false},
         {"a symbolic link to a file elsewhere",
          [](const QString &p, const QString &e) { return WriteBytes(e, "theirs") && QFile::link(e, p); }, false},
         {"a pipe", [](const QString &p, const QString &) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
@@ -132,7 +100,7 @@ TEST_P(HeldFileOn, AHoldEndsWithItsProgram)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("QTXabcdef.tmp");
-    const pid_t child = heldByAnotherProcess(path);
+    const pid_t child = holdrules::HeldByAnotherProcess(path);
     ASSERT_GT(child, 0);
     EXPECT_FALSE(RemoveUnlessHeld(path));
     EXPECT_TRUE(QFileInfo::exists(path));

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "AsAnotherUser.h"
+#include "TextFileTestKit.h"
 #include "platform/PrivateFolder.h"
 
 using asanotheruser::TypeAndModeOf;
@@ -47,6 +50,35 @@ TEST(PrivateFolder, IsMadeForThisUserWhateverTheUmask)
         };
         EXPECT_EQ(asanotheruser::Run(umask, part), "");
     }
+}
+
+// A folder is judged as itself however its path is spelled: a link at its
+// name is never followed. Another user's link planted in a sticky folder
+// open to all (which the system itself would follow where links are not
+// protected) leads neither the making nor the clean-up of the private
+// folder to the user's own private folder behind it, whose files stay.
+TEST(PrivateFolder, ALinkAtItsNameIsNotFollowedHoweverThePathIsSpelled)
+{
+    QTemporaryDir dir;
+    const QString open = dir.filePath("tmp");
+    const QString mine = dir.filePath("mine");
+    ASSERT_TRUE(asanotheruser::MakeFolder(open, 01777) && asanotheruser::MakeFolder(mine, 0700));
+    const QString link = open + "/KelvanoTemp-0";
+    ASSERT_TRUE(QFile::link(mine, link));
+    const bool others = asanotheruser::GiveAway(link);
+    SCOPED_TRACE(others ? "another user's link" : "the user's own link");
+    for (const char *spelling : {"", "/", "//", "/.", "/./", "/.//./"}) {
+        SCOPED_TRACE(spelling);
+        ASSERT_TRUE(textfiletest::WriteBytes(mine + "/QTXabcdef.tmp", "mine"));
+        const QString path = link + QLatin1String(spelling);
+        QString error;
+        EXPECT_FALSE(EnsurePrivateFolder(path, &error));
+        EXPECT_EQ(error, "is a symbolic link");
+        EXPECT_EQ(RemoveOwnFiles(path, [](const QString &, int) { return true; }), 0);
+        EXPECT_EQ(textfiletest::ReadBytes(mine + "/QTXabcdef.tmp"), "mine");
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(TypeAndModeOf(mine), mode_t(S_IFDIR | 0700));
 }
 
 struct Planted {

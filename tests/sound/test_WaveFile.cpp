@@ -11,7 +11,10 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,10 +24,13 @@
 #include "sound/WaveBytesTestKit.h"
 #include "sound/WaveFile.h"
 #include "sound/WaveRecording.h"
+#include "platform/AtomicFile.h"
 #include "platform/HeldFile.h"
 #include "platform/HoldRules.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
+#include "platform/SaveUnderWay.h"
+#include "platform/TracedCalls.h"
 
 namespace {
 
@@ -808,9 +814,14 @@ struct Save {
         f.open(QIODevice::WriteOnly);
         f.write("old target");
     }
-    int leftovers() const
+    // What the folder holds beside the two files: a copy left behind.
+    QStringList leftovers() const
     {
-        return int(QDir(dir.path()).entryList(QStringList() << ".saved.wav.*", QDir::Files | QDir::Hidden).size());
+        QStringList left =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeAll(QFileInfo(from).fileName());
+        left.removeAll(QFileInfo(to).fileName());
+        return left;
     }
 };
 
@@ -831,7 +842,7 @@ TEST(SaveWave, AcrossFileSystemsTheFileIsCopiedWhole)
     EXPECT_EQ(SaveWaveFile(s.from, s.to, s.fake.fs), tWaveSave::Saved);
     EXPECT_FALSE(QFile::exists(s.from));
     EXPECT_EQ(readAll(s.to), s.content);
-    EXPECT_EQ(s.leftovers(), 0);
+    EXPECT_EQ(s.leftovers(), QStringList());
 }
 
 // The temporary file is private (0600); the saved file gets the mode every
@@ -874,7 +885,7 @@ TEST_P(SaveWaveFails, AFailedCopyKeepsBothFiles)
     EXPECT_EQ(SaveWaveFile(s.from, s.to, s.fake.fs), c.result);
     EXPECT_EQ(readAll(s.from), s.content);
     EXPECT_EQ(readAll(s.to), QByteArray("old target"));
-    EXPECT_EQ(s.leftovers(), 0);
+    EXPECT_EQ(s.leftovers(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveWaveFails,
@@ -904,6 +915,161 @@ TEST(SaveWave, AHeldQuickRecordingIsCopiedThroughItsHold)
     EXPECT_EQ(readAll(to), recorded);
     EXPECT_FALSE(QFileInfo::exists(quick));
     EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.wav"});
+}
+
+// A save of a quick recording onto another file system killed at any
+// moment, at the door of each system call it makes in turn: once the next
+// start has cleaned up, the target's folder holds the old file or the whole
+// new one and no copy, the temporary recording is gone (saved, or removed
+// as after a kill during the recording), and so are the save's notes. A
+// copy found at the kill is this user's alone unless it is whole.
+TEST(SaveWave, AKillAtAnyMomentLeavesTheOldFileOrTheWholeNewOne)
+{
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old ? "over an old file" : "a new file");
+        QTemporaryDir state;
+        const QString notes = state.filePath("saves");
+        bool ended = false;
+        int call = 0;
+        while (!ended && ++call < 1000) {
+            Save s;
+            if (old)
+                s.oldTarget();
+            s.fake.crossDeviceFrom = s.from;
+            // The recording is held while it is saved, as the program holds it.
+            int held = -1;
+            const std::optional<QByteArray> outcome = tracedcalls::KilledAtCall(
+                call,
+                [&] {
+                    return SaveWaveFile(s.from, s.to, s.fake.fs, held) == tWaveSave::Saved ? QByteArray("saved")
+                                                                                             : QByteArray("failed");
+                },
+                [&] {
+                    SetSaveNotesFolder(notes);
+                    held = ::open(s.from.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+                    ::flock(held, LOCK_EX);
+                });
+            if (outcome) {
+                EXPECT_EQ(*outcome, "saved");
+                ended = true;
+            }
+            for (const QString &copy : s.leftovers()) {
+                const QString path = s.dir.filePath(copy);
+                EXPECT_TRUE(asanotheruser::ModeOf(path) == 0600 || readAll(path) == s.content)
+                    << "a copy of mode " << std::oct << asanotheruser::ModeOf(path) << " at call " << std::dec << call;
+            }
+            RemoveNotedTemporaryCopies(notes);
+            RemoveOldQuickRecordings(s.dir.path());
+            const QStringList left = QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                  | QDir::NoDotAndDotDot);
+            const bool whole = left == QStringList{"saved.wav"} && readAll(s.to) == s.content;
+            const bool asItWas =
+                old ? left == QStringList{"saved.wav"} && readAll(s.to) == "old target" : left.isEmpty();
+            EXPECT_TRUE(whole || asItWas) << "killed at call " << call << ": " << left.join(' ').toStdString();
+            EXPECT_EQ(QDir(notes).entryList(QDir::Files | QDir::Hidden), QStringList()) << "killed at call " << call;
+        }
+        EXPECT_TRUE(ended) << "the save was never traced to its end";
+    }
+}
+
+// A save onto another file system caught in the middle of its copy, in
+// another process (as another start of the program): its copy is private
+// and held and its note names the target, so a clean-up meanwhile touches
+// neither; once that process is killed they are what a killed save leaves,
+// and go.
+TEST(SaveWave, ACopyUnderWayIsPrivateHeldAndNoted)
+{
+    Save s;
+    s.oldTarget();
+    s.fake.crossDeviceFrom = s.from;
+    QTemporaryDir state;
+    const QString notes = state.filePath("saves");
+    saveunderway::HeldSave saving(notes, [&s] { SaveWaveFile(s.from, s.to, s.fake.fs); });
+    ASSERT_TRUE(saving.UnderWay());
+    const QStringList copies = s.leftovers();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies[0].startsWith("saved.wav~kvsave.")) << copies[0].toStdString();
+    EXPECT_EQ(asanotheruser::ModeOf(s.dir.filePath(copies[0])), 0600u);
+    ASSERT_EQ(QDir(notes).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 0);
+    EXPECT_EQ(s.leftovers(), copies);
+
+    saving.Kill();
+    EXPECT_EQ(RemoveNotedTemporaryCopies(notes), 1);
+    EXPECT_EQ(s.leftovers(), QStringList());
+    EXPECT_TRUE(QDir(notes).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(readAll(s.to), QByteArray("old target"));
+    EXPECT_EQ(readAll(s.from), s.content);
+}
+
+// Another process that takes hold of a new copy before the save can (it
+// opened the file first) never makes the save wait: the copy is given up
+// for another name, and when every new copy is taken the save fails, both
+// files as they were and no copy left.
+TEST(SaveWave, ACopyAnotherProcessTookFirstIsGivenUp)
+{
+    const struct {
+        const char *name;
+        std::size_t taken;
+        tWaveSave result;
+    } cases[] = {
+        {"the first three copies taken", 3, tWaveSave::Saved},
+        {"every copy taken", SIZE_MAX, tWaveSave::WriteError},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Save s;
+        s.oldTarget();
+        s.fake.crossDeviceFrom = s.from;
+        const std::optional<QByteArray> outcome = holdrules::EndsWithin(30, [&] {
+            std::vector<int> grabbed;
+            const auto take = holdrules::TakeFirst(grabbed);
+            const auto isCopy = [](int Fd) { return holdrules::PathOf(Fd).contains("~kvsave."); };
+            const holdrules::Rules rules({false, false, [&](int Fd) {
+                                              if (isCopy(Fd) && grabbed.size() < c.taken)
+                                                  take(Fd);
+                                          }});
+            return QByteArray::number(int(SaveWaveFile(s.from, s.to, s.fake.fs)));
+        });
+        ASSERT_TRUE(outcome.has_value()) << "the save waited on the other's lock";
+        const bool saved = c.result == tWaveSave::Saved;
+        EXPECT_EQ(*outcome, QByteArray::number(int(c.result)));
+        EXPECT_EQ(readAll(s.to), saved ? s.content : QByteArray("old target"));
+        EXPECT_EQ(QFileInfo::exists(s.from), !saved);
+        EXPECT_EQ(s.leftovers(), QStringList());
+    }
+}
+
+// Another program of the user that puts a file of its own at the copy's
+// name while the copy is written never gets it into the target's place: the
+// save fails, the old file and the recording stay, and what the other
+// program put there is left to it.
+TEST(SaveWave, ACopyReplacedUnderItsNameNeverTakesTheTargetsPlace)
+{
+    Save s;
+    s.oldTarget();
+    s.fake.crossDeviceFrom = s.from;
+    QString copy;
+    const auto swap = [&] {
+        const QStringList left = s.leftovers();
+        if (left.size() != 1)
+            return;
+        copy = s.dir.filePath(left[0]);
+        const QString theirs = s.dir.filePath("theirs");
+        QFile f(theirs);
+        if (!f.open(QIODevice::WriteOnly) || f.write("ATTACKER") != 8 || !f.flush()
+            || ::rename(theirs.toLocal8Bit().constData(), copy.toLocal8Bit().constData()) != 0)
+            copy.clear();
+    };
+    const std::optional<QByteArray> outcome = tracedcalls::ActingAtCall({SYS_fsync}, swap, [&] {
+        return QByteArray::number(int(SaveWaveFile(s.from, s.to, s.fake.fs)));
+    });
+    ASSERT_TRUE(outcome.has_value()) << "the save could not be traced";
+    ASSERT_FALSE(copy.isEmpty()) << "the copy was not swapped";
+    EXPECT_EQ(*outcome, QByteArray::number(int(tWaveSave::WriteError)));
+    EXPECT_EQ(readAll(s.to), QByteArray("old target"));
+    EXPECT_EQ(readAll(s.from), s.content);
+    EXPECT_EQ(readAll(copy), QByteArray("ATTACKER"));
 }
 
 TEST(SaveWave, ATargetThatCannotBeReplacedIsAWriteError)
