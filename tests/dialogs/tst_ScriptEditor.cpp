@@ -27,6 +27,7 @@
 #include "platform/RegionalSettings.h"
 #include "radiocards/RadioCard.h"
 #include "radiocards/emulated/EmulatedPortBus.h"
+#include "TestShots.h"
 
 namespace {
 
@@ -406,9 +407,7 @@ private slots:
             r.add(akBeep);
             r.add(akJumpTo);
             r.d->show();
-            const QString path = QDir(QCoreApplication::applicationDirPath())
-                                     .filePath(QStringLiteral("ScriptEditor-%1.png").arg(int(e)));
-            QVERIFY(r.d->grab().save(path));
+            saveShot(*r.d, QStringLiteral("ScriptEditor-%1").arg(int(e)));
         }
         setEdition(Edition::Full);
     }
