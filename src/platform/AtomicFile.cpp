@@ -23,7 +23,6 @@ namespace {
 
 // What follows the target's name in the name of a file being written.
 const QString kTempMark = QStringLiteral("~kvsave.");
-constexpr int kTempLetters = 6;
 
 void setError(QString *Error, const QString &Text)
 {
@@ -57,27 +56,13 @@ QString resolvedTarget(const QString &Path, bool *Refused)
     return target;
 }
 
-// Name is Head followed by exactly Letters letters or digits.
-bool isHeadAndLetters(const QString &Name, const QString &Head, int Letters)
-{
-    if (Name.size() != Head.size() + Letters || !Name.startsWith(Head))
-        return false;
-    for (int i = Head.size(); i < Name.size(); ++i) {
-        const char16_t c = Name[i].unicode();
-        const bool alnum = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        if (!alnum)
-            return false;
-    }
-    return true;
-}
-
 // The name of the target whose temporary copy Name would be: Name without
 // "~kvsave." and six letters or digits at its end. Empty when Name is no
 // such copy's.
 QString copiedName(const QString &Name)
 {
-    const qsizetype head = Name.size() - kTempMark.size() - kTempLetters;
-    if (head <= 0 || !isHeadAndLetters(Name.mid(head), kTempMark, kTempLetters))
+    const qsizetype head = Name.size() - kTempMark.size() - kHeldNameLetters;
+    if (head <= 0 || !IsHeldFileName(Name.mid(head), kTempMark))
         return QString();
     return Name.left(head);
 }
@@ -419,7 +404,7 @@ int RemoveNotedTemporaryCopies(const QString &Folder, const QStringList &AlsoBes
     if (notes >= 0) {
         RemoveOwnFilesIn(notes, [&](const QString &Name, int Fd) {
             struct stat st = {};
-            if (!isHeadAndLetters(Name, kNoteHead, kTempLetters) || ::fstat(Fd, &st) != 0)
+            if (!IsHeldFileName(Name, kNoteHead) || ::fstat(Fd, &st) != 0)
                 return false;
             QByteArray text;
             QString target = ReadHeldFile(Fd, kMaxNoteSize, &text) ? notedTarget(text) : QString();

@@ -80,7 +80,7 @@ int CreateHeldFile(const QString &Head, const QString &Tail, int Access, QByteAr
     int err = EEXIST;
     QString reason = SystemErrorText(err);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *Name = QFile::encodeName(Head + randomLetters(6) + Tail);
+        *Name = QFile::encodeName(Head + randomLetters(kHeldNameLetters) + Tail);
         const int fd = ::openat(Folder, Name->constData(), Access | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno != EEXIST) {
@@ -103,6 +103,19 @@ int CreateHeldFile(const QString &Head, const QString &Tail, int Access, QByteAr
         *Error = reason;
     errno = err;
     return -1;
+}
+
+bool IsHeldFileName(const QString &Name, const QString &Head, const QString &Tail)
+{
+    if (Name.size() != Head.size() + kHeldNameLetters + Tail.size() || !Name.startsWith(Head) || !Name.endsWith(Tail))
+        return false;
+    for (qsizetype i = Head.size(); i < Head.size() + kHeldNameLetters; ++i) {
+        const char16_t c = Name[i].unicode();
+        const bool alnum = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!alnum)
+            return false;
+    }
+    return true;
 }
 
 QString NewFilesTakenText()

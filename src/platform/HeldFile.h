@@ -54,6 +54,12 @@ QString NewFilesTakenText();
 // *Error (when given).
 int CreateHeldFile(const QString &Head, const QString &Tail, int Access, QByteArray *Name, QString *Error,
                    int Folder = AT_FDCWD);
+// How many letters or digits stand between Head and Tail in the names
+// CreateHeldFile() gives.
+inline constexpr int kHeldNameLetters = 6;
+// Whether Name is one CreateHeldFile(Head, Tail, ...) could give: Head,
+// kHeldNameLetters ASCII letters or digits, Tail, and nothing else.
+bool IsHeldFileName(const QString &Name, const QString &Head, const QString &Tail = QString());
 
 // Whether Path (a symbolic link there is not followed) names the very file
 // open as Fd. Judged by device and inode, not by the link count: on a

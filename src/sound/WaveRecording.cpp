@@ -1,7 +1,6 @@
 #include "sound/WaveRecording.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cmath>
@@ -18,6 +17,12 @@
 #include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
 
+namespace {
+// A quick recording's name: "QTX", six letters or digits, ".tmp".
+const QString kQuickHead = QStringLiteral("QTX");
+const QString kQuickTail = QStringLiteral(".tmp");
+}  // namespace
+
 int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
 {
     Name->clear();
@@ -29,7 +34,7 @@ int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
     if (folder < 0)
         return -1;
     QByteArray name;
-    const int fd = CreateHeldFile(QStringLiteral("QTX"), QStringLiteral(".tmp"), O_RDWR, &name, Error, folder);
+    const int fd = CreateHeldFile(kQuickHead, kQuickTail, O_RDWR, &name, Error, folder);
     const int err = errno;
     ::close(folder);
     if (fd < 0) {
@@ -43,11 +48,9 @@ int MakeTempWaveFile(const QString &Folder, QString *Name, QString *Error)
 
 int RemoveOldQuickRecordings(const QString &Folder)
 {
-    // The names MakeTempWaveFile() gives: "QTX", six letters or digits, ".tmp".
-    // The whole name: "$" alone would also let a final line feed follow.
-    static const QRegularExpression quickName(
-        QRegularExpression::anchoredPattern(QStringLiteral("QTX[A-Za-z0-9]{6}\\.tmp")));
-    return RemoveOwnFiles(Folder, [](const QString &Name, int) { return quickName.match(Name).hasMatch(); });
+    // Only the whole names MakeTempWaveFile() gives.
+    return RemoveOwnFiles(Folder,
+                          [](const QString &Name, int) { return IsHeldFileName(Name, kQuickHead, kQuickTail); });
 }
 
 tWaveRecording::tWaveRecording(std::atomic<bool> &QuickOn, std::atomic<int> &Program, const tWaveFileSystem &Fs)
